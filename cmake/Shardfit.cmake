@@ -1,0 +1,31 @@
+# Shared warning and sanitizer flags, and one helper that makes a layer library from a folder.
+
+add_library(shardfit_options INTERFACE)
+target_compile_options(shardfit_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  -Wno-missing-field-initializers)
+if(SHARDFIT_WERROR)
+  target_compile_options(shardfit_options INTERFACE -Werror)
+endif()
+if(SHARDFIT_SANITIZE)
+  target_compile_options(shardfit_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(shardfit_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# shardfit_layer(NAME FOLDER [DEPS ...]): a static library from FOLDER/src/*.cpp with FOLDER/include public.
+# Sources are globbed so that new files need no edit here.
+function(shardfit_layer name folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/src/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${folder}/include PRIVATE ${folder}/src)
+  target_link_libraries(${name} PUBLIC shardfit_options ${ARGN})
+endfunction()
+
+# shardfit_test(NAME FOLDER [DEPS ...]): one gtest executable from FOLDER/*.cpp, each test registered with CTest.
+function(shardfit_test name folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE shardfit_options GTest::gtest_main GTest::gmock ${ARGN})
+  target_compile_definitions(${name} PRIVATE SHARDFIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+endfunction()
