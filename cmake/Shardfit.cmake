@@ -15,7 +15,17 @@ endif()
 # shardfit_layer(NAME FOLDER [DEPS ...]): a static library from FOLDER/src/*.cpp with FOLDER/include public.
 # Sources are globbed so that new files need no edit here.
 function(shardfit_layer name folder)
+  if(NOT IS_ABSOLUTE ${folder})
+    set(folder ${PROJECT_SOURCE_DIR}/${folder})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/src/*.cpp)
+  if(NOT srcs)
+    # A layer whose sources are still to come: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${folder}/include)
+    target_link_libraries(${name} INTERFACE shardfit_options ${ARGN})
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${folder}/include PRIVATE ${folder}/src)
   target_link_libraries(${name} PUBLIC shardfit_options ${ARGN})
@@ -23,7 +33,15 @@ endfunction()
 
 # shardfit_test(NAME FOLDER [DEPS ...]): one gtest executable from FOLDER/*.cpp, each test registered with CTest.
 function(shardfit_test name folder)
+  if(NOT IS_ABSOLUTE ${folder})
+    set(folder ${PROJECT_SOURCE_DIR}/${folder})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT srcs)
+    # Tests still to come: an empty runner keeps the folder's own CMake lines valid.
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${srcs} "// no tests yet\n")
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE shardfit_options GTest::gtest_main GTest::gmock ${ARGN})
   target_compile_definitions(${name} PRIVATE SHARDFIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,69 @@
+#pragma once
+// The framework's JSON text writer. Its number format is fixed (7 significant digits for 32-bit
+// floats, 15 for 64-bit floats, upper-case exponent, point as separator) so that save files and
+// level files are byte-identical across devices and locales.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Orvane {
+
+struct WriteValue;
+
+// A list of values, written as a JSON array.
+using WriteList = std::vector<WriteValue>;
+
+// A string-keyed map that keeps insertion order, written as a JSON object.
+class WriteMap {
+public:
+    using Entry = std::pair<std::string, WriteValue>;
+
+    WriteMap() = default;
+    WriteMap(std::initializer_list<Entry> entries);
+
+    // Appends, or replaces the value of an existing key in place (its position is kept).
+    WriteValue& Set(std::string key, WriteValue value);
+    const WriteValue* Find(std::string_view key) const;
+    std::size_t Size() const { return entries_.size(); }
+    bool Empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+struct WriteValue {
+    using Storage = std::variant<bool, std::int32_t, std::int64_t, std::uint32_t, std::uint64_t, float, double,
+                                 std::string, char, WriteList, WriteMap>;
+    Storage v;
+
+    WriteValue() : v(WriteMap{}) {}
+    WriteValue(bool b) : v(b) {}
+    WriteValue(std::int32_t i) : v(i) {}
+    WriteValue(std::int64_t i) : v(i) {}
+    WriteValue(std::uint32_t i) : v(i) {}
+    WriteValue(std::uint64_t i) : v(i) {}
+    WriteValue(float f) : v(f) {}
+    WriteValue(double d) : v(d) {}
+    WriteValue(std::string s) : v(std::move(s)) {}
+    WriteValue(const char* s) : v(std::string(s)) {}
+    WriteValue(char c) : v(c) {}
+    WriteValue(WriteList l) : v(std::move(l)) {}
+    WriteValue(WriteMap m) : v(std::move(m)) {}
+};
+
+namespace Utilities {
+// JSON text of a value: no whitespace, map entries in insertion order.
+std::string ConvertToJsonString(const WriteValue& data);
+// Appends the text to out (avoids a temporary per nested value).
+void AppendJsonString(const WriteValue& data, std::string& out);
+// General-format decimal text with the given number of significant digits ("2.147484E+09", "0.5", "3").
+std::string FormatGeneral(double value, int significantDigits);
+}  // namespace Utilities
+
+}  // namespace Orvane

@@ -1,0 +1,47 @@
+#pragma once
+// What one frame draws: screen-space triangles batched by texture and clip rectangle.
+// Vertices are laid out exactly as SDL_Vertex so the renderer passes them through unchanged.
+
+#include <cstdint>
+#include <vector>
+
+#include "orvane/engine/Types.h"
+
+namespace Orvane {
+
+class Texture;
+
+struct DrawVertex {
+    float x, y;               // screen pixels, origin at the top-left (the renderer's convention)
+    std::uint8_t r, g, b, a;  // straight (not premultiplied) colour
+    float u, v;
+};
+static_assert(sizeof(DrawVertex) == 20, "DrawVertex must match SDL_Vertex");
+
+struct ClipRect {
+    int x = 0, y = 0, w = 0, h = 0;  // screen pixels, top-left origin
+    bool enabled = false;
+    bool operator==(const ClipRect&) const = default;
+};
+
+struct DrawCommand {
+    Texture* texture = nullptr;  // null draws untextured
+    ClipRect clip;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+struct DrawList {
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;
+    std::vector<DrawCommand> commands;
+    Color clearColor{0.08f, 0.09f, 0.12f, 1};
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+};
+
+}  // namespace Orvane

@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file text I/O, the persistent data folder and packaged assets.
+// Game code reaches the file system only through here, so tests can point it at a temporary folder.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Orvane::Files {
+
+// Whole file as bytes (UTF-8 text), or nothing when it cannot be read.
+std::optional<std::string> ReadAllText(const std::string& path);
+// Plain write (truncate and write). False on failure.
+bool WriteAllText(const std::string& path, std::string_view text);
+// Writes a temporary file beside the target, flushes it to disk and renames it over the target,
+// so a crash or a full disk leaves either the old or the new file whole. False on failure, and
+// the old file is untouched.
+bool ReplaceAtomically(const std::string& path, std::string_view text);
+bool Exists(const std::string& path);
+bool Remove(const std::string& path);
+bool Rename(const std::string& from, const std::string& to);
+// Creates the folder and its parents; true when it exists afterwards.
+bool CreateDirectories(const std::string& path);
+
+// The persistent data folder (no trailing slash). Set once at start from --data-dir or the pref path.
+const std::string& DataFolder();
+void SetDataFolder(std::string path);
+
+// Folder the packaged assets are read from (no trailing slash).
+const std::string& AssetsFolder();
+void SetAssetsFolder(std::string path);
+// A packaged asset by relative path ("levels/a/b.json"), read through SDL_RWops and released at once.
+std::optional<std::string> ReadAsset(std::string_view relativePath);
+// Full path of an asset, for loaders that want a file name.
+std::string AssetPath(std::string_view relativePath);
+
+}  // namespace Orvane::Files

@@ -1,0 +1,217 @@
+#include "orvane/engine/Engine.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "orvane/engine/App.h"
+#include "orvane/engine/Audio.h"
+#include "orvane/engine/Canvas.h"
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Fonts.h"
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Prefs.h"
+#include "orvane/engine/Web.h"
+
+namespace Orvane {
+namespace {
+Engine* g_current = nullptr;
+std::map<std::string, SceneBuilder>& Registry() {
+    static std::map<std::string, SceneBuilder> r;
+    return r;
+}
+}  // namespace
+
+namespace Keys {
+bool BackKeyDown() { return g_current && g_current->BackKeyDown(); }
+}  // namespace Keys
+
+Engine* Engine::Current() { return g_current; }
+
+Engine::Engine(const EngineOptions& options) : options_(options) {
+    BackendConfig bc;
+    bc.title = options.title;
+    bc.width = options.width;
+    bc.height = options.height;
+    backend_ = options.headless ? CreateHeadlessBackend(bc) : CreateSdlBackend(bc);
+    if (!backend_) {
+        Log::Error("[Engine] Could not start the window; running headless");
+        options_.headless = true;
+        backend_ = CreateHeadlessBackend(bc);
+    }
+    if (!options_.dataDir.empty()) {
+        Files::CreateDirectories(options_.dataDir);
+        Files::SetDataFolder(options_.dataDir);
+    } else if (char* pref = SDL_GetPrefPath("Orvane", "Shardfit")) {
+        Files::SetDataFolder(pref);
+        SDL_free(pref);
+    }
+    if (!options_.assetsDir.empty()) Files::SetAssetsFolder(options_.assetsDir);
+    Prefs::Reload();
+    App::SetDevelopmentBuild(options_.dev);
+    App::ResetQuit();
+    Fonts::Init();
+    Time::Reset();
+    if (options_.headless) {
+        auto mc = std::make_unique<ManualClock>();
+        manualClock_ = mc.get();
+        clock_ = std::move(mc);
+    } else {
+        clock_ = std::make_unique<RealClock>();
+    }
+    web_ = std::make_unique<WebClient>();
+    WebClient::SetCurrent(web_.get());
+    AudioDevice::SetCurrent(&backend_->Audio());
+    scene_ = std::make_unique<Scene>();
+    g_current = this;
+    UpdateCanvas();
+}
+
+Engine::~Engine() {
+    Shutdown();
+    scene_.reset();
+    if (g_current == this) g_current = nullptr;
+    WebClient::SetCurrent(nullptr);
+    AudioDevice::SetCurrent(nullptr);
+    web_.reset();
+    backend_.reset();
+    Fonts::ClearCache();
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Engine* previous = g_current;
+    g_current = this;
+    scene_->DestroyAll();
+    g_current = previous;
+}
+
+void Engine::UpdateCanvas() {
+    CanvasInfo c;
+    c.screenSize = backend_->ScreenSize();
+    c.referenceSize = options_.referenceSize;
+    // Expand: the whole reference area always fits, the canvas grows along the longer side.
+    float sx = c.screenSize.x / c.referenceSize.x, sy = c.screenSize.y / c.referenceSize.y;
+    c.scaleFactor = std::min(sx, sy);
+    if (!(c.scaleFactor > 0)) c.scaleFactor = 1;
+    c.safeArea = backend_->SafeArea();
+    scene_->SetCanvas(c);
+}
+
+Vector2 Engine::CanvasToScreen(Vector2 canvasPoint) const { return scene_->CanvasToScreen().Apply(canvasPoint); }
+
+void Engine::PointerDown(Vector2 p, int id) { Inject({InputEvent::Kind::PointerDown, id, p, {}}); }
+void Engine::PointerMove(Vector2 p, int id) { Inject({InputEvent::Kind::PointerMove, id, p, {}}); }
+void Engine::PointerUp(Vector2 p, int id) { Inject({InputEvent::Kind::PointerUp, id, p, {}}); }
+void Engine::PressBackKey() { Inject({InputEvent::Kind::BackKey, kMousePointerId, {}, {}}); }
+
+void Engine::HandleEvent(const InputEvent& e) {
+    Scene& s = *scene_;
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown: events_.PointerDown(s, e.pointerId, e.position); break;
+        case InputEvent::Kind::PointerMove: events_.PointerMove(s, e.pointerId, e.position); break;
+        case InputEvent::Kind::PointerUp: events_.PointerUp(s, e.pointerId, e.position); break;
+        case InputEvent::Kind::Wheel: events_.Scroll(s, e.position, e.delta); break;
+        case InputEvent::Kind::BackKey: backKey_ = true; break;
+        case InputEvent::Kind::Pause:
+            if (!paused_) {
+                paused_ = true;
+                s.SendApplicationPause(true);
+            }
+            break;
+        case InputEvent::Kind::Resume:
+            if (paused_) {
+                paused_ = false;
+                s.SendApplicationPause(false);
+            }
+            break;
+        case InputEvent::Kind::Quit: App::Quit(0); break;
+        case InputEvent::Kind::Resize: UpdateCanvas(); break;
+    }
+}
+
+bool Engine::Step() {
+    if (shutDown_) return false;
+    g_current = this;
+    double now;
+    float delta;
+    if (manualClock_) {
+        if (!firstFrame_) manualClock_->Advance(options_.fixedFrameTime);
+        now = manualClock_->Now();
+    } else {
+        now = clock_->Now();
+    }
+    delta = firstFrame_ ? 0.f : static_cast<float>(now - lastTime_);
+    // A long stall (a breakpoint, a suspended app) must not throw tweens and scroll views far ahead.
+    if (delta > 0.25f) delta = 0.25f;
+    lastTime_ = now;
+    firstFrame_ = false;
+    Time::BeginFrame(now, delta);
+
+    backKey_ = false;
+    events_in_.clear();
+    backend_->PollEvents(events_in_);
+    events_in_.insert(events_in_.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+
+    web_->Update();
+    backend_->Audio().Update(now);
+
+    Scene& s = *scene_;
+    s.RunStarts();
+    for (const InputEvent& e : events_in_) HandleEvent(e);
+    s.RunStarts();
+    s.RunUpdates();
+    s.ResumeRoutines(false);
+    s.RunLateUpdates();
+
+    BuildDrawList(s, drawList_);
+    backend_->Present(drawList_);
+
+    s.ResumeRoutines(true);
+    events_.ForgetDestroyed();
+    s.FlushDestroyed();
+
+    if (App::QuitRequested()) {
+        Shutdown();
+        return false;
+    }
+    return true;
+}
+
+int Engine::Run(int maxFrames, const std::string& screenshotPath) {
+    int frames = 0;
+    while (true) {
+        bool last = maxFrames > 0 && frames + 1 >= maxFrames;
+        if (!Step()) break;
+        ++frames;
+        if (last) {
+            if (!screenshotPath.empty() && !WriteScreenshot(screenshotPath))
+                Log::Error("[Engine] Could not write the screenshot");
+            App::Quit(App::ExitCode());
+            Shutdown();
+            break;
+        }
+    }
+    if (!screenshotPath.empty() && maxFrames <= 0 && !drawList_.commands.empty()) WriteScreenshot(screenshotPath);
+    return App::ExitCode();
+}
+
+bool Engine::WriteScreenshot(const std::string& pngPath) { return backend_->WriteScreenshot(drawList_, pngPath); }
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Registry()[name] = std::move(builder); }
+
+bool Engine::LoadScene(const std::string& name) {
+    auto it = Registry().find(name);
+    if (it == Registry().end()) {
+        Log::Error("[Engine] No scene is registered with the name " + name);
+        return false;
+    }
+    scene_->DestroyAll();
+    events_.Reset();
+    it->second(*scene_);
+    return true;
+}
+
+}  // namespace Orvane

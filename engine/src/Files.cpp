@@ -1,0 +1,129 @@
+#include "orvane/engine/Files.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "orvane/engine/Log.h"
+
+namespace Orvane::Files {
+namespace {
+std::string g_dataFolder = ".";
+std::string g_assetsFolder = "assets";
+
+bool WriteFd(int fd, std::string_view text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> ReadAllText(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return out;
+}
+
+bool WriteAllText(const std::string& path, std::string_view text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, text);
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+bool ReplaceAtomically(const std::string& path, std::string_view text) {
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, text);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+bool Remove(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::remove(path, ec);
+}
+
+bool Rename(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool CreateDirectories(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+const std::string& DataFolder() { return g_dataFolder; }
+void SetDataFolder(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    g_dataFolder = std::move(path);
+}
+
+const std::string& AssetsFolder() { return g_assetsFolder; }
+void SetAssetsFolder(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    g_assetsFolder = std::move(path);
+}
+
+std::string AssetPath(std::string_view relativePath) {
+    std::string p = g_assetsFolder;
+    p += '/';
+    p += relativePath;
+    return p;
+}
+
+std::optional<std::string> ReadAsset(std::string_view relativePath) {
+    std::string path = AssetPath(relativePath);
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return std::nullopt;
+    std::string out;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) out.reserve(static_cast<std::size_t>(size));
+    char buf[65536];
+    std::size_t n;
+    while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) out.append(buf, n);
+    SDL_RWclose(rw);
+    return out;
+}
+
+}  // namespace Orvane::Files

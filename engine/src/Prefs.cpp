@@ -1,0 +1,58 @@
+#include "orvane/engine/Prefs.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Log.h"
+
+namespace Orvane::Prefs {
+namespace {
+std::optional<std::map<std::string, int>> g_values;
+
+std::string PrefsPath() { return Files::DataFolder() + "/prefs.json"; }
+
+std::map<std::string, int>& Values() {
+    if (!g_values) {
+        g_values.emplace();
+        if (auto text = Files::ReadAllText(PrefsPath())) {
+            auto doc = nlohmann::json::parse(*text, nullptr, false);
+            if (doc.is_object()) {
+                for (auto& [k, v] : doc.items())
+                    if (v.is_number_integer()) g_values->emplace(k, v.get<int>());
+            } else {
+                Log::Warning("[Prefs] Preferences file is unreadable; starting empty");
+            }
+        }
+    }
+    return *g_values;
+}
+
+void Store() {
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [k, v] : Values()) doc[k] = v;
+    if (!Files::ReplaceAtomically(PrefsPath(), doc.dump())) Log::Error("[Prefs] Could not write preferences");
+}
+}  // namespace
+
+int GetInt(const std::string& key, int defaultValue) {
+    auto& v = Values();
+    auto it = v.find(key);
+    return it == v.end() ? defaultValue : it->second;
+}
+
+void SetInt(const std::string& key, int value) {
+    Values()[key] = value;
+    Store();
+}
+
+bool HasKey(const std::string& key) { return Values().count(key) > 0; }
+
+void DeleteKey(const std::string& key) {
+    if (Values().erase(key)) Store();
+}
+
+void Reload() { g_values.reset(); }
+
+}  // namespace Orvane::Prefs

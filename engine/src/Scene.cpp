@@ -1,0 +1,539 @@
+#include "orvane/engine/Scene.h"
+
+#include <typeinfo>
+
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Time.h"
+
+namespace Orvane {
+
+struct RoutineEntry {
+    RoutineId id;
+    Component* owner;
+    Routine::Handle handle;
+    std::uint64_t frame = 0;   // frame in which it last suspended
+    bool suspendedInEndOfFrame = false;
+    bool running = false;
+    bool dead = false;
+};
+
+namespace detail {
+double RoutineNow() { return Time::TimeSinceStart(); }
+}  // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[Routine] A routine ended with an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("[Routine] A routine ended with an unknown exception");
+    }
+}
+
+// ---------------------------------------------------------------- CloneMap
+
+Object* CloneMap::Map(Object* o) const {
+    auto it = objects_.find(o);
+    return it == objects_.end() ? o : it->second;
+}
+
+Component* CloneMap::Map(Component* c) const {
+    auto it = components_.find(c);
+    return it == components_.end() ? c : it->second;
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+RectTransform& Component::Transform() const { return object_->Transform(); }
+const std::string& Component::Name() const { return object_->Name(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->ActiveInHierarchy()) return;
+    object_->GetScene().MarkStructureChanged();
+    if (enabled) {
+        object_->Wake(*this);
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (!object_ || !object_->ActiveInHierarchy() || destroyed_) {
+        Log::Error(std::string("[Routine] Could not start a routine on \"") + (object_ ? object_->Name() : "") +
+                   "\": the object is inactive");
+        return 0;
+    }
+    return object_->GetScene().AddRoutine(*this, routine.Release());
+}
+
+void Component::StopRoutine(RoutineId id) {
+    if (object_) object_->GetScene().StopRoutine(id);
+}
+
+void Component::StopAllRoutines() {
+    if (object_) object_->GetScene().StopRoutinesOf(*this);
+}
+
+void DestroyComponent(Component& c) {
+    if (c.object_) c.object_->GetScene().DestroyComponent(c);
+}
+
+void Scene::DestroyComponent(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    pendingComponentDestroy_.push_back(&c);
+    MarkStructureChanged();
+}
+
+// ---------------------------------------------------------------- Object
+
+Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { rect_.object_ = this; }
+
+Object::~Object() = default;
+
+Object* Object::FindChild(std::string_view name) const {
+    for (Object* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+void Object::Attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.object_ = this;
+    components_.push_back(std::move(c));
+    scene_->MarkStructureChanged();
+    if (activeInHierarchy_) Wake(ref);
+}
+
+void Object::Wake(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && activeInHierarchy_ && !c.destroyed_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+        if (!c.started_) scene_->QueueStart(c);
+    }
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    scene_->MarkStructureChanged();
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::RefreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_ && !destroyed_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        for (std::size_t i = 0; i < components_.size(); ++i) Wake(*components_[i]);
+    } else {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component& c = *components_[i];
+            if (c.enabledCalled_) {
+                c.enabledCalled_ = false;
+                c.OnDisable();
+            }
+            scene_->StopRoutinesOf(c);
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+}
+
+bool Object::IsChildOf(const Object* ancestor) const {
+    for (const Object* p = parent_; p; p = p->parent_)
+        if (p == ancestor) return true;
+    return false;
+}
+
+void Object::SetParent(Object* parent, bool keepWorld) {
+    if (parent == parent_) {
+        SetAsLastSibling();
+        return;
+    }
+    if (parent == this || (parent && parent->IsChildOf(this))) {
+        Log::Error("[Object] SetParent would make \"" + name_ + "\" its own ancestor");
+        return;
+    }
+    Vector2 worldPos, worldScale;
+    float worldRot = 0;
+    if (keepWorld) {
+        worldPos = rect_.Position();
+        worldScale = rect_.LossyScale();
+        worldRot = rect_.WorldRotationZ();
+    }
+    scene_->Unlink(*this);
+    parent_ = parent;
+    if (parent)
+        parent->children_.push_back(this);
+    else
+        scene_->roots_.push_back(this);
+    if (keepWorld) {
+        Vector2 ps = parent ? parent->rect_.LossyScale() : Vector2{scene_->canvas_.scaleFactor, scene_->canvas_.scaleFactor};
+        float pr = parent ? parent->rect_.WorldRotationZ() : 0.f;
+        rect_.localScale.x = ps.x != 0 ? worldScale.x / ps.x : 1.f;
+        rect_.localScale.y = ps.y != 0 ? worldScale.y / ps.y : 1.f;
+        rect_.localRotationZ = worldRot - pr;
+        rect_.SetPosition(worldPos);
+    }
+    scene_->MarkStructureChanged();
+    RefreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+int Object::SiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return static_cast<int>(it - list.begin());
+}
+
+void Object::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (index < 0) index = 0;
+    if (index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
+    list.insert(list.begin() + index, this);
+    scene_->MarkStructureChanged();
+}
+
+void Object::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Object::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void Object::Destroy() {
+    if (destroyed_) return;
+    scene_->pendingDestroy_.push_back(this);
+    // The whole subtree counts as destroyed from now on; callbacks run at the end of the frame.
+    struct Mark {
+        static void Run(Object& o) {
+            o.destroyed_ = true;
+            for (Object* c : o.children_) Run(*c);
+        }
+    };
+    Mark::Run(*this);
+    scene_->MarkStructureChanged();
+}
+
+// ---------------------------------------------------------------- Scene
+
+Scene::Scene() = default;
+
+Scene::~Scene() { DestroyAll(); }
+
+Object& Scene::CreateObject(std::string name, Object* parent) {
+    objects_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
+    Object& o = *objects_.back();
+    o.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&o);
+    else
+        roots_.push_back(&o);
+    o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    MarkStructureChanged();
+    return o;
+}
+
+Object* Scene::Find(std::string_view name) const {
+    for (Object* r : roots_)
+        if (r->Name() == name && !r->IsDestroyed()) return r;
+    return nullptr;
+}
+
+void Scene::SetCanvas(const CanvasInfo& canvas) { canvas_ = canvas; }
+
+Affine2D Scene::CanvasToScreen() const {
+    return Affine2D::Translation(canvas_.screenSize * 0.5f) * Affine2D::Scale(canvas_.scaleFactor, canvas_.scaleFactor);
+}
+
+Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, std::vector<Object*>& made) {
+    objects_.push_back(std::unique_ptr<Object>(new Object(*this, from.name_)));
+    Object& o = *objects_.back();
+    made.push_back(&o);
+    map.Add(&from, &o);
+    RectTransform r = from.rect_;
+    o.rect_ = r;
+    o.rect_.object_ = &o;
+    o.activeSelf_ = from.activeSelf_;
+    o.parent_ = parent;
+    if (parent) parent->children_.push_back(&o);
+    for (const auto& c : from.components_) {
+        if (c->destroyed_) continue;
+        std::unique_ptr<Component> copy = c->CloneComponent();
+        if (typeid(*copy) != typeid(*c)) {
+            Log::Error(std::string("[Object] Component ") + typeid(*c).name() +
+                       " does not declare its own copy; the copy is of a base type");
+        }
+        copy->object_ = &o;
+        map.Add(c.get(), copy.get());
+        o.components_.push_back(std::move(copy));
+    }
+    for (const Object* child : from.children_)
+        if (!child->destroyed_) CopySubtree(*child, &o, map, made);
+    return o;
+}
+
+Object& Scene::Instantiate(const Object& original, Object* parent, bool keepWorld) {
+    CloneMap map;
+    std::vector<Object*> made;
+    Vector2 worldPos = original.rect_.Position();
+    Object& root = CopySubtree(original, parent, map, made);
+    if (!parent) roots_.push_back(&root);
+    for (Object* o : made)
+        for (auto& c : o->components_) c->RemapReferences(map);
+    if (keepWorld) root.rect_.SetPosition(worldPos);
+    MarkStructureChanged();
+    root.RefreshActive(parent ? parent->activeInHierarchy_ : true);
+    return root;
+}
+
+void Scene::Unlink(Object& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find(list.begin(), list.end(), &o);
+    if (it != list.end()) list.erase(it);
+    o.parent_ = nullptr;
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.startQueued_ || c.started_) return;
+    c.startQueued_ = true;
+    pendingStarts_.push_back(&c);
+}
+
+void Scene::RebuildOrder() {
+    if (orderVersion_ == structureVersion_) return;
+    order_.clear();
+    struct Walk {
+        static void Run(Object& o, std::vector<Component*>& out) {
+            if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+            for (auto& c : o.Components()) out.push_back(c.get());
+            for (Object* ch : o.Children()) Run(*ch, out);
+        }
+    };
+    for (Object* r : roots_) Walk::Run(*r, order_);
+    orderVersion_ = structureVersion_;
+}
+
+void Scene::RunStarts() {
+    // Starts queued while starting (objects made in a Start) run in the same pass, so everything
+    // built before the first frame has started before the first update.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        c->startQueued_ = false;
+        if (c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void Scene::RunUpdates() {
+    RebuildOrder();
+    const std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::RunLateUpdates() {
+    RebuildOrder();
+    const std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    RebuildOrder();
+    std::vector<Component*> snapshot = order_;
+    for (Component* c : snapshot)
+        if (c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+RoutineId Scene::AddRoutine(Component& owner, Routine::Handle h) {
+    RoutineId id = nextRoutineId_++;
+    routines_.push_back(RoutineEntry{id, &owner, h});
+    std::size_t index = routines_.size() - 1;
+    Step(routines_[index]);
+    return id;
+}
+
+bool Scene::Step(RoutineEntry& entry) {
+    // The vector may grow while the routine runs (it may start others): re-find by id afterwards.
+    RoutineId id = entry.id;
+    Routine::Handle h = entry.handle;
+    entry.running = true;
+    h.promise().wait = RoutineWait{};
+    h.resume();
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
+    if (it == routines_.end()) return false;
+    it->running = false;
+    it->frame = Time::FrameCount();
+    it->suspendedInEndOfFrame = false;
+    if (it->dead || h.done()) {
+        h.destroy();
+        it->dead = true;
+        it->handle = {};
+        return false;
+    }
+    return true;
+}
+
+void Scene::ResumeRoutines(bool endOfFrame) {
+    const std::uint64_t frame = Time::FrameCount();
+    const double now = Time::TimeSinceStart();
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.dead || e.running) continue;
+        const RoutineWait& w = e.handle.promise().wait;
+        bool ready = false;
+        if (endOfFrame) {
+            ready = w.kind == WaitKind::EndOfFrame && !e.suspendedInEndOfFrame;
+        } else if (e.frame < frame) {
+            switch (w.kind) {
+                case WaitKind::None:
+                case WaitKind::NextFrame: ready = true; break;
+                case WaitKind::Seconds: ready = now >= w.until; break;
+                case WaitKind::Until: ready = !w.predicate || w.predicate(); break;
+                case WaitKind::EndOfFrame: break;
+            }
+        }
+        if (!ready) continue;
+        bool alive = Step(routines_[i]);
+        if (alive && endOfFrame) {
+            auto& again = routines_[i];
+            again.suspendedInEndOfFrame = true;
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineEntry& e) { return e.dead && !e.running; }),
+                    routines_.end());
+}
+
+void Scene::StopRoutine(RoutineId id) {
+    for (auto& e : routines_) {
+        if (e.id != id || e.dead) continue;
+        e.dead = true;
+        // A routine that stops itself is destroyed when it next suspends.
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+void Scene::StopRoutinesOf(const Component& owner) {
+    for (auto& e : routines_) {
+        if (e.owner != &owner || e.dead) continue;
+        e.dead = true;
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+std::size_t Scene::RoutineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.dead; }));
+}
+
+void Scene::DestroyNow(Object& o) {
+    // Disable first (the whole subtree), then OnDestroy parents before children.
+    o.destroyed_ = true;
+    if (o.activeInHierarchy_) o.RefreshActive(false);
+    struct Walk {
+        static void Run(Scene& s, Object& obj) {
+            obj.destroyed_ = true;
+            obj.dead_ = true;
+            for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+                Component& c = *obj.components_[i];
+                s.StopRoutinesOf(c);
+                if (!c.destroyed_) {
+                    c.destroyed_ = true;
+                    if (c.awoken_) c.OnDestroy();
+                }
+                s.StopRoutinesOf(c);
+            }
+            for (std::size_t i = 0; i < obj.children_.size(); ++i) Run(s, *obj.children_[i]);
+        }
+    };
+    Walk::Run(*this, o);
+}
+
+void Scene::FlushDestroyed() {
+    bool any = false;
+    while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
+        any = true;
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (Component* c : comps) {
+            Object& o = *c->object_;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+            StopRoutinesOf(*c);
+            auto& list = o.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+        }
+        std::vector<Object*> objs;
+        objs.swap(pendingDestroy_);
+        for (Object* o : objs) {
+            DestroyNow(*o);
+            Unlink(*o);
+        }
+        // Free what has had its callbacks; objects marked during them are flushed in the next round.
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<Object>& p) { return p->dead_; }),
+                       objects_.end());
+    }
+    if (any) {
+        pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                            [](Component* c) { return c->destroyed_; }),
+                             pendingStarts_.end());
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                       [](const RoutineEntry& e) { return e.dead && !e.running; }),
+                        routines_.end());
+        MarkStructureChanged();
+    }
+}
+
+void Scene::DestroyAll() {
+    if (destroyingAll_) return;
+    destroyingAll_ = true;
+    FlushDestroyed();
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots) DestroyNow(*r);
+    for (auto& e : routines_)
+        if (e.handle) e.handle.destroy();
+    routines_.clear();
+    pendingStarts_.clear();
+    pendingDestroy_.clear();
+    pendingComponentDestroy_.clear();
+    roots_.clear();
+    objects_.clear();
+    order_.clear();
+    MarkStructureChanged();
+    destroyingAll_ = false;
+}
+
+}  // namespace Orvane
