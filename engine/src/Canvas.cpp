@@ -38,12 +38,13 @@ Frame ChildFrame(const Object& o, const Frame& parent) {
     f.clipped = parent.clipped;
     for (auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+        if (c->HasTrait(kTraitCanvasGroup)) {
+            auto* g = static_cast<CanvasGroup*>(c.get());
             if (g->ignoreParentGroups) f.group = {};
             f.group.alpha *= g->alpha;
             f.group.interactable = f.group.interactable && g->interactable;
             f.group.blocksRaycasts = f.group.blocksRaycasts && g->blocksRaycasts;
-        } else if (dynamic_cast<RectMask*>(c.get())) {
+        } else if (c->HasTrait(kTraitMask)) {
             Vector2 p0 = f.world.Apply(f.rect.min()), p1 = f.world.Apply(f.rect.max());
             Vector2 p2 = f.world.Apply({f.rect.xMin(), f.rect.yMax()}), p3 = f.world.Apply({f.rect.xMax(), f.rect.yMin()});
             float x0 = std::fmin(std::fmin(p0.x, p1.x), std::fmin(p2.x, p3.x));
@@ -69,7 +70,7 @@ Frame RootFrame(const Scene& scene) {
 void RunLayouts(Object& o) {
     for (auto& c : o.Components())
         if (!c->IsDestroyed() && c->Enabled())
-            if (auto* lg = dynamic_cast<LayoutGroup*>(c.get())) lg->SetLayout();
+            if (c->HasTrait(kTraitLayout)) static_cast<LayoutGroup*>(c.get())->SetLayout();
 }
 
 class Builder {
@@ -82,7 +83,7 @@ public:
         Frame f = ChildFrame(o, parent);
         for (auto& c : o.Components()) {
             if (c->IsDestroyed() || !c->Enabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) Emit(*g, f);
+            if (c->HasTrait(kTraitGraphic)) Emit(*static_cast<Graphic*>(c.get()), f);
         }
         for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), f);
     }
@@ -153,7 +154,9 @@ void HitWalk(const Object& o, const Frame& parent, Vector2 p, Graphic*& best) {
     if (f.group.blocksRaycasts) {
         for (auto& c : o.Components()) {
             if (c->IsDestroyed() || !c->Enabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && Hit(*g, f, p)) best = g;
+            if (!c->HasTrait(kTraitGraphic)) continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            if (g->raycastTarget && Hit(*g, f, p)) best = g;
         }
     }
     for (std::size_t i = 0; i < o.ChildCount(); ++i) HitWalk(*o.Child(i), f, p, best);

@@ -10,17 +10,22 @@ GroupState CombinedGroupState(const Object& o) {
     // Collect from the object upward; a group that ignores its parents ends the walk.
     GroupState s;
     for (const Object* p = &o; p; p = p->Parent()) {
-        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->Enabled()) {
+        bool stop = false;
+        for (auto& c : p->Components()) {
+            if (!c->HasTrait(kTraitCanvasGroup) || c->IsDestroyed() || !c->Enabled()) continue;
+            auto* g = static_cast<const CanvasGroup*>(c.get());
             s.alpha *= g->alpha;
             s.interactable = s.interactable && g->interactable;
             s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-            if (g->ignoreParentGroups) break;
+            stop = stop || g->ignoreParentGroups;
+            break;
         }
+        if (stop) break;
     }
     return s;
 }
 
-Graphic::Graphic() = default;
+Graphic::Graphic() { AddTrait(kTraitGraphic); }
 Graphic::Graphic(const Graphic& o)
     : Component(o), raycastTarget(o.raycastTarget), color_(o.color_), tint_(o.tint_) {}
 

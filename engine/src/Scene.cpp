@@ -274,8 +274,10 @@ Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, st
     for (const auto& c : from.components_) {
         if (c->destroyed_) continue;
         std::unique_ptr<Component> copy = c->CloneComponent();
-        if (typeid(*copy) != typeid(*c)) {
-            Log::Error(std::string("[Object] Component ") + typeid(*c).name() +
+        const Component& made = *copy;
+        const Component& orig = *c;
+        if (typeid(made) != typeid(orig)) {
+            Log::Error(std::string("[Object] Component ") + typeid(orig).name() +
                        " does not declare its own copy; the copy is of a base type");
         }
         copy->object_ = &o;

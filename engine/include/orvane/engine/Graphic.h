@@ -48,6 +48,7 @@ private:
 class CanvasGroup : public Component {
     ORVANE_COMPONENT(CanvasGroup)
 public:
+    CanvasGroup() { AddTrait(kTraitCanvasGroup); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -65,6 +66,8 @@ GroupState CombinedGroupState(const Object& o);
 // Clips the graphics of its subtree to its rectangle (axis-aligned on the screen), for drawing and input.
 class RectMask : public Component {
     ORVANE_COMPONENT(RectMask)
+public:
+    RectMask() { AddTrait(kTraitMask); }
 };
 
 class Graphic : public Component {

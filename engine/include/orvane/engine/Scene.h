@@ -61,11 +61,20 @@ private:
     std::unordered_map<const Component*, Component*> components_;
 };
 
+// Kinds of component the canvas pass looks for, kept as flags so the per-frame walk needs no
+// dynamic_cast.
+enum ComponentTrait : std::uint8_t {
+    kTraitGraphic = 1,
+    kTraitCanvasGroup = 2,
+    kTraitMask = 4,
+    kTraitLayout = 8,
+};
+
 class Component {
 public:
     Component() = default;
     // Copies settings only: the copy belongs to no object and has not woken.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled_(other.enabled_), traits_(other.traits_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -82,6 +91,7 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return destroyed_; }
+    bool HasTrait(ComponentTrait t) const { return (traits_ & t) != 0; }
 
     // Starts a routine owned by this component. A routine cannot start on an inactive object
     // (an error line is logged and 0 returned). The first step runs at once, up to its first wait.
@@ -104,6 +114,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     // The object's rectangle changed size (graphics rebuild their mesh).
     virtual void OnRectSizeChanged() {}
+    void AddTrait(ComponentTrait t) { traits_ = static_cast<std::uint8_t>(traits_ | t); }
 
 private:
     friend class Object;
@@ -111,6 +122,7 @@ private:
     friend void DestroyComponent(Component&);
     Object* object_ = nullptr;
     bool enabled_ = true;
+    std::uint8_t traits_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

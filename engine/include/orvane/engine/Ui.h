@@ -173,6 +173,7 @@ enum class ChildAlignment { UpperLeft, UpperCenter, MiddleCenter };
 // Places the active children of its object; runs in the canvas pass before its children are laid out.
 class LayoutGroup : public Component {
 public:
+    LayoutGroup() { AddTrait(kTraitLayout); }
     Padding padding;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
     // Positions the children now.

@@ -1,0 +1,115 @@
+#pragma once
+// HTTP(S) requests on libcurl's multi interface. The engine advances every transfer once per frame
+// without waiting, so a frame never blocks on the network; a routine awaits a request with Wait().
+//
+//   auto r = WebRequest::Make("PATCH", url);
+//   r->headers.push_back({"Content-Type", "application/json"});
+//   r->body = json;
+//   WebClient::Current().Send(r);
+//   co_await Wait(r);
+//   if (r->GetResult() == WebRequest::Result::Success) ...
+//
+// TLS peers and host names are always verified. The URL of a request is never written to the log,
+// since it may carry an access token.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "orvane/engine/Routine.h"
+
+namespace Orvane {
+
+class WebRequest {
+public:
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataError };
+
+    // Responses are kept in memory; a larger one fails as DataError.
+    static constexpr std::size_t kMaxResponseBytes = 64u << 20;  // 64 MiB
+
+    WebRequest() = default;
+    WebRequest(std::string method_, std::string url_) : method(std::move(method_)), url(std::move(url_)) {}
+    static std::shared_ptr<WebRequest> Make(std::string method, std::string url) {
+        return std::make_shared<WebRequest>(std::move(method), std::move(url));
+    }
+
+    // What to send. Read when the request is sent; later changes have no effect on that transfer.
+    std::string method = "GET";  // any token: GET, POST, PUT, PATCH, DELETE, HEAD, ...
+    std::string url;             // http:// or https:// only
+    std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
+    std::string body;            // bytes
+    double timeoutSeconds = 0;   // whole transfer; 0 = no limit
+    bool followRedirects = false;
+
+    // The outcome, set by the client. InProgress until done (also before the request is sent).
+    Result GetResult() const { return result_; }
+    bool IsDone() const { return done_; }
+    // HTTP status of the response, 0 when none arrived.
+    long StatusCode() const { return status_; }
+    // The response body (also for ProtocolError, where the server's error body is kept).
+    const std::string& Text() const { return text_; }
+    // Why it failed, for people; empty on success. May name the host, never the path or query.
+    const std::string& Error() const { return error_; }
+
+    static const char* ResultName(Result r);
+
+private:
+    friend class WebClient;
+    Result result_ = Result::InProgress;
+    bool done_ = false;
+    bool active_ = false;
+    long status_ = 0;
+    std::string text_;
+    std::string error_;
+};
+
+using WebRequestPtr = std::shared_ptr<WebRequest>;
+
+class WebClient {
+public:
+    WebClient();
+    // In-flight requests end as ConnectionError ("aborted").
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    // Starts a transfer; the client keeps the request alive until it is done. A request that cannot
+    // be formed (bad method, a header with a line break, not http/https) is done at once as
+    // ConnectionError without contacting anyone. Sending a request that is still in flight does
+    // nothing; a finished request may be sent again.
+    void Send(const WebRequestPtr& request);
+    // Ends a transfer in flight as ConnectionError ("aborted"); nothing for other requests.
+    void Abort(const WebRequestPtr& request);
+    // Advances every transfer without waiting and completes those that finished. Once per frame.
+    void Update();
+    std::size_t InFlight() const { return transfers_.size(); }
+
+    // File of trusted CA certificates (PEM). Empty uses the system's default store; platforms
+    // without one (Android) must set a bundle shipped with the app.
+    void SetCertificateBundle(std::string path) { caBundle_ = std::move(path); }
+
+    // The engine's client. When the engine has set none, a fallback client that only advances when
+    // someone calls its Update().
+    static WebClient& Current();
+    static void SetCurrent(WebClient* client);
+
+private:
+    struct Transfer;
+    void Finish(Transfer& t, int curlCode);
+    void Remove(void* easy);
+
+    void* multi_ = nullptr;  // CURLM*
+    std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by CURL*
+    std::string caBundle_;
+};
+
+// Awaits a request in a timed routine: resumes on the first frame on which it is done.
+inline WaitUntil Wait(WebRequestPtr request) {
+    return WaitUntil([r = std::move(request)] { return !r || r->IsDone(); });
+}
+
+}  // namespace Orvane

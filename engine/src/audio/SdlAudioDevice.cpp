@@ -1,0 +1,133 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "audio/Mixer.h"
+#include "orvane/engine/Audio.h"
+#include "orvane/engine/Log.h"
+
+namespace Orvane {
+
+namespace MixerState {
+namespace {
+int g_open = 0;
+}
+int OpenDevice() { return g_open; }
+void SetOpenDevice(int id) { g_open = id; }
+}  // namespace MixerState
+
+namespace {
+
+constexpr int kMaxChannels = 256;
+
+int MixVolume(float volume) {
+    float v = volume < 0 ? 0.f : (volume > 1 ? 1.f : volume);
+    if (!(v == v)) v = 0;
+    return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+// Voices are mixer channels. Voice ids are never reused, so a source holding the id of a sound that
+// has ended cannot stop or change another sound that now plays on the same channel.
+class SdlAudioDevice final : public AudioDevice {
+public:
+    explicit SdlAudioDevice(int openingId) { MixerState::SetOpenDevice(openingId); }
+    ~SdlAudioDevice() override {
+        Mix_HaltChannel(-1);
+        MixerState::SetOpenDevice(0);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    int Play(AudioClip& clip, bool loop, float volume) override {
+        auto* chunk = static_cast<Mix_Chunk*>(clip.DeviceChunk());
+        if (!chunk) return -1;
+        int channel = FreeChannel();
+        if (channel < 0) {
+            Log::Warning("Audio", "All " + std::to_string(kMaxChannels) + " voices are busy; " + clip.Name() + " not played");
+            return -1;
+        }
+        Mix_Volume(channel, MixVolume(volume));
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+            Log::Warning("Audio", "Cannot play " + clip.Name() + ": " + Mix_GetError());
+            return -1;
+        }
+        int id = next_;
+        next_ = next_ == INT32_MAX ? 0 : next_ + 1;
+        if (channelVoice_.size() <= static_cast<std::size_t>(channel)) channelVoice_.resize(channel + 1, -1);
+        channelVoice_[channel] = id;
+        voices_[id] = channel;
+        return id;
+    }
+
+    void Stop(int voice) override {
+        int channel = ChannelOf(voice);
+        if (channel >= 0) Mix_HaltChannel(channel);
+        voices_.erase(voice);
+    }
+
+    bool IsPlaying(int voice) const override {
+        int channel = ChannelOf(voice);
+        return channel >= 0 && Mix_Playing(channel);
+    }
+
+    void SetVolume(int voice, float volume) override {
+        int channel = ChannelOf(voice);
+        if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+    }
+
+    void Update(double) override {
+        std::erase_if(voices_, [&](const auto& v) { return ChannelOf(v.first) < 0 || !Mix_Playing(v.second); });
+    }
+
+private:
+    // The channel still carrying this voice, or -1.
+    int ChannelOf(int voice) const {
+        auto it = voices_.find(voice);
+        if (it == voices_.end()) return -1;
+        int channel = it->second;
+        return channelVoice_[static_cast<std::size_t>(channel)] == voice ? channel : -1;
+    }
+
+    int FreeChannel() {
+        int count = Mix_AllocateChannels(-1);
+        for (int c = 0; c < count; ++c)
+            if (!Mix_Playing(c)) return c;
+        if (count >= kMaxChannels) return -1;
+        Mix_AllocateChannels(std::min(kMaxChannels, std::max(8, count * 2)));
+        return Mix_AllocateChannels(-1) > count ? count : -1;
+    }
+
+    std::unordered_map<int, int> voices_;  // voice id -> channel
+    std::vector<int> channelVoice_;        // channel -> voice id last started on it
+    int next_ = 0;
+};
+
+std::unique_ptr<AudioDevice> CreateSdlAudioDevice() {
+    static int openings = 0;
+    if (MixerState::OpenDevice() != 0) {
+        Log::Warning("Audio", "An audio device is already open; sounds are silent on this one");
+        return CreateSilentAudioDevice();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        Log::Warning("Audio", std::string("No audio (") + SDL_GetError() + "); sounds are silent");
+        return CreateSilentAudioDevice();
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0) {
+        Log::Warning("Audio", std::string("No audio device (") + Mix_GetError() + "); sounds are silent");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return CreateSilentAudioDevice();
+    }
+    return std::make_unique<SdlAudioDevice>(++openings);
+}
+
+}  // namespace Orvane

@@ -1,0 +1,280 @@
+#include "orvane/engine/Web.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <mutex>
+#include <string>
+
+#include "orvane/engine/Log.h"
+
+namespace Orvane {
+
+namespace {
+
+WebClient* g_current = nullptr;
+
+void GlobalInit() {
+    // curl_global_init is not thread-safe and must precede every other curl call.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsToken(std::string_view s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// A header line is sent verbatim, so a line break in it would start another header.
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool HasHttpScheme(std::string_view url) {
+    auto starts = [&](std::string_view p) {
+        if (url.size() < p.size()) return false;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+bool HasHeader(const WebRequest& r, std::string_view name) {
+    for (auto& [n, v] : r.headers) {
+        if (n.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < n.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* WebRequest::ResultName(Result r) {
+    switch (r) {
+        case Result::InProgress: return "InProgress";
+        case Result::Success: return "Success";
+        case Result::ConnectionError: return "ConnectionError";
+        case Result::ProtocolError: return "ProtocolError";
+        case Result::DataError: return "DataError";
+    }
+    return "Unknown";
+}
+
+struct WebClient::Transfer {
+    WebRequestPtr request;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string received;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    static size_t OnData(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        size_t n = size * count;
+        if (t->received.size() + n > WebRequest::kMaxResponseBytes) {
+            t->tooLarge = true;
+            return 0;  // makes curl fail the transfer with CURLE_WRITE_ERROR
+        }
+        t->received.append(data, n);
+        return n;
+    }
+};
+
+WebClient::WebClient() {
+    GlobalInit();
+    multi_ = curl_multi_init();
+    if (!multi_) Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+}
+
+WebClient::~WebClient() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    for (auto& [easy, t] : transfers_) {
+        if (multi) curl_multi_remove_handle(multi, t->easy);
+        WebRequest& r = *t->request;
+        r.active_ = false;
+        r.done_ = true;
+        r.result_ = WebRequest::Result::ConnectionError;
+        r.error_ = "aborted";
+    }
+    transfers_.clear();
+    if (multi) curl_multi_cleanup(multi);
+    if (g_current == this) g_current = nullptr;
+}
+
+WebClient& WebClient::Current() {
+    if (g_current) return *g_current;
+    static WebClient fallback;
+    return fallback;
+}
+
+void WebClient::SetCurrent(WebClient* client) { g_current = client; }
+
+void WebClient::Send(const WebRequestPtr& request) {
+    if (!request) return;
+    WebRequest& r = *request;
+    if (r.active_) {
+        Log::Warning("WebClient", r.method + " request sent again while in flight; ignored");
+        return;
+    }
+    r.result_ = WebRequest::Result::InProgress;
+    r.done_ = false;
+    r.status_ = 0;
+    r.text_.clear();
+    r.error_.clear();
+
+    auto fail = [&](std::string why) {
+        r.done_ = true;
+        r.result_ = WebRequest::Result::ConnectionError;
+        r.error_ = why;
+        // The method is a valid token or it is the reason for the failure; never log the URL.
+        Log::Warning("WebClient", (IsToken(r.method) ? r.method : std::string("request")) + " not sent: " + why);
+    };
+    if (!IsToken(r.method)) return fail("invalid method");
+    if (!HasHttpScheme(r.url)) return fail("not an http or https address");
+    for (auto& [name, value] : r.headers)
+        if (!IsToken(name) || HasLineBreak(value)) return fail("invalid header");
+    if (!multi_) return fail("no transfer engine");
+
+    auto t = std::make_unique<Transfer>();
+    t->request = request;
+    t->easy = curl_easy_init();
+    if (!t->easy) return fail("could not create a transfer");
+    CURL* e = t->easy;
+
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caBundle_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    if (r.followRedirects) curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    if (r.timeoutSeconds > 0) {
+        long ms = static_cast<long>(r.timeoutSeconds * 1000.0);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms > 0 ? ms : 1L);
+    }
+    // Accept compressed answers; a body that cannot be decoded fails as DataError.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebRequest::kMaxResponseBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+
+    const std::string& m = r.method;
+    if (m == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (m == "GET" && r.body.empty()) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (m == "DELETE" && r.body.empty()) {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+    } else {
+        // Any method with a body goes out as a POST-style transfer under its own name; PUT and PATCH
+        // without a body still send "Content-Length: 0".
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
+        if (m != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+    }
+
+    for (auto& [name, value] : r.headers) {
+        // "Name;" is curl's way of sending a header with an empty value.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t->headers = curl_slist_append(t->headers, line.c_str());
+    }
+    // Without this curl waits up to a second for "100 Continue" before sending large bodies.
+    if (!HasHeader(r, "Expect")) t->headers = curl_slist_append(t->headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return fail("could not start the transfer");
+    r.active_ = true;
+    transfers_.emplace(e, std::move(t));
+}
+
+void WebClient::Abort(const WebRequestPtr& request) {
+    if (!request || !request->active_) return;
+    for (auto& [easy, t] : transfers_) {
+        if (t->request != request) continue;
+        WebRequest& r = *request;
+        r.active_ = false;
+        r.done_ = true;
+        r.result_ = WebRequest::Result::ConnectionError;
+        r.error_ = "aborted";
+        Remove(easy);
+        return;
+    }
+}
+
+void WebClient::Remove(void* easy) {
+    auto it = transfers_.find(easy);
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+    transfers_.erase(it);
+}
+
+void WebClient::Update() {
+    if (!multi_ || transfers_.empty()) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(multi, &running);
+    if (mc != CURLM_OK) Log::Warning("WebClient", std::string("curl_multi_perform: ") + curl_multi_strerror(mc));
+
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        CURLcode code = msg->data.result;  // read before the handle is removed
+        auto it = transfers_.find(easy);
+        if (it == transfers_.end()) continue;
+        Finish(*it->second, static_cast<int>(code));
+        Remove(easy);
+    }
+}
+
+void WebClient::Finish(Transfer& t, int curlCode) {
+    WebRequest& r = *t.request;
+    auto code = static_cast<CURLcode>(curlCode);
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    r.active_ = false;
+    r.done_ = true;
+    r.status_ = status;
+
+    using R = WebRequest::Result;
+    if (code == CURLE_OK) {
+        r.text_ = std::move(t.received);
+        if (status >= 400) {
+            r.result_ = R::ProtocolError;
+            r.error_ = "HTTP " + std::to_string(status);
+            Log::Warning("WebClient", r.method + " failed: ProtocolError (HTTP " + std::to_string(status) + ")");
+        } else {
+            r.result_ = R::Success;
+        }
+        return;
+    }
+
+    bool dataError = t.tooLarge || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_BAD_CONTENT_ENCODING ||
+                     code == CURLE_WRITE_ERROR;
+    r.result_ = dataError ? R::DataError : R::ConnectionError;
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        r.error_ = "response larger than " + std::to_string(WebRequest::kMaxResponseBytes >> 20) + " MiB";
+    else
+        r.error_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+    // curl_easy_strerror is a fixed text per code; the error buffer may name the host, so it stays out.
+    Log::Warning("WebClient", r.method + " failed: " + WebRequest::ResultName(r.result_) + " (" +
+                                  curl_easy_strerror(code) + ")");
+}
+
+}  // namespace Orvane
