@@ -274,9 +274,9 @@ Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, st
     for (const auto& c : from.components_) {
         if (c->destroyed_) continue;
         std::unique_ptr<Component> copy = c->CloneComponent();
-        const Component& made = *copy;
+        const Component& copied = *copy;
         const Component& orig = *c;
-        if (typeid(made) != typeid(orig)) {
+        if (typeid(copied) != typeid(orig)) {
             Log::Error(std::string("[Object] Component ") + typeid(orig).name() +
                        " does not declare its own copy; the copy is of a base type");
         }
