@@ -3,6 +3,10 @@
 add_library(shardfit_options INTERFACE)
 target_compile_options(shardfit_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
   -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports std::string appends inside libstdc++ as overlapping copies (a known false positive).
+  target_compile_options(shardfit_options INTERFACE -Wno-restrict)
+endif()
 if(SHARDFIT_WERROR)
   target_compile_options(shardfit_options INTERFACE -Werror)
 endif()

@@ -74,8 +74,8 @@ Engine::~Engine() {
     WebClient::SetCurrent(nullptr);
     AudioDevice::SetCurrent(nullptr);
     web_.reset();
+    Fonts::Shutdown();
     backend_.reset();
-    Fonts::ClearCache();
 }
 
 void Engine::Shutdown() {

@@ -1,0 +1,200 @@
+#include "orvane/engine/Fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "orvane/engine/Log.h"
+
+namespace Orvane {
+namespace {
+
+// Open faces are few in practice, but a size that follows the window (resizing) would open a new
+// face per step; past this many, all are closed and reopened on demand.
+constexpr std::size_t kMaxOpenFonts = 48;
+
+struct CacheEntry {
+    std::string key;
+    TexturePtr texture;  // null: the text renders to nothing (kept so it is not retried every frame)
+};
+
+struct State {
+    bool ttfStarted = false;
+    std::string paths[2];  // Regular, Bold
+    std::unordered_map<int, TTF_Font*> fonts;  // size * 2 + style
+    std::list<CacheEntry> lru;                 // most recent first
+    std::unordered_map<std::string_view, std::list<CacheEntry>::iterator> index;  // views into lru keys
+    std::size_t capacity = 512;
+    std::string keyBuffer;   // reused so that cache hits do not allocate
+    std::string textBuffer;  // SDL_ttf wants terminated strings
+
+    // Closes what a missing Shutdown left open; faces need SDL_ttf still running.
+    ~State() {
+        if (!ttfStarted) return;
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        TTF_Quit();
+    }
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::string FindFontFile(const char* pattern) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return {};
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return path;
+}
+
+void CloseFonts() {
+    for (auto& [key, font] : S().fonts) TTF_CloseFont(font);
+    S().fonts.clear();
+}
+
+TTF_Font* FontFor(int pixelSize, FontStyle style) {
+    State& s = S();
+    if (!s.ttfStarted || pixelSize <= 0) return nullptr;
+    const int key = pixelSize * 2 + (style == FontStyle::Bold ? 1 : 0);
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+    if (s.fonts.size() >= kMaxOpenFonts) CloseFonts();
+    const std::string& path = s.paths[style == FontStyle::Bold ? 1 : 0];
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        Log::Error("Fonts", "Cannot open " + path + " at " + std::to_string(pixelSize) + "px: " + TTF_GetError());
+        return nullptr;
+    }
+    s.fonts.emplace(key, font);
+    return font;
+}
+
+const char* Terminated(std::string_view text) {
+    std::string& buf = S().textBuffer;
+    buf.assign(text.data(), text.size());
+    return buf.c_str();
+}
+
+void Trim(std::size_t capacity) {
+    State& s = S();
+    while (s.lru.size() > capacity) {
+        s.index.erase(std::string_view(s.lru.back().key));
+        s.lru.pop_back();
+    }
+}
+
+}  // namespace
+
+bool Fonts::Init() {
+    State& s = S();
+    if (s.ttfStarted) return true;
+    if (!FcInit()) {
+        Log::Error("Fonts", "fontconfig could not start");
+        return false;
+    }
+    std::string regular = FindFontFile("DejaVu Sans");
+    std::string bold = FindFontFile("DejaVu Sans:bold");
+    FcFini();  // only the file names are needed; nothing else in the program uses fontconfig
+    if (regular.empty()) {
+        Log::Error("Fonts", "No font found for \"DejaVu Sans\"");
+        return false;
+    }
+    if (bold.empty()) bold = regular;
+    if (TTF_Init() != 0) {
+        Log::Error("Fonts", std::string("SDL_ttf could not start: ") + TTF_GetError());
+        return false;
+    }
+    s.paths[0] = std::move(regular);
+    s.paths[1] = std::move(bold);
+    s.ttfStarted = true;
+    // Opening one face now turns an unreadable file into a start-up error instead of missing text.
+    if (!FontFor(16, FontStyle::Regular)) {
+        Shutdown();
+        return false;
+    }
+    return true;
+}
+
+void Fonts::Shutdown() {
+    State& s = S();
+    ClearCache();
+    CloseFonts();
+    if (s.ttfStarted) TTF_Quit();
+    s.ttfStarted = false;
+    s.paths[0].clear();
+    s.paths[1].clear();
+}
+
+bool Fonts::Available() { return S().ttfStarted; }
+
+Vector2 Fonts::Measure(std::string_view utf8, int pixelSize, FontStyle style) {
+    TTF_Font* font = FontFor(pixelSize, style);
+    if (!font) return {};
+    if (utf8.empty()) return {0, static_cast<float>(TTF_FontHeight(font))};
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, Terminated(utf8), &w, &h) != 0) return {};
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+TexturePtr Fonts::Render(std::string_view utf8, int pixelSize, FontStyle style, int wrapWidth) {
+    State& s = S();
+    if (utf8.empty() || pixelSize <= 0 || !s.ttfStarted || s.capacity == 0) return nullptr;
+    if (wrapWidth < 0) wrapWidth = 0;
+
+    std::string& key = s.keyBuffer;
+    key.clear();
+    const std::int32_t head[3] = {pixelSize, style == FontStyle::Bold ? 1 : 0, wrapWidth};
+    key.append(reinterpret_cast<const char*>(head), sizeof head);
+    key.append(utf8);
+    if (auto it = s.index.find(std::string_view(key)); it != s.index.end()) {
+        s.lru.splice(s.lru.begin(), s.lru, it->second);
+        return it->second->texture;
+    }
+
+    TTF_Font* font = FontFor(pixelSize, style);
+    if (!font) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    const char* text = Terminated(utf8);
+    // The single-line renderer draws line breaks as boxes; the wrapping one breaks at them
+    // (and only there when the width is 0).
+    SDL_Surface* surface = (wrapWidth > 0 || utf8.find('\n') != std::string_view::npos)
+                               ? TTF_RenderUTF8_Blended_Wrapped(font, text, white, static_cast<Uint32>(wrapWidth))
+                               : TTF_RenderUTF8_Blended(font, text, white);
+    TexturePtr texture = surface ? Texture::FromSurface(surface) : nullptr;
+
+    s.lru.push_front(CacheEntry{key, texture});
+    s.index.emplace(std::string_view(s.lru.front().key), s.lru.begin());
+    Trim(s.capacity);
+    return texture;
+}
+
+void Fonts::ClearCache() {
+    S().index.clear();
+    S().lru.clear();
+}
+
+void Fonts::SetCacheCapacity(std::size_t entries) {
+    S().capacity = entries;
+    Trim(entries);
+}
+
+std::size_t Fonts::CacheSize() { return S().lru.size(); }
+
+}  // namespace Orvane

@@ -1,0 +1,122 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "backend/RendererUtil.h"
+#include "orvane/engine/Backend.h"
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Texture.h"
+
+namespace Orvane {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, x) == offsetof(SDL_Vertex, position.x));
+static_assert(offsetof(DrawVertex, y) == offsetof(SDL_Vertex, position.y));
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color.r));
+static_assert(offsetof(DrawVertex, a) == offsetof(SDL_Vertex, color.a));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord.x));
+static_assert(offsetof(DrawVertex, v) == offsetof(SDL_Vertex, tex_coord.y));
+
+void RenderDrawList(SDL_Renderer* renderer, const DrawList& list) {
+    if (!renderer) return;
+    const Color32 clear = ToColor32(list.clearColor);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer);
+    // Untextured geometry blends with the draw blend mode, which SDL starts at "none".
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices.data());
+    const int vertexCount = static_cast<int>(list.vertices.size());
+    const std::size_t indexTotal = list.indices.size();
+    bool clipOn = false;
+    ClipRect clip;
+    static bool reportedBadRange = false;
+
+    for (const DrawCommand& cmd : list.commands) {
+        if (cmd.indexCount == 0) continue;
+        if (std::size_t{cmd.firstIndex} + cmd.indexCount > indexTotal) {
+            if (!reportedBadRange) {
+                reportedBadRange = true;
+                Log::Error("Render", "A draw command reaches past the index list; such commands are skipped");
+            }
+            continue;
+        }
+        if (cmd.clip.enabled) {
+            // An empty clip shows nothing; skipping does not depend on how a renderer reads empty rects.
+            if (cmd.clip.w <= 0 || cmd.clip.h <= 0) continue;
+            if (!clipOn || !(clip == cmd.clip)) {
+                const SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
+                SDL_RenderSetClipRect(renderer, &r);
+                clip = cmd.clip;
+                clipOn = true;
+            }
+        } else if (clipOn) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            clipOn = false;
+        }
+        SDL_Texture* texture = nullptr;
+        if (cmd.texture) {
+            texture = cmd.texture->ForRenderer(renderer);
+            if (!texture) continue;  // a failed upload draws nothing rather than a solid patch
+        }
+        SDL_RenderGeometry(renderer, texture, vertices, vertexCount, list.indices.data() + cmd.firstIndex,
+                           static_cast<int>(cmd.indexCount));
+    }
+    if (clipOn) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void DestroyRendererAndTextures(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    Texture::ReleaseRenderer(renderer);
+    SDL_DestroyRenderer(renderer);
+}
+
+SDL_Surface* RenderToSurface(const DrawList& list, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("Render", "Cannot draw into an empty image");
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error("Render", std::string("Cannot make the image: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Error("Render", std::string("Cannot start the software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    RenderDrawList(renderer, list);
+    SDL_RenderFlush(renderer);
+    DestroyRendererAndTextures(renderer);
+    return surface;
+}
+
+bool RenderToPixels(const DrawList& list, int width, int height, std::vector<std::uint32_t>& rgba) {
+    rgba.clear();
+    SDL_Surface* surface = RenderToSurface(list, width, height);
+    if (!surface) return false;
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto* src = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * width, src + static_cast<std::size_t>(y) * surface->pitch,
+                    static_cast<std::size_t>(width) * 4);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+bool RenderToPng(const DrawList& list, int width, int height, const std::string& pngPath) {
+    SDL_Surface* surface = RenderToSurface(list, width, height);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (!ok) Log::Error("Render", "Cannot write " + pngPath + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,112 @@
+#include <SDL.h>
+
+#include <string>
+
+#include "backend/RendererUtil.h"
+#include "orvane/engine/Audio.h"
+#include "orvane/engine/Backend.h"
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Texture.h"
+
+namespace Orvane {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override {
+        audio_.reset();  // closes the mixer while the audio subsystem still runs
+        DestroyRendererAndTextures(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (started_) SDL_QuitSubSystem(kSubsystems);
+    }
+
+    bool Start(const BackendConfig& config) {
+        // The Android back key arrives as SDLK_AC_BACK only when trapped; otherwise the system acts on it.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        if (SDL_InitSubSystem(kSubsystems) != 0) {
+            Log::Error("SdlBackend", std::string("SDL could not start: ") + SDL_GetError());
+            return false;
+        }
+        started_ = true;
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                   config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            Log::Error("SdlBackend", std::string("Cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+        const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!renderer_) {
+            Log::Warning("SdlBackend", std::string("No accelerated renderer (") + SDL_GetError() +
+                                           "); drawing in software");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) {
+            Log::Error("SdlBackend", std::string("Cannot start a renderer: ") + SDL_GetError());
+            return false;
+        }
+        UpdateSizes();
+        audio_ = CreateSdlAudioDevice();
+        return audio_ != nullptr;
+    }
+
+    void PollEvents(std::vector<InputEvent>& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+            // The GPU lost every texture (Android after a context loss); remake them on demand.
+            if (e.type == SDL_RENDER_DEVICE_RESET) Texture::ReleaseRenderer(renderer_);
+            input_.Translate(e, out);
+        }
+    }
+
+    Vector2 ScreenSize() const override { return {static_cast<float>(outputW_), static_cast<float>(outputH_)}; }
+
+    Rect SafeArea() const override {
+        // SDL 2 has no inset query; the phone port plugs the platform's display cutout insets in here.
+        return {0, 0, static_cast<float>(outputW_), static_cast<float>(outputH_)};
+    }
+
+    void Present(const DrawList& list) override {
+        RenderDrawList(renderer_, list);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Drawn by the software renderer like the headless backend, so a screenshot never depends on the GPU.
+    bool WriteScreenshot(const DrawList& list, const std::string& pngPath) override {
+        return RenderToPng(list, outputW_, outputH_, pngPath);
+    }
+
+    AudioDevice& Audio() override { return *audio_; }
+    bool IsHeadless() const override { return false; }
+
+private:
+    void UpdateSizes() {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) {
+            outputW_ = ww;
+            outputH_ = wh;
+        }
+        input_.SetSizes(ww, wh, outputW_, outputH_);
+    }
+
+    bool started_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<AudioDevice> audio_;
+    SdlInputTranslator input_;
+    int outputW_ = 0, outputH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(const BackendConfig& config) {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->Start(config)) return nullptr;
+    return backend;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,111 @@
+// Drawing an unchanged frame again must not allocate in our code (the frame path is heap-free).
+// SDL's software renderer allocates internally for some command mixes; that is outside our reach
+// and GPU renderers do not, so only C++ allocations are counted.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "orvane/engine/Backend.h"
+#include "render_test_util.h"
+
+namespace {
+std::atomic<long> g_newCalls{0};
+std::atomic<bool> g_counting{false};
+}  // namespace
+
+// Counts C++ allocations while a test asks for it; forwards to malloc as the default does.
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_newCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace Orvane {
+namespace {
+
+struct AllocationCounter {
+    AllocationCounter() {
+        g_newCalls = 0;
+        g_counting = true;
+    }
+    ~AllocationCounter() { g_counting = false; }
+    long Calls() const { return g_newCalls.load(); }
+};
+
+// Untextured and textured quads, clipped and not, and one lone triangle.
+DrawList Frame(Texture* tex) {
+    DrawList list;
+    for (int i = 0; i < 20; ++i) {
+        const float x = float(i * 3);
+        TestRender::AddQuad(list, x, 0, x + 10, 30, {200, 100, 50, 180}, i % 2 ? tex : nullptr,
+                            i % 3 == 0 ? ClipRect{0, 0, 40, 20, true} : ClipRect{});
+    }
+    list.vertices.push_back({5, 40, 255, 255, 255, 255, 0, 0});
+    list.vertices.push_back({30, 45, 255, 255, 255, 255, 1, 0});
+    list.vertices.push_back({10, 60, 255, 255, 255, 255, 1, 1});
+    const int n = static_cast<int>(list.vertices.size());
+    list.indices.insert(list.indices.end(), {n - 3, n - 2, n - 1});
+    list.commands.push_back({tex, {}, static_cast<std::uint32_t>(list.indices.size() - 3), 3});
+    return list;
+}
+
+TexturePtr SmallTexture() {
+    const std::uint32_t px[4] = {PackRgba(255, 0, 0, 255), PackRgba(0, 255, 0, 255), PackRgba(0, 0, 255, 255),
+                                 PackRgba(255, 255, 255, 128)};
+    return Texture::FromPixels(2, 2, px);
+}
+
+TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
+    auto tex = SmallTexture();
+    ASSERT_TRUE(tex);
+    const DrawList list = Frame(tex.get());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    RenderDrawList(renderer, list);  // uploads the texture
+    SDL_RenderPresent(renderer);
+    {
+        AllocationCounter count;
+        for (int i = 0; i < 3; ++i) {
+            RenderDrawList(renderer, list);
+            SDL_RenderPresent(renderer);
+        }
+        EXPECT_EQ(count.Calls(), 0);
+    }
+    Texture::ReleaseRenderer(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+TEST(FrameAllocation, SdlBackendPollAndPresentAllocateNothingOnceWarm) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto tex = SmallTexture();
+    const DrawList list = Frame(tex.get());
+    BackendConfig config;
+    config.width = 64;
+    config.height = 64;
+    auto backend = CreateSdlBackend(config);
+    ASSERT_TRUE(backend);
+    std::vector<InputEvent> events;
+    events.reserve(64);
+    backend->PollEvents(events);
+    backend->Present(list);
+    events.clear();
+    AllocationCounter count;
+    for (int i = 0; i < 3; ++i) {
+        backend->PollEvents(events);
+        backend->Present(list);
+        events.clear();
+    }
+    EXPECT_EQ(count.Calls(), 0);
+}
+
+}  // namespace
+}  // namespace Orvane

@@ -1,0 +1,158 @@
+// Both backends behind the one interface: sizes, screenshots, event polling, texture lifetimes.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "orvane/engine/Backend.h"
+#include "orvane/engine/Log.h"
+#include "render_test_util.h"
+
+namespace Orvane {
+namespace {
+
+using TestRender::AddQuad;
+using TestRender::ColorNear;
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::path(::testing::TempDir()) / name).string();
+}
+
+Color32 PngPixel(SDL_Surface* s, int x, int y) {
+    Uint8 r, g, b, a;
+    Uint32 p = 0;
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    std::memcpy(&p, row, s->format->BytesPerPixel);
+    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+// A red band across the top rows and a green texel-sampled square lower down.
+DrawList SampleList(Texture* green) {
+    DrawList list;
+    list.clearColor = Color::Black();
+    AddQuad(list, 0, 0, 60, 10, {255, 0, 0, 255});
+    AddQuad(list, 20, 50, 40, 70, {255, 255, 255, 255}, green);
+    return list;
+}
+
+TexturePtr Green() {
+    const std::uint32_t px = PackRgba(0, 255, 0, 255);
+    return Texture::FromPixels(1, 1, &px);
+}
+
+void ExpectSampleImage(const std::string& path, int w, int h) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_TRUE(s) << IMG_GetError();
+    EXPECT_EQ(s->w, w);
+    EXPECT_EQ(s->h, h);
+    EXPECT_TRUE(ColorNear(PngPixel(s, 5, 2), {255, 0, 0, 255}, 0));  // the top of the file is draw-list y = 0
+    EXPECT_TRUE(ColorNear(PngPixel(s, 5, h - 3), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(ColorNear(PngPixel(s, 30, 60), {0, 255, 0, 255}, 0));
+    SDL_FreeSurface(s);
+}
+
+TEST(HeadlessBackend, IsAVirtualScreenOfTheConfiguredSize) {
+    BackendConfig config;
+    config.width = 320;
+    config.height = 480;
+    auto backend = CreateHeadlessBackend(config);
+    ASSERT_TRUE(backend);
+    EXPECT_TRUE(backend->IsHeadless());
+    EXPECT_EQ(backend->ScreenSize(), (Vector2{320, 480}));
+    EXPECT_EQ(backend->SafeArea(), (Rect{0, 0, 320, 480}));
+    std::vector<InputEvent> events;
+    backend->PollEvents(events);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(HeadlessBackend, ScreenshotIsAPngOfTheScreen) {
+    BackendConfig config;
+    config.width = 64;
+    config.height = 96;
+    auto backend = CreateHeadlessBackend(config);
+    auto green = Green();
+    const DrawList list = SampleList(green.get());
+    backend->Present(list);
+    const std::string path = TempPath("headless_shot.png");
+    ASSERT_TRUE(backend->WriteScreenshot(list, path));
+    ExpectSampleImage(path, 64, 96);
+    std::filesystem::remove(path);
+}
+
+TEST(HeadlessBackend, ScreenshotToAnUnwritablePathFails) {
+    CaptureSink log;
+    auto backend = CreateHeadlessBackend({});
+    DrawList list;
+    EXPECT_FALSE(backend->WriteScreenshot(list, TempPath("no_such_folder/x/shot.png")));
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Never open a real window from a test, whatever the environment.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+};
+
+TEST_F(SdlBackendTest, OpensAWindowOfTheConfiguredSize) {
+    BackendConfig config;
+    config.width = 200;
+    config.height = 300;
+    auto backend = CreateSdlBackend(config);
+    ASSERT_TRUE(backend);
+    EXPECT_FALSE(backend->IsHeadless());
+    EXPECT_EQ(backend->ScreenSize(), (Vector2{200, 300}));
+    EXPECT_EQ(backend->SafeArea(), (Rect{0, 0, 200, 300}));
+}
+
+TEST_F(SdlBackendTest, PollEventsTranslatesQueuedEvents) {
+    auto backend = CreateSdlBackend({});
+    ASSERT_TRUE(backend);
+    std::vector<InputEvent> events;
+    backend->PollEvents(events);  // drain what the window made at start
+    events.clear();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    backend->PollEvents(events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::BackKey);
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::Quit);
+}
+
+// Frames go to the window's renderer and screenshots to a software one; a texture used by both
+// must stay valid through the switches and after the window is gone.
+TEST_F(SdlBackendTest, TexturesSurviveScreenshotsAndTheBackend) {
+    auto green = Green();
+    const DrawList list = SampleList(green.get());
+    {
+        BackendConfig config;
+        config.width = 64;
+        config.height = 96;
+        auto backend = CreateSdlBackend(config);
+        ASSERT_TRUE(backend);
+        backend->Present(list);
+        const std::string path = TempPath("sdl_shot.png");
+        ASSERT_TRUE(backend->WriteScreenshot(list, path));
+        backend->Present(list);
+        ExpectSampleImage(path, 64, 96);
+        std::filesystem::remove(path);
+    }
+    auto img = TestRender::Draw(list, 64, 96);
+    ASSERT_FALSE(img.pixels.empty());
+    EXPECT_TRUE(ColorNear(img.At(30, 60), {0, 255, 0, 255}, 0));
+}
+
+}  // namespace
+}  // namespace Orvane
