@@ -41,12 +41,21 @@ public:
 };
 
 // Follows the pointer while dragged, keeping the grab offset.
-class Draggable : public Component, public IPointerDownHandler, public IDragHandler, public IBeginDragHandler {
+class Draggable : public Component,
+                  public IPointerDownHandler,
+                  public IDragHandler,
+                  public IBeginDragHandler,
+                  public IEndDragHandler {
     ORVANE_COMPONENT(Draggable)
 public:
     void OnPointerDown(PointerEventData& e) override { offset_ = Transform().Position() - e.position; }
     void OnBeginDrag(PointerEventData&) override {}
     void OnDrag(PointerEventData& e) override { Transform().SetPosition(e.position + offset_); }
+    void OnEndDrag(PointerEventData&) override {
+        Vector2 p = Transform().anchoredPosition;
+        Log::Info("[Sample] Dropped at " + std::to_string(static_cast<int>(p.x)) + ", " +
+                  std::to_string(static_cast<int>(p.y)));
+    }
 
 private:
     Vector2 offset_;

@@ -404,10 +404,13 @@ void Scene::ResumeRoutines(bool endOfFrame) {
     for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
         RoutineEntry& e = routines_[i];
         if (e.dead || e.running) continue;
+        // A destroyed owner counts as gone at once; its routines are freed when it is flushed.
+        if (e.owner->IsDestroyed() || e.owner->GetObject().IsDestroyed()) continue;
         const RoutineWait& w = e.handle.promise().wait;
         bool ready = false;
         if (endOfFrame) {
-            ready = w.kind == WaitKind::EndOfFrame && !e.suspendedInEndOfFrame;
+            // Waiting again from the end of this frame means the end of the next one.
+            ready = w.kind == WaitKind::EndOfFrame && !(e.suspendedInEndOfFrame && e.frame == frame);
         } else if (e.frame < frame) {
             switch (w.kind) {
                 case WaitKind::None:
@@ -494,6 +497,8 @@ void Scene::FlushDestroyed() {
             }
             if (c->awoken_) c->OnDestroy();
             StopRoutinesOf(*c);
+            // Forget it everywhere before it is freed: a component made this frame still waits to start.
+            std::erase(pendingStarts_, c);
             auto& list = o.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
         }
@@ -504,14 +509,15 @@ void Scene::FlushDestroyed() {
             Unlink(*o);
         }
         // Free what has had its callbacks; objects marked during them are flushed in the next round.
+        // Their components leave the start queue first, while they can still be looked at.
+        pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                            [](Component* c) { return c->object_->dead_; }),
+                             pendingStarts_.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<Object>& p) { return p->dead_; }),
                        objects_.end());
     }
     if (any) {
-        pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                            [](Component* c) { return c->destroyed_; }),
-                             pendingStarts_.end());
         routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                        [](const RoutineEntry& e) { return e.dead && !e.running; }),
                         routines_.end());

@@ -10,32 +10,16 @@
 #include <new>
 
 #include "orvane/engine/Backend.h"
+#include "AllocationCounter.h"
 #include "render_test_util.h"
-
-namespace {
-std::atomic<long> g_newCalls{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-// Counts C++ allocations while a test asks for it; forwards to malloc as the default does.
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_newCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Orvane {
 namespace {
 
+// C++ allocations made since construction.
 struct AllocationCounter {
-    AllocationCounter() {
-        g_newCalls = 0;
-        g_counting = true;
-    }
-    ~AllocationCounter() { g_counting = false; }
-    long Calls() const { return g_newCalls.load(); }
+    std::size_t start = Bench::AllocationCount();
+    long Calls() const { return static_cast<long>(Bench::AllocationCount() - start); }
 };
 
 // Untextured and textured quads, clipped and not, and one lone triangle.

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "TempPath.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,9 +20,7 @@ namespace {
 using TestRender::AddQuad;
 using TestRender::ColorNear;
 
-std::string TempPath(const std::string& name) {
-    return (std::filesystem::path(::testing::TempDir()) / name).string();
-}
+using TestSupport::TempPath;
 
 Color32 PngPixel(SDL_Surface* s, int x, int y) {
     Uint8 r, g, b, a;

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "TempPath.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,9 +23,7 @@ Color32 PixelAt(const Texture& t, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-std::string TempPath(const std::string& name) {
-    return (std::filesystem::path(::testing::TempDir()) / name).string();
-}
+using TestSupport::TempPath;
 
 TEST(Texture, PackRgbaIsByteOrder) {
     const std::uint32_t p = PackRgba(1, 2, 3, 4);

@@ -4,6 +4,7 @@
 // level files are byte-identical across devices and locales.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,10 +29,11 @@ public:
     // Appends, or replaces the value of an existing key in place (its position is kept).
     WriteValue& Set(std::string key, WriteValue value);
     const WriteValue* Find(std::string_view key) const;
-    std::size_t Size() const { return entries_.size(); }
-    bool Empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    void Reserve(std::size_t entries);
+    std::size_t Size() const;
+    bool Empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
 private:
     std::vector<Entry> entries_;
@@ -56,6 +58,13 @@ struct WriteValue {
     WriteValue(WriteList l) : v(std::move(l)) {}
     WriteValue(WriteMap m) : v(std::move(m)) {}
 };
+
+// Defined here, where WriteValue is complete: the entry type needs it.
+inline void WriteMap::Reserve(std::size_t entries) { entries_.reserve(entries); }
+inline std::size_t WriteMap::Size() const { return entries_.size(); }
+inline bool WriteMap::Empty() const { return entries_.empty(); }
+inline std::vector<WriteMap::Entry>::const_iterator WriteMap::begin() const { return entries_.begin(); }
+inline std::vector<WriteMap::Entry>::const_iterator WriteMap::end() const { return entries_.end(); }
 
 namespace Utilities {
 // JSON text of a value: no whitespace, map entries in insertion order.

@@ -1,0 +1,161 @@
+// Model hot paths: the drag test, reading a level file and writing the save file.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "orvane/core/JsonWriter.h"
+#include "orvane/core/SaveManager.h"
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Scene.h"
+#include "orvane/game/LevelData.h"
+#include "orvane/game/Placement.h"
+#include "orvane/game/SavedProgress.h"
+
+namespace {
+
+using namespace Orvane;
+using namespace Orvane::Shardfit;
+
+// Triangles of a w x h rectangle with a vertex at every whole boundary point, fanned from its
+// lower-left corner: many small triangles per piece, like snapped generator pieces.
+WriteList FanTriangles(int w, int h) {
+    std::vector<std::pair<int, int>> ring;
+    for (int x = 0; x < w; ++x) ring.emplace_back(x, 0);
+    for (int y = 0; y < h; ++y) ring.emplace_back(w, y);
+    for (int x = w; x > 0; --x) ring.emplace_back(x, h);
+    for (int y = h; y > 0; --y) ring.emplace_back(0, y);
+    WriteList points;
+    for (std::size_t i = 1; i + 1 < ring.size(); ++i) {
+        // Skip triangles that lie along the fan corner's own edges (zero area).
+        auto a = ring[0], b = ring[i], c = ring[i + 1];
+        if ((b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first) == 0) continue;
+        for (auto p : {a, c, b}) {  // clockwise with y up
+            points.emplace_back(static_cast<float>(p.first));
+            points.emplace_back(static_cast<float>(p.second));
+        }
+    }
+    return points;
+}
+
+// A 10 x 10 board tiled by `pieces` pieces: 2 x 2 squares first, then 1 x 1 squares.
+std::string LevelText(int pieces) {
+    WriteList polygons;
+    int big = 0;
+    // 20 squares of 2 x 2 and 20 of 1 x 1 fill 100 cells for 40 pieces.
+    int bigCount = pieces == 40 ? 20 : pieces / 2;
+    std::vector<std::vector<bool>> used(10, std::vector<bool>(10, false));
+    for (int y = 0; y + 1 < 10 && big < bigCount; y += 2)
+        for (int x = 0; x + 1 < 10 && big < bigCount; x += 2) {
+            polygons.emplace_back(WriteMap{{"bounds", WriteList{float(x), float(y), 2.f, 2.f}}, {"triangle_points", FanTriangles(2, 2)}});
+            used[y][x] = used[y][x + 1] = used[y + 1][x] = used[y + 1][x + 1] = true;
+            ++big;
+        }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if (!used[y][x] && static_cast<int>(polygons.size()) < pieces)
+                polygons.emplace_back(WriteMap{{"bounds", WriteList{float(x), float(y), 1.f, 1.f}}, {"triangle_points", FanTriangles(1, 1)}});
+    return Utilities::ConvertToJsonString(
+        WriteMap{{"timestamp", std::uint64_t{1700000000000}}, {"grid_size", 10}, {"polygons", std::move(polygons)}});
+}
+
+struct Piece {
+    int index = 0;
+    bool isOnBoard = false;
+    Vector2 gridPosition;
+};
+
+void BM_Placement_TryGetValidGridPosition(benchmark::State& state) {
+    const int placed = static_cast<int>(state.range(0));
+    LevelData level(LevelFile::FromText(LevelText(placed)), "bench", 0);
+    std::vector<PolygonData> datas = level.PolygonDatas();
+    // The dragged piece is a copy of piece 0 and is dropped right onto it: every placed piece is
+    // walked, its neighbours' boxes touch, and the coincident one runs every triangle pair.
+    datas.push_back(datas[0]);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < placed; ++i)
+        pieces.push_back(Piece{i, true, datas[static_cast<std::size_t>(i)].gridBounds.min()});
+    pieces.push_back(Piece{placed, false, {}});
+    const Piece& active = pieces.back();
+    // Board 1000 layout units, 100 per cell; the 2 x 2 piece's centre over cell (0, 0).
+    Placement::DragLayout layout{{-400.f, -400.f}, {1000.f, 1000.f}, {200.f, 200.f}, 100.f};
+    Vector2 cell;
+    if (!Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell) || !(cell == Vector2(0, 0)))
+        state.SkipWithError("fixture does not land on cell (0, 0)");
+    std::size_t allocations = Bench::AllocationCount();
+    for (auto _ : state) {
+        bool ok = Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(cell);
+    }
+    state.counters["allocs_per_test"] = benchmark::Counter(
+        static_cast<double>(Bench::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_Placement_TryGetValidGridPosition)->Arg(40);
+
+void BM_Level_Parse(benchmark::State& state) {
+    const std::string text = LevelText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        LevelData level(LevelFile::FromText(text), "bench", 0);
+        benchmark::DoNotOptimize(level.PolygonDatas().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Level_Parse)->Arg(40);
+
+class ProgressKeeper : public Component, public ISaveable {
+    ORVANE_COMPONENT(ProgressKeeper)
+public:
+    GameProgress progress;
+    std::string SaveId() const override { return GameProgress::kSaveId; }
+    WriteMap Save() override { return progress.Save(); }
+};
+
+void BM_Save_Write(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    std::string folder = (std::filesystem::temp_directory_path() / "shardfit-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Files::SetDataFolder(folder);
+    Log::SetConsole(false);
+    {
+        Scene scene;
+        Object& managers = scene.CreateObject("managers");
+        auto& saves = managers.AddComponent<SaveManager>();
+        auto& keeper = managers.AddComponent<ProgressKeeper>();
+        saves.Register(keeper);
+        GameProgress& p = keeper.progress;
+        for (int i = 0; i < 20; ++i) {
+            p.unlockedPacks.insert("pack" + std::to_string(i));
+            p.packLastCompletedLevel["pack" + std::to_string(i)] = 40 + i;
+        }
+        // Levels in progress: a few pieces placed and a hint or two each.
+        for (int i = 0; i < records; ++i) {
+            LevelSaveData& r = p.levelSaveDatas["pack" + std::to_string(i % 20) + "_" + std::to_string(i)];
+            r.timestamp = std::to_string(1700000000000LL + i);
+            for (int k = 0; k < 6; ++k) r.placedPositions[k * 3] = Vector2(float(k), float(i % 10));
+            r.hintsDisplayed = {1, 4};
+        }
+        p.NumLevelsTillAd = 2;
+        p.LastAdTimestamp = 1702900000000.25;
+        std::size_t bytes = 0;
+        for (auto _ : state) {
+            if (!saves.Save()) state.SkipWithError("save failed");
+        }
+        bytes = Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size();
+        state.counters["file_bytes"] = static_cast<double>(bytes);
+        scene.DestroyAll();
+    }
+    Log::SetConsole(true);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Save_Write)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

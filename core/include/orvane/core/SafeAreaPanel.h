@@ -1,0 +1,40 @@
+#pragma once
+// Keeps a stretched panel clear of the device's unsafe edges (notches, rounded corners, the home
+// indicator) and, when asked, of the banner ad along the bottom.
+
+#include <vector>
+
+#include "orvane/core/UIBaseBehaviour.h"
+
+namespace Orvane {
+
+class SafeAreaPanel : public UIBaseBehaviour {
+    ORVANE_COMPONENT(SafeAreaPanel)
+public:
+    bool adjustForSafeArea = false;
+    bool adjustForBannerAd = false;
+
+    SafeAreaPanel() = default;
+    SafeAreaPanel(const SafeAreaPanel& o)
+        : UIBaseBehaviour(o), adjustForSafeArea(o.adjustForSafeArea), adjustForBannerAd(o.adjustForBannerAd) {}
+    ~SafeAreaPanel() override;
+
+    // Sets the panel's vertical offsets from the canvas's safe area (and the banner, when flagged).
+    void AdjustForSafeArea();
+
+    // Screen pixels the banner ad covers at the bottom; set by the ads side.
+    static void SetBannerHeight(float pixels);
+    static float BannerHeight();
+    // The ads manager finished initialising: panels that follow the banner adjust again.
+    static void NotifyAdsInitialized();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Forget();
+    bool listed_ = false;
+};
+
+}  // namespace Orvane

@@ -1,0 +1,87 @@
+#pragma once
+// The save file: one scrambled JSON object holding every participant's part under its save id.
+// Participants register while they wake and load their part right after; the file is written at
+// every pause and when the manager is destroyed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvane/core/Json.h"
+#include "orvane/core/JsonWriter.h"
+#include "orvane/core/SingletonComponent.h"
+
+namespace Orvane {
+
+class SaveManager;
+
+class ISaveable {
+public:
+    virtual ~ISaveable();
+    // The participant's key in the save file; unique and constant.
+    virtual std::string SaveId() const = 0;
+    // The participant's state; called only while the file is written.
+    virtual WriteMap Save() = 0;
+
+protected:
+    ISaveable() = default;
+    ISaveable(const ISaveable&) {}  // a copy is not registered anywhere
+    ISaveable& operator=(const ISaveable&) { return *this; }
+
+private:
+    friend class SaveManager;
+    // Set while registered, so that a participant that goes away before the manager is dropped
+    // from the list instead of being asked for its state afterwards.
+    SaveManager* registeredWith_ = nullptr;
+};
+
+class SaveManager : public SingletonComponent<SaveManager> {
+    ORVANE_COMPONENT(SaveManager)
+public:
+    // The scramble key. Only its low 16 bits are used. They are below 0x80, so XOR changes only the
+    // low 7 bits of a code unit: surrogates stay surrogates of the same half, every other unit stays
+    // outside the surrogate range, and no character changes its UTF-8 length. Any valid text
+    // therefore scrambles to valid text of the same size that UTF-8 carries unchanged, pairs for
+    // characters outside the Basic Multilingual Plane included.
+    static constexpr std::int32_t kDefaultKey = 0x6B;
+    std::int32_t key = kDefaultKey;
+
+    SaveManager() = default;
+    SaveManager(const SaveManager& other) : SingletonComponent<SaveManager>(other), key(other.key) {}
+    ~SaveManager() override;
+
+    void Register(ISaveable& saveable);
+    std::optional<JsonNode> LoadSave(const ISaveable& saveable);
+    std::optional<JsonNode> LoadSave(std::string_view saveId);
+
+    // Collects every participant's part, scrambles the text and replaces the file atomically.
+    // False (with an error line, the previous file kept) when the file cannot be written.
+    bool Save();
+    // The unscrambled text Save() would write.
+    std::string BuildSaveText();
+
+    static std::string SaveFilePath();
+    static std::string ConvertToJsonString(const WriteValue& data) { return Utilities::ConvertToJsonString(data); }
+    // XOR of every UTF-16 code unit with the key's low 16 bits; its own inverse.
+    static std::string EncryptDecrypt(std::string_view inText, std::int32_t key);
+
+    std::size_t SaveableCount() const { return saveables_.size(); }
+
+protected:
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+private:
+    friend class ISaveable;
+    void Unregister(ISaveable& saveable);
+    void ReadFile();
+
+    std::vector<ISaveable*> saveables_;
+    std::optional<JsonNode> loadedSave_;
+    bool unreadable_ = false;  // read once and did not parse: not read again this run
+};
+
+}  // namespace Orvane

@@ -1,0 +1,315 @@
+#include "orvane/core/UIAnimation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Time.h"
+
+namespace Orvane {
+
+UIAnimation::UIAnimation(const UIAnimation& o)
+    : UIBaseBehaviour(o),
+      id(o.id),
+      type(o.type),
+      loopType(o.loopType),
+      style(o.style),
+      duration(o.duration),
+      startDelay(o.startDelay),
+      startOnFirstFrame(o.startOnFirstFrame),
+      useCurrentFrom(o.useCurrentFrom),
+      playOnStart(o.playOnStart),
+      animationCurve(o.animationCurve),
+      fromValue(o.fromValue),
+      toValue(o.toValue),
+      fromColor(o.fromColor),
+      toColor(o.toColor),
+      destroyOnFinish(o.destroyOnFinish),
+      isDestroyed(o.isDestroyed) {}
+
+const char* UIAnimation::KindName(Type t) {
+    switch (t) {
+        case Type::PositionX: return "PositionX";
+        case Type::PositionY: return "PositionY";
+        case Type::ScaleX: return "ScaleX";
+        case Type::ScaleY: return "ScaleY";
+        case Type::RotationZ: return "RotationZ";
+        case Type::Width: return "Width";
+        case Type::Height: return "Height";
+        case Type::Color: return "Color";
+        case Type::Alpha: return "Alpha";
+    }
+    return "?";
+}
+
+// ---------------------------------------------------------------- factories
+
+UIAnimation& UIAnimation::GetOrAdd(Object& object, Type t) {
+    for (auto& c : object.Components()) {
+        if (c->IsDestroyed()) continue;
+        if (auto* a = dynamic_cast<UIAnimation*>(c.get()); a && !a->isDestroyed && a->type == t) return *a;
+    }
+    UIAnimation& a = object.AddComponent<UIAnimation>();
+    a.type = t;
+    return a;
+}
+
+UIAnimation* UIAnimation::SetupFromTo(Object& object, Type t, float from, float to, float d) {
+    UIAnimation& a = GetOrAdd(object, t);
+    a.fromValue = from;
+    a.toValue = to;
+    a.useCurrentFrom = false;
+    a.duration = d;
+    a.destroyOnFinish = true;
+    return &a;
+}
+
+UIAnimation* UIAnimation::SetupTo(Object& object, Type t, float to, float d) {
+    UIAnimation& a = GetOrAdd(object, t);
+    a.toValue = to;
+    a.useCurrentFrom = true;
+    a.duration = d;
+    a.destroyOnFinish = true;
+    return &a;
+}
+
+#define ORVANE_RECT_FACTORY(Name)                                                          \
+    UIAnimation* UIAnimation::Name(RectTransform& rt, float from, float to, float d) {     \
+        return SetupFromTo(rt.GetObject(), Type::Name, from, to, d);                       \
+    }                                                                                      \
+    UIAnimation* UIAnimation::Name(RectTransform& rt, float to, float d) {                 \
+        return SetupTo(rt.GetObject(), Type::Name, to, d);                                 \
+    }
+ORVANE_RECT_FACTORY(PositionX)
+ORVANE_RECT_FACTORY(PositionY)
+ORVANE_RECT_FACTORY(ScaleX)
+ORVANE_RECT_FACTORY(ScaleY)
+ORVANE_RECT_FACTORY(RotationZ)
+ORVANE_RECT_FACTORY(Width)
+ORVANE_RECT_FACTORY(Height)
+#undef ORVANE_RECT_FACTORY
+
+UIAnimation* UIAnimation::Alpha(CanvasGroup& group, float from, float to, float d) {
+    return SetupFromTo(group.GetObject(), Type::Alpha, from, to, d);
+}
+UIAnimation* UIAnimation::Alpha(CanvasGroup& group, float to, float d) { return SetupTo(group.GetObject(), Type::Alpha, to, d); }
+
+UIAnimation* UIAnimation::Color(Graphic& graphic, const Orvane::Color& from, const Orvane::Color& to, float d) {
+    UIAnimation& a = GetOrAdd(graphic.GetObject(), Type::Color);
+    a.fromColor = from;
+    a.toColor = to;
+    a.useCurrentFrom = false;
+    a.duration = d;
+    a.destroyOnFinish = true;
+    return &a;
+}
+
+UIAnimation* UIAnimation::Color(Graphic& graphic, const Orvane::Color& to, float d) {
+    UIAnimation& a = GetOrAdd(graphic.GetObject(), Type::Color);
+    a.toColor = to;
+    a.useCurrentFrom = true;
+    a.duration = d;
+    a.destroyOnFinish = true;
+    return &a;
+}
+
+// ---------------------------------------------------------------- playing
+
+bool UIAnimation::CacheTarget() {
+    const char* missing = nullptr;
+    switch (type) {
+        case Type::Color:
+            graphic_ = GetObject().GetComponent<Graphic>();
+            if (!graphic_) missing = "Graphic";
+            break;
+        case Type::Alpha:
+            if (!canvasGroup_ || canvasGroup_->IsDestroyed()) canvasGroup_ = GetObject().GetComponent<CanvasGroup>();
+            if (!canvasGroup_) missing = "CanvasGroup";
+            break;
+        default:
+            // Every object on this canvas has a rectangle transform.
+            if (!RectT()) missing = "RectTransform";
+            break;
+    }
+    if (missing) {
+        Log::Error(std::string("[UIAnimation] Cannot play ") + KindName(type) + " animation on object \"" + GetObject().Name() +
+                   "\": it has no " + missing + " component");
+        return false;
+    }
+    return true;
+}
+
+float UIAnimation::ReadValue() const {
+    const RectTransform& t = GetObject().Transform();
+    switch (type) {
+        case Type::PositionX: return t.anchoredPosition.x;
+        case Type::PositionY: return t.anchoredPosition.y;
+        case Type::ScaleX: return t.localScale.x;
+        case Type::ScaleY: return t.localScale.y;
+        case Type::RotationZ: return t.localRotationZ;
+        case Type::Width: return t.sizeDelta.x;
+        case Type::Height: return t.sizeDelta.y;
+        case Type::Alpha: return canvasGroup_ ? canvasGroup_->alpha : 0.f;
+        case Type::Color: return 0;
+    }
+    return 0;
+}
+
+void UIAnimation::Play() {
+    if (isDestroyed) return;
+    if (!CacheTarget()) return;
+    if (useCurrentFrom) {
+        if (type == Type::Color)
+            fromColor = graphic_->GetColor();
+        else
+            fromValue = ReadValue();
+    }
+    if (startOnFirstFrame) Apply(0);
+    if (delayRoutine_) {
+        StopRoutine(delayRoutine_);
+        delayRoutine_ = 0;
+    }
+    if (startDelay > 0) {
+        isPlaying = false;
+        delayRoutine_ = StartRoutine(DelayedStart(startDelay));
+    } else {
+        isPlaying = true;
+        elapsedTime = 0;
+    }
+}
+
+Routine UIAnimation::DelayedStart(float delay) {
+    co_await WaitSeconds(delay);
+    delayRoutine_ = 0;
+    isPlaying = true;
+    elapsedTime = 0;
+}
+
+void UIAnimation::Stop() {
+    isPlaying = false;
+    if (delayRoutine_) {
+        StopRoutine(delayRoutine_);
+        delayRoutine_ = 0;
+    }
+}
+
+void UIAnimation::Start() {
+    if (playOnStart) Play();
+}
+
+float UIAnimation::EasedProgress(float elapsed) const {
+    float p = duration > 0 ? std::min(elapsed, duration) / duration : 1.f;
+    switch (style) {
+        case Style::Linear: return p;
+        case Style::EaseIn: return p * p * p;
+        case Style::EaseOut: {
+            float q = 1 - p;
+            return 1 - q * q * q;
+        }
+        case Style::Custom: return animationCurve.Evaluate(p);
+    }
+    return p;
+}
+
+void UIAnimation::Apply(float elapsed) {
+    float p = EasedProgress(elapsed);
+    if (type == Type::Color) {
+        if (!graphic_) return;
+        float c = p < 0 ? 0.f : p;
+        graphic_->SetColor({fromColor.r + (toColor.r - fromColor.r) * c, fromColor.g + (toColor.g - fromColor.g) * c,
+                            fromColor.b + (toColor.b - fromColor.b) * c, fromColor.a + (toColor.a - fromColor.a) * c});
+        return;
+    }
+    float v = fromValue + (toValue - fromValue) * p;
+    RectTransform& t = GetObject().Transform();
+    switch (type) {
+        case Type::PositionX: t.anchoredPosition.x = v; break;
+        case Type::PositionY: t.anchoredPosition.y = v; break;
+        case Type::ScaleX: t.localScale.x = v; break;
+        case Type::ScaleY: t.localScale.y = v; break;
+        case Type::RotationZ: t.localRotationZ = v; break;
+        case Type::Width: t.sizeDelta.x = v; break;
+        case Type::Height: t.sizeDelta.y = v; break;
+        case Type::Alpha:
+            if (canvasGroup_) canvasGroup_->alpha = v;
+            break;
+        case Type::Color: break;
+    }
+}
+
+void UIAnimation::Update() {
+    if (!isPlaying || isDestroyed) return;
+    elapsedTime += Time::DeltaTime();
+    Apply(elapsedTime);
+    if (elapsedTime >= duration) Finish();
+}
+
+void UIAnimation::Finish() {
+    isPlaying = false;
+    switch (loopType) {
+        case LoopType::Repeat: Play(); return;
+        case LoopType::Reverse:
+            useCurrentFrom = false;
+            std::swap(fromValue, toValue);
+            std::swap(fromColor, toColor);
+            Play();
+            return;
+        case LoopType::None: break;
+    }
+    if (destroyOnFinish) MarkDestroyed();
+    Object* target = &GetObject();
+    // A copy: a listener may reuse this object's kind or add listeners while we call out.
+    auto listeners = OnAnimationFinished;
+    listeners.Invoke(target);
+}
+
+void UIAnimation::MarkDestroyed() {
+    isDestroyed = true;
+    isPlaying = false;
+    DestroyComponent(*this);
+}
+
+// ---------------------------------------------------------------- by object
+
+void UIAnimation::DestroyAllAnimations(Object& object) {
+    for (auto& c : object.Components())
+        if (auto* a = dynamic_cast<UIAnimation*>(c.get()); a && !a->IsDestroyed()) a->MarkDestroyed();
+}
+
+void UIAnimation::PlayAllById(Object& object, const std::string& animId) {
+    for (UIAnimation* a : GetAnimationsById(object, animId)) a->Play();
+}
+
+void UIAnimation::StopAllById(Object& object, const std::string& animId) {
+    for (UIAnimation* a : GetAnimationsById(object, animId)) a->Stop();
+}
+
+UIAnimation* UIAnimation::GetAnimation(Object& object, Type t) {
+    for (UIAnimation* a : object.GetComponents<UIAnimation>())
+        if (a->type == t) return a;
+    return nullptr;
+}
+
+std::vector<UIAnimation*> UIAnimation::GetAnimationsById(Object& object, const std::string& animId) {
+    std::vector<UIAnimation*> out;
+    for (UIAnimation* a : object.GetComponents<UIAnimation>())
+        if (a->id == animId) out.push_back(a);
+    return out;
+}
+
+void UIAnimation::SwapText(Text& text, std::string newText, float d) {
+    Orvane::Color c = text.GetColor();
+    Orvane::Color opaque{c.r, c.g, c.b, 1}, clear{c.r, c.g, c.b, 0};
+    UIAnimation* out = Color(text, opaque, clear, d * 0.5f);
+    out->style = Style::EaseOut;
+    Text* target = &text;
+    out->OnAnimationFinished.Add([target, newText = std::move(newText), opaque, clear, d](Object*) {
+        target->SetText(newText);
+        UIAnimation* in = Color(*target, clear, opaque, d * 0.5f);
+        in->style = Style::EaseOut;
+        in->Play();
+    });
+    out->Play();
+}
+
+}  // namespace Orvane

@@ -1,0 +1,51 @@
+// Level reader: any text parses to a level (possibly empty) without a crash, and the single-pass
+// reader agrees with the document reader whenever it accepts the text.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "orvane/engine/Log.h"
+#include "orvane/game/LevelData.h"
+#include "orvane/game/LevelParse.h"
+#include "orvane/game/Placement.h"
+
+using namespace Orvane;
+using namespace Orvane::Shardfit;
+
+namespace {
+struct Piece {
+    int index;
+    bool isOnBoard;
+    Vector2 gridPosition;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = (Log::SetConsole(false), true);
+    (void)quiet;
+    std::string text(reinterpret_cast<const char*>(data), size);
+
+    LevelParse::Parsed fast, generic;
+    bool canonical = LevelParse::ParseCanonical(text, fast);
+    bool document = LevelParse::ParseGeneric(text, generic);
+    if (canonical && (!document || !(fast == generic))) std::abort();
+
+    LevelData level(LevelFile::FromText(text), "fuzz", 0);
+    const auto& pieces = level.PolygonDatas();
+    (void)level.Timestamp();
+    if (level.GridSize() < 0) std::abort();
+
+    // Whatever the numbers (huge, NaN after narrowing, infinite), the board tests stay defined.
+    std::vector<Piece> board;
+    for (std::size_t i = 0; i < pieces.size() && i < 64; ++i)
+        board.push_back(Piece{static_cast<int>(i), i % 2 == 0, pieces[i].gridBounds.min()});
+    if (!board.empty()) {
+        Vector2 cell;
+        Placement::DragLayout layout{{0, 0}, {1000, 1000}, pieces[0].gridBounds.size() * 100.f, 100};
+        Placement::TryGetValidGridPosition(layout, pieces, board, board[0], cell);
+        Placement::GetSelectedPolygonOnBoard(pieces, board, Vector2(0.5f, 0.5f));
+        if (!pieces[0].triangles.empty()) (void)pieces[0].triangles[0].ToString();
+    }
+    return 0;
+}

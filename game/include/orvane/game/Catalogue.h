@@ -1,0 +1,61 @@
+#pragma once
+// The catalogue: bundles of packs of levels, loaded from assets/catalogue.json.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvane/game/LevelData.h"
+
+namespace Orvane {
+class Object;
+}
+
+namespace Orvane::Shardfit {
+
+enum class PackUnlockType : std::int32_t { None = 0, Coins = 1, Stars = 2 };
+
+// "None", "Coins", "Stars"; nothing for any other text.
+std::optional<PackUnlockType> ParsePackUnlockType(std::string_view text);
+const char* ToString(PackUnlockType type);
+
+class PackInfo {
+public:
+    std::string packId;
+    std::string packName;
+    std::string packDescription;
+    PackUnlockType unlockType = PackUnlockType::None;
+    std::int32_t unlockAmount = 0;
+    std::vector<std::string> levelFiles;  // asset paths
+
+    // One LevelData per level file, in order, made on first use; the same list afterwards.
+    std::vector<LevelData>& LevelDatas();
+
+private:
+    std::optional<std::vector<LevelData>> levelDatas_;
+};
+
+struct BundleInfo {
+    std::string bundleName;
+    Object* packListItemTemplate = nullptr;  // set by the app
+    // Held by pointer so that a PackInfo keeps its address (events and the active pack refer to it).
+    std::vector<std::unique_ptr<PackInfo>> packInfos;
+};
+
+// Loads the catalogue text. On any fault (text not JSON, wrong types, an empty or repeated pack id,
+// an unknown unlock type, a negative or non-integer amount, a level file that does not exist) one
+// error line per fault names its place, e.g.
+//   [Catalogue] bundles[0].packs[2].unlockType: unknown unlock type "Gems"
+// and the result is nothing: the game never runs on part of a catalogue.
+// assetExists decides whether a level file exists (default: the file under the assets folder).
+using AssetExistsFn = std::function<bool(const std::string& relativePath)>;
+std::optional<std::vector<BundleInfo>> LoadCatalogue(std::string_view text, const AssetExistsFn& assetExists = {});
+// Reads "catalogue.json" from the assets and loads it.
+std::optional<std::vector<BundleInfo>> LoadCatalogueAsset(std::string_view relativePath = "catalogue.json",
+                                                          const AssetExistsFn& assetExists = {});
+
+}  // namespace Orvane::Shardfit

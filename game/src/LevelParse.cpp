@@ -1,0 +1,198 @@
+#include "orvane/game/LevelParse.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "orvane/core/Json.h"
+#include "orvane/core/JsonWriter.h"
+
+namespace Orvane::Shardfit::LevelParse {
+
+namespace {
+
+bool SameFloat(float a, float b) { return a == b || (a != a && b != b); }
+bool SameVector(Vector2 a, Vector2 b) { return SameFloat(a.x, b.x) && SameFloat(a.y, b.y); }
+bool SameRect(const Rect& a, const Rect& b) {
+    return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.width, b.width) && SameFloat(a.height, b.height);
+}
+
+// Builds the pieces the way the generic reader does: bounds from the first four numbers, triangles
+// from groups of six, missing numbers 0.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    void SkipSpace() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool Take(char c) {
+        SkipSpace();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool Peek(char c) {
+        SkipSpace();
+        return p_ < end_ && *p_ == c;
+    }
+    // "key": with exactly these bytes between the quotes.
+    bool Key(std::string_view key) {
+        if (!Take('"')) return false;
+        if (static_cast<std::size_t>(end_ - p_) < key.size() + 1) return false;
+        if (std::memcmp(p_, key.data(), key.size()) != 0 || p_[key.size()] != '"') return false;
+        p_ += key.size() + 1;
+        return Take(':');
+    }
+    bool AtEnd() {
+        SkipSpace();
+        return p_ == end_;
+    }
+
+    // A JSON number, valued as the document reader values it: integer tokens through 64-bit
+    // integers (as the parser stores them), others as the nearest double.
+    bool Number(double& value) {
+        SkipSpace();
+        const char* start = p_;
+        const char* q = p_;
+        if (q < end_ && *q == '-') ++q;
+        if (q == end_) return false;
+        if (*q == '0') {
+            ++q;
+        } else if (*q >= '1' && *q <= '9') {
+            while (q < end_ && *q >= '0' && *q <= '9') ++q;
+        } else {
+            return false;
+        }
+        bool integer = true;
+        if (q < end_ && *q == '.') {
+            integer = false;
+            ++q;
+            if (q == end_ || *q < '0' || *q > '9') return false;
+            while (q < end_ && *q >= '0' && *q <= '9') ++q;
+        }
+        if (q < end_ && (*q == 'e' || *q == 'E')) {
+            integer = false;
+            ++q;
+            if (q < end_ && (*q == '+' || *q == '-')) ++q;
+            if (q == end_ || *q < '0' || *q > '9') return false;
+            while (q < end_ && *q >= '0' && *q <= '9') ++q;
+        }
+        p_ = q;
+        if (integer) {
+            if (*start == '-') {
+                std::int64_t i = 0;
+                auto r = std::from_chars(start, q, i);
+                if (r.ec == std::errc() && r.ptr == q) {
+                    value = static_cast<double>(i);
+                    return true;
+                }
+            } else {
+                std::uint64_t u = 0;
+                auto r = std::from_chars(start, q, u);
+                if (r.ec == std::errc() && r.ptr == q) {
+                    value = static_cast<double>(u);
+                    return true;
+                }
+            }
+        }
+        // Out of range results (overflow, underflow) are left to the generic reader.
+        auto r = std::from_chars(start, q, value);
+        return r.ec == std::errc() && r.ptr == q;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+bool ParsePolygon(Cursor& c, PolygonData& piece) {
+    if (!c.Take('{') || !c.Key("bounds") || !c.Take('[')) return false;
+    float b[4] = {0, 0, 0, 0};
+    if (!c.Peek(']')) {
+        std::size_t n = 0;
+        do {
+            double v;
+            if (!c.Number(v)) return false;
+            if (n < 4) b[n] = Json::ToFloat(v);
+            ++n;
+        } while (c.Take(','));
+    }
+    if (!c.Take(']') || !c.Take(',') || !c.Key("triangle_points") || !c.Take('[')) return false;
+    piece.gridBounds = Rect(b[0], b[1], b[2], b[3]);
+    piece.triangles.clear();
+    if (!c.Peek(']')) {
+        float g[6];
+        std::size_t n = 0;
+        do {
+            double v;
+            if (!c.Number(v)) return false;
+            g[n++] = Json::ToFloat(v);
+            if (n == 6) {
+                piece.triangles.emplace_back(Vector2(g[0], g[1]), Vector2(g[2], g[3]), Vector2(g[4], g[5]));
+                n = 0;
+            }
+        } while (c.Take(','));
+        if (n > 0) {
+            std::fill(g + n, g + 6, 0.f);
+            piece.triangles.emplace_back(Vector2(g[0], g[1]), Vector2(g[2], g[3]), Vector2(g[4], g[5]));
+        }
+    }
+    return c.Take(']') && c.Take('}');
+}
+
+}  // namespace
+
+bool Parsed::operator==(const Parsed& o) const {
+    if (timestamp != o.timestamp || gridSize != o.gridSize || polygons.size() != o.polygons.size()) return false;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const PolygonData& a = polygons[i];
+        const PolygonData& b = o.polygons[i];
+        if (!SameRect(a.gridBounds, b.gridBounds) || a.triangles.size() != b.triangles.size()) return false;
+        for (std::size_t k = 0; k < a.triangles.size(); ++k) {
+            const TriangleData& s = a.triangles[k];
+            const TriangleData& t = b.triangles[k];
+            if (!SameVector(s.p1, t.p1) || !SameVector(s.p2, t.p2) || !SameVector(s.p3, t.p3) || !SameRect(s.Bounds, t.Bounds))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ParseCanonical(std::string_view text, Parsed& out) {
+    Cursor c(text);
+    double timestamp = 0, gridSize = 0;
+    if (!c.Take('{') || !c.Key("timestamp") || !c.Number(timestamp) || !c.Take(',') || !c.Key("grid_size") ||
+        !c.Number(gridSize) || !c.Take(',') || !c.Key("polygons") || !c.Take('['))
+        return false;
+    out.polygons.clear();
+    if (!c.Peek(']')) {
+        do {
+            if (!ParsePolygon(c, out.polygons.emplace_back())) return false;
+        } while (c.Take(','));
+    }
+    if (!c.Take(']') || !c.Take('}') || !c.AtEnd()) return false;
+    out.timestamp = Utilities::FormatGeneral(timestamp, 15);
+    out.gridSize = std::max(Json::ToInt32(gridSize), 0);
+    return true;
+}
+
+bool ParseGeneric(std::string_view text, Parsed& out) {
+    out = Parsed{};
+    std::optional<JsonNode> root = JsonNode::Parse(text);
+    if (!root) return false;
+    out.timestamp = (*root)["timestamp"].AsString();
+    // A board side is a count; a negative one would only mislead the layout.
+    out.gridSize = std::max((*root)["grid_size"].AsInt(), 0);
+    JsonNode polygons = (*root)["polygons"];
+    out.polygons.reserve(polygons.IsArray() ? polygons.Count() : 0);
+    for (JsonNode polygon : polygons.Elements()) {
+        PolygonData& data = out.polygons.emplace_back();
+        LevelData::ParsePolygonBounds(data, polygon["bounds"]);
+        LevelData::ParsePolygonTriangles(data, polygon["triangle_points"]);
+    }
+    return true;
+}
+
+}  // namespace Orvane::Shardfit::LevelParse

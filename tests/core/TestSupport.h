@@ -1,0 +1,68 @@
+#pragma once
+// Helpers shared by the core tests: a temporary data folder and a decimal-comma C locale.
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orvane/engine/Files.h"
+
+namespace Orvane::Testing {
+
+// A fresh data folder for one test, removed afterwards.
+class TempDataFolder {
+public:
+    TempDataFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "shardfit-test-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+        previous_ = Files::DataFolder();
+        Files::SetDataFolder(path_);
+    }
+    ~TempDataFolder() {
+        Files::SetDataFolder(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Switches the C locale to German (decimal comma) while it lives. When the system has no such
+// locale it builds one with localedef into a temporary folder. Why() says what failed otherwise.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() {
+        if (Try()) return;
+        std::string dir = (std::filesystem::temp_directory_path() / "shardfit-locales").string();
+        std::filesystem::create_directories(dir);
+        std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir + "/de_DE.UTF-8")) {
+            why_ = "no de_DE.UTF-8 locale installed and localedef could not build one";
+            return;
+        }
+        ::setenv("LOCPATH", dir.c_str(), 1);
+        if (!Try()) why_ = "de_DE.UTF-8 built with localedef but setlocale refused it";
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, "C"); }
+    bool Active() const { return why_.empty(); }
+    const std::string& Why() const { return why_; }
+
+private:
+    bool Try() {
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) return false;
+        // Make sure it really uses a decimal comma.
+        return std::localeconv()->decimal_point[0] == ',';
+    }
+    std::string why_;
+};
+
+}  // namespace Orvane::Testing
+
+#define SHARDFIT_REQUIRE_DECIMAL_COMMA(guard) \
+    if (!(guard).Active()) GTEST_SKIP() << (guard).Why()

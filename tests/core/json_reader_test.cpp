@@ -1,0 +1,150 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "orvane/core/Json.h"
+
+namespace Orvane {
+namespace {
+
+JsonNode ParseOrFail(const std::string& text) {
+    auto doc = JsonNode::Parse(text);
+    EXPECT_TRUE(doc) << text;
+    return doc ? *doc : JsonNode();
+}
+
+TEST(JsonReader, MissingMembersReadNeutral) {
+    JsonNode root = ParseOrFail(R"({"a":{"b":[1,2]},"s":"x"})");
+    JsonNode missing = root["nope"]["deeper"];
+    EXPECT_TRUE(missing.IsMissing());
+    EXPECT_EQ(missing.AsString(), "");
+    EXPECT_EQ(missing.AsInt(), 0);
+    EXPECT_EQ(missing.AsDouble(), 0.0);
+    EXPECT_FALSE(missing.AsBool());
+    EXPECT_EQ(missing.Count(), 0u);
+    EXPECT_EQ(missing.Elements().begin(), missing.Elements().end());
+    EXPECT_EQ(missing.Members().begin(), missing.Members().end());
+    // Index past the end, and indexing or keying the wrong kind of node.
+    EXPECT_EQ(root["a"]["b"][2].AsFloat(), 0.f);
+    EXPECT_EQ(root["a"]["b"][-1].AsInt(), 0);
+    EXPECT_TRUE(root["s"]["x"].IsMissing());
+    EXPECT_TRUE(root["a"][0].IsMissing());
+    EXPECT_EQ(root["a"]["b"][1].AsInt(), 2);
+}
+
+TEST(JsonReader, ScalarReadsAcrossKinds) {
+    JsonNode root = ParseOrFail(R"({"t":true,"f":false,"n":null,"s":"12","o":{},"a":[]})");
+    EXPECT_EQ(root["t"].AsString(), "true");
+    EXPECT_EQ(root["t"].AsInt(), 1);
+    EXPECT_TRUE(root["t"].AsBool());
+    EXPECT_EQ(root["n"].AsString(), "");
+    EXPECT_EQ(root["n"].AsInt(), 0);
+    EXPECT_TRUE(root["n"].IsNull());
+    EXPECT_EQ(root["s"].AsString(), "12");
+    EXPECT_EQ(root["s"].AsInt(), 0);  // text is not a number
+    EXPECT_EQ(root["o"].AsString(), "");
+    EXPECT_TRUE(root["o"].IsObject());
+    EXPECT_TRUE(root["a"].IsArray());
+}
+
+struct NumberCase {
+    const char* json;
+    std::int32_t asInt;
+    std::int64_t asLong;
+    const char* asString;
+};
+
+class JsonNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(JsonNumbers, TruncateSaturateAndFifteenDigitText) {
+    JsonNode n = ParseOrFail(std::string("[") + GetParam().json + "]")[0];
+    EXPECT_EQ(n.AsInt(), GetParam().asInt);
+    EXPECT_EQ(n.AsLong(), GetParam().asLong);
+    EXPECT_EQ(n.AsString(), GetParam().asString);
+}
+
+constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonReader, JsonNumbers,
+    ::testing::Values(NumberCase{"2.9", 2, 2, "2.9"}, NumberCase{"-2.9", -2, -2, "-2.9"},
+                      NumberCase{"1700000000000", kMax32, 1700000000000, "1700000000000"},
+                      NumberCase{"1702900000000.25", kMax32, 1702900000000, "1702900000000.25"},
+                      NumberCase{"-1e300", kMin32, kMin64, "-1E+300"}, NumberCase{"1e300", kMax32, kMax64, "1E+300"},
+                      NumberCase{"2147483647.9", kMax32, 2147483647, "2147483647.9"},
+                      NumberCase{"-2147483648.5", kMin32, -2147483648LL, "-2147483648.5"},
+                      NumberCase{"18446744073709551615", kMax32, kMax64, "1.84467440737096E+19"},
+                      NumberCase{"0.1", 0, 0, "0.1"}, NumberCase{"1e-7", 0, 0, "1E-07"},
+                      NumberCase{"123456789012345678", kMax32, 123456789012345680, "1.23456789012346E+17"}));
+
+TEST(JsonReader, NonFiniteConversionsAreDefined) {
+    EXPECT_EQ(Json::ToInt32(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(Json::ToInt64(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(Json::ToInt32(std::numeric_limits<double>::infinity()), kMax32);
+    EXPECT_EQ(Json::ToInt32(-std::numeric_limits<double>::infinity()), kMin32);
+    EXPECT_EQ(Json::ToInt64(9.3e18), kMax64);
+    EXPECT_EQ(Json::ToFloat(1e300), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Json::ToFloat(-1e300), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Json::ToFloat(3.4028235e38), std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::isnan(Json::ToFloat(std::numeric_limits<double>::quiet_NaN())));
+    // Narrowing rounds to the nearest float.
+    EXPECT_EQ(Json::ToFloat(0.1), 0.1f);
+}
+
+TEST(JsonReader, MembersAndElementsInDocumentOrder) {
+    JsonNode root = ParseOrFail(R"({"z":1,"a":2,"m":{"k":[3,"x",true]}})");
+    std::vector<std::string> names;
+    for (auto [name, value] : root.Members()) names.emplace_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "m"}));
+    std::vector<std::string> texts;
+    for (JsonNode e : root["m"]["k"].Elements()) texts.push_back(e.AsString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"3", "x", "true"}));
+}
+
+TEST(JsonReader, NodesKeepTheirDocumentAlive) {
+    JsonNode inner;
+    {
+        JsonNode root = ParseOrFail(R"({"a":{"b":"kept"}})");
+        inner = root["a"];
+    }
+    EXPECT_EQ(inner["b"].AsString(), "kept");
+}
+
+TEST(JsonReader, MalformedTextGivesNoDocument) {
+    const std::vector<std::string> bad = {
+        "", "{", R"({"a":1,})", R"({"a":tru})", "[1,2", "\"\xFF\"", R"("\ud800")", "1e400", "[-1e400]",
+        "{\"a\":1} trailing", R"({'a':1})", "nan", std::string("[\0]", 3)};
+    for (const std::string& text : bad) EXPECT_FALSE(JsonNode::Parse(text)) << text;
+}
+
+TEST(JsonReader, DeepNestingIsRefusedNotOverflowed) {
+    std::string ok(JsonNode::kMaxDepth, '[');
+    ok += std::string(JsonNode::kMaxDepth, ']');
+    EXPECT_TRUE(JsonNode::Parse(ok));
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    EXPECT_FALSE(JsonNode::Parse(deep));
+    // Brackets inside strings do not count.
+    std::string inString = "[\"" + std::string(1000, '[') + "\"]";
+    EXPECT_TRUE(JsonNode::Parse(inString));
+}
+
+TEST(JsonReader, PointSeparatorUnderDecimalCommaLocale) {
+    Testing::DecimalCommaLocale locale;
+    SHARDFIT_REQUIRE_DECIMAL_COMMA(locale);
+    JsonNode root = ParseOrFail(R"({"v":1702900000000.25,"f":0.5})");
+    EXPECT_EQ(root["v"].AsDouble(), 1702900000000.25);
+    EXPECT_EQ(root["v"].AsString(), "1702900000000.25");
+    EXPECT_EQ(root["f"].AsFloat(), 0.5f);
+}
+
+}  // namespace
+}  // namespace Orvane

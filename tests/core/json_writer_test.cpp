@@ -1,0 +1,126 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "orvane/core/Json.h"
+#include "orvane/core/JsonWriter.h"
+
+namespace Orvane {
+namespace {
+
+using Utilities::ConvertToJsonString;
+
+struct FloatCase {
+    float value;
+    const char* text;
+};
+
+class FloatFormat : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatFormat, SevenSignificantDigitsGeneral) {
+    EXPECT_EQ(ConvertToJsonString(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, FloatFormat,
+                         ::testing::Values(FloatCase{3.f, "3"}, FloatCase{0.5f, "0.5"}, FloatCase{-2.25f, "-2.25"},
+                                           FloatCase{0.f, "0"}, FloatCase{2147483648.f, "2.147484E+09"},
+                                           FloatCase{1e-05f, "1E-05"}, FloatCase{0.0001f, "0.0001"},
+                                           FloatCase{1234567.f, "1234567"}, FloatCase{12345678.f, "1.234568E+07"},
+                                           FloatCase{0.1f, "0.1"}, FloatCase{1.0f / 3.0f, "0.3333333"},
+                                           FloatCase{9999999.f, "9999999"}, FloatCase{1e8f, "1E+08"},
+                                           FloatCase{3.4028235e38f, "3.402823E+38"},
+                                           FloatCase{1.5e-45f, "1.401298E-45"}));
+
+struct DoubleCase {
+    double value;
+    const char* text;
+};
+
+class DoubleFormat : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(DoubleFormat, FifteenSignificantDigitsGeneral) {
+    EXPECT_EQ(ConvertToJsonString(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, DoubleFormat,
+                         ::testing::Values(DoubleCase{1702900000000.25, "1702900000000.25"}, DoubleCase{0.1, "0.1"},
+                                           DoubleCase{1.0 / 3.0, "0.333333333333333"}, DoubleCase{1e15, "1E+15"},
+                                           DoubleCase{123456789012345.0, "123456789012345"},
+                                           DoubleCase{1234567890123456.0, "1.23456789012346E+15"},
+                                           DoubleCase{-0.00001, "-1E-05"}, DoubleCase{0.00012345, "0.00012345"},
+                                           DoubleCase{1e100, "1E+100"}, DoubleCase{2.5e-300, "2.5E-300"},
+                                           DoubleCase{1700000000000.0, "1700000000000"}));
+
+TEST(Writer, IntegersOfEveryWidth) {
+    EXPECT_EQ(ConvertToJsonString(std::int32_t{-2147483647 - 1}), "-2147483648");
+    EXPECT_EQ(ConvertToJsonString(std::int64_t{-9223372036854775807LL - 1}), "-9223372036854775808");
+    EXPECT_EQ(ConvertToJsonString(std::uint32_t{4294967295u}), "4294967295");
+    EXPECT_EQ(ConvertToJsonString(std::uint64_t{18446744073709551615ull}), "18446744073709551615");
+}
+
+TEST(Writer, MapsKeepInsertionOrderAndListsNest) {
+    WriteMap m;
+    m.Set("b", 1);
+    m.Set("a", 2);
+    EXPECT_EQ(ConvertToJsonString(m), "{\"b\":1,\"a\":2}");
+    // Replacing a value keeps the key where it was.
+    m.Set("b", "x");
+    EXPECT_EQ(ConvertToJsonString(m), "{\"b\":\"x\",\"a\":2}");
+
+    EXPECT_EQ(ConvertToJsonString(WriteMap{{"x", WriteList{1, 2}}, {"y", false}}), "{\"x\":[1,2],\"y\":false}");
+    EXPECT_EQ(ConvertToJsonString(WriteMap{}), "{}");
+    EXPECT_EQ(ConvertToJsonString(WriteList{}), "[]");
+    EXPECT_EQ(ConvertToJsonString(WriteList{WriteList{}, WriteMap{{"k", WriteList{true}}}}), "[[],{\"k\":[true]}]");
+}
+
+TEST(Writer, LevelFileExampleIsByteExact) {
+    auto piece = [](float y) {
+        WriteList points;
+        for (float v : {0.f, 1.f, 2.f, 0.f, 0.f, 0.f, 0.f, 1.f, 2.f, 1.f, 2.f, 0.f}) points.emplace_back(v);
+        return WriteMap{{"bounds", WriteList{0.f, y, 2.f, 1.f}}, {"triangle_points", points}};
+    };
+    WriteMap level{{"timestamp", std::uint64_t{1700000000000}},
+                   {"grid_size", 2},
+                   {"polygons", WriteList{piece(0), piece(1)}}};
+    EXPECT_EQ(ConvertToJsonString(level),
+              "{\"timestamp\":1700000000000,\"grid_size\":2,\"polygons\":[{\"bounds\":[0,0,2,1],\"triangle_points\":"
+              "[0,1,2,0,0,0,0,1,2,1,2,0]},{\"bounds\":[0,1,2,1],\"triangle_points\":[0,1,2,0,0,0,0,1,2,1,2,0]}]}");
+}
+
+TEST(Writer, StringsEscapeQuotesBackslashesAndControlsAndReadBack) {
+    const std::string text = "say \"hi\" \\ path\n\t\x01 end \xC3\xA9 / \xF0\x9F\x98\x80";
+    const std::string json = ConvertToJsonString(text);
+    EXPECT_EQ(json, "\"say \\\"hi\\\" \\\\ path\\n\\t\\u0001 end \xC3\xA9 / \xF0\x9F\x98\x80\"");
+    auto doc = JsonNode::Parse(json);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->AsString(), text);
+    EXPECT_EQ(ConvertToJsonString('"'), "\"\\\"\"");
+    EXPECT_EQ(ConvertToJsonString('a'), "\"a\"");
+}
+
+TEST(Writer, NonFiniteNumbersWriteNullSoTheTextStillParses) {
+    WriteMap m{{"nan", std::numeric_limits<double>::quiet_NaN()},
+               {"inf", std::numeric_limits<float>::infinity()},
+               {"ninf", -std::numeric_limits<double>::infinity()}};
+    const std::string json = ConvertToJsonString(m);
+    EXPECT_EQ(json, "{\"nan\":null,\"inf\":null,\"ninf\":null}");
+    auto doc = JsonNode::Parse(json);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ((*doc)["nan"].AsDouble(), 0.0);
+}
+
+TEST(Writer, PointSeparatorUnderDecimalCommaLocale) {
+    Testing::DecimalCommaLocale locale;
+    SHARDFIT_REQUIRE_DECIMAL_COMMA(locale);
+    EXPECT_EQ(ConvertToJsonString(1702900000000.25), "1702900000000.25");
+    EXPECT_EQ(ConvertToJsonString(0.5f), "0.5");
+    EXPECT_EQ(ConvertToJsonString(2147483648.f), "2.147484E+09");
+    EXPECT_EQ(Utilities::FormatGeneral(-1.25, 15), "-1.25");
+}
+
+}  // namespace
+}  // namespace Orvane

@@ -1,0 +1,155 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Log.h"
+#include "orvane/game/LevelData.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+const char* kTwoPieces =
+    R"({"timestamp":1700000000000,"grid_size":2,"polygons":[{"bounds":[0,0,2,1],"triangle_points":[0,1,2,0,0,0,0,1,2,1,2,0]},{"bounds":[0,1,2,1],"triangle_points":[0,1,2,0,0,0,0,1,2,1,2,0]}]})";
+
+LevelData FromText(std::string text, std::string pack = "p", int index = 0) {
+    return LevelData(LevelFile::FromText(std::move(text)), std::move(pack), index);
+}
+
+TEST(LevelData, IdIsPackIdUnderscoreIndex) {
+    EXPECT_EQ(FromText("", "classic", 2).Id(), "classic_2");
+    EXPECT_EQ(FromText("", "p", 0).Id(), "p_0");
+    LevelData level = FromText("", "forest", 11);
+    EXPECT_EQ(level.PackId(), "forest");
+    EXPECT_EQ(level.LevelIndex(), 11);
+    EXPECT_FALSE(level.IsLevelFileParsed());  // construction reads nothing
+}
+
+TEST(LevelData, ParsesTheTwoPieceExample) {
+    LevelData level = FromText(kTwoPieces);
+    EXPECT_EQ(level.Timestamp(), "1700000000000");
+    EXPECT_EQ(level.GridSize(), 2);
+    const auto& pieces = level.PolygonDatas();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1].gridBounds, Rect(0, 1, 2, 1));
+    ASSERT_EQ(pieces[1].triangles.size(), 2u);
+    const TriangleData& t = pieces[1].triangles[1];
+    EXPECT_EQ(t.p1, Vector2(0, 1));
+    EXPECT_EQ(t.p2, Vector2(2, 1));
+    EXPECT_EQ(t.p3, Vector2(2, 0));
+    EXPECT_EQ(t.Bounds, Rect(0, 0, 2, 1));
+}
+
+TEST(LevelData, ShortTriangleGroupReadsMissingNumbersAsZero) {
+    LevelData level = FromText(R"({"polygons":[{"bounds":[1,2],"triangle_points":[1,2,3,4,5,6,7,8]}]})");
+    const auto& pieces = level.PolygonDatas();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].gridBounds, Rect(1, 2, 0, 0));
+    ASSERT_EQ(pieces[0].triangles.size(), 2u);
+    EXPECT_EQ(pieces[0].triangles[1].p1, Vector2(7, 8));
+    EXPECT_EQ(pieces[0].triangles[1].p2, Vector2(0, 0));
+    EXPECT_EQ(pieces[0].triangles[1].p3, Vector2(0, 0));
+}
+
+TEST(LevelData, TriangleBoundsAndText) {
+    TriangleData t(Vector2(2, 0), Vector2(0, 3), Vector2(1, 1));
+    EXPECT_EQ(t.Bounds, Rect(0, 0, 2, 3));
+    EXPECT_EQ(TriangleData(Vector2(0.5f, -1), Vector2(2, 3), Vector2(1, 1)).ToString(),
+              "a:(0.5, -1) - b:(2, 3) - c:(1, 1)");
+}
+
+TEST(LevelData, MissingKeysAndBadTextReadNeutral) {
+    struct Case {
+        const char* text;
+        const char* timestamp;
+        int gridSize;
+        std::size_t pieces;
+    };
+    const Case cases[] = {
+        {R"({"timestamp":5,"polygons":[]})", "5", 0, 0},
+        {R"({"grid_size":3})", "", 3, 0},
+        {R"({"grid_size":"3","polygons":{}})", "", 0, 0},
+        {R"({"grid_size":1e30,"polygons":[{}]})", "", 2147483647, 1},
+        {R"({"grid_size":-4})", "", 0, 0},
+        {R"({"grid_size":3.9})", "", 3, 0},
+        {"not json", "", 0, 0},
+        {R"({"timestamp":17,"grid_size":2,"polygons":[)", "", 0, 0},
+        {"", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        LevelData level = FromText(c.text);
+        EXPECT_EQ(level.Timestamp(), c.timestamp) << c.text;
+        EXPECT_EQ(level.GridSize(), c.gridSize) << c.text;
+        EXPECT_EQ(level.PolygonDatas().size(), c.pieces) << c.text;
+        EXPECT_TRUE(level.IsLevelFileParsed());
+    }
+    LevelData empty = FromText(R"({"polygons":[{}]})");
+    EXPECT_EQ(empty.PolygonDatas()[0].gridBounds, Rect(0, 0, 0, 0));
+    EXPECT_TRUE(empty.PolygonDatas()[0].triangles.empty());
+}
+
+TEST(LevelData, ReadsTheAssetOnceAndReleasesTheHandle) {
+    Files::SetAssetsFolder(std::string(SHARDFIT_SOURCE_DIR) + "/tests/game/data");
+    LevelData level(LevelFile::FromAsset("levels/two_pieces.json"), "p", 0);
+    EXPECT_TRUE(level.HasLevelFile());
+    EXPECT_EQ(level.GridSize(), 2);
+    EXPECT_FALSE(level.HasLevelFile());
+    EXPECT_EQ(level.PolygonDatas().size(), 2u);
+    EXPECT_EQ(level.GridSize(), 2);  // second read: the stored value
+    EXPECT_EQ(level.LevelFileText().substr(0, 13), "{\"timestamp\":");
+
+    CaptureSink log;
+    LevelData missing(LevelFile::FromAsset("levels/none.json"), "p", 1);
+    EXPECT_EQ(missing.GridSize(), 0);
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"[LevelData] Level file could not be read: \"levels/none.json\""});
+    EXPECT_FALSE(missing.HasLevelFile());
+    EXPECT_EQ(missing.GridSize(), 0);
+    EXPECT_EQ(log.Lines().size(), 1u);  // parsed once, so reported once
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit
+
+#include "orvane/game/LevelParse.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+// The single-pass reader must agree with the document reader wherever it accepts a text.
+TEST(LevelParse, CanonicalReaderAgreesWithTheDocumentReader) {
+    struct Case {
+        std::string text;
+        bool canonical;
+    };
+    const std::vector<Case> cases = {
+        {kTwoPieces, true},
+        {" {\"timestamp\" : 1.5e3 ,\n\"grid_size\":\t-0,\"polygons\":[ ]} ", true},
+        {R"({"timestamp":-0.0,"grid_size":3.99,"polygons":[{"bounds":[],"triangle_points":[]}]})", true},
+        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})", true},
+        {R"({"timestamp":1e308,"grid_size":1e-320,"polygons":[{"bounds":[3.4028236e38,-1e39,0.1,1e-50],"triangle_points":[0.30000001192092896]}]})", true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"triangle_points":[],"bounds":[]}]})", false},  // key order
+        {R"({"timestamp":1,"grid_size":2,"polygons":[],"extra":1})", false},
+        {R"({"timestamp":"1","grid_size":2,"polygons":[]})", false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[null],"triangle_points":[]}]})", false},
+        {R"({"timestamp":01,"grid_size":2,"polygons":[]})", false},
+        {R"({"timestamp":1.,"grid_size":2,"polygons":[]})", false},
+        {R"({"timestamp":1e400,"grid_size":2,"polygons":[]})", false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[]} x)", false},
+        {"\xEF\xBB\xBF{\"timestamp\":1,\"grid_size\":2,\"polygons\":[]}", false},  // byte order mark
+        {R"({"timestamp":1,"grid_size":2,"polygons":[)", false},
+    };
+    for (const Case& c : cases) {
+        LevelParse::Parsed fast, generic;
+        bool canonical = LevelParse::ParseCanonical(c.text, fast);
+        EXPECT_EQ(canonical, c.canonical) << c.text;
+        bool document = LevelParse::ParseGeneric(c.text, generic);
+        if (canonical) {
+            EXPECT_TRUE(document) << c.text;
+            EXPECT_TRUE(fast == generic) << c.text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit

@@ -1,0 +1,195 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/game/Placement.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+using namespace Placement;
+
+struct Piece {
+    int index = 0;
+    bool isOnBoard = false;
+    Vector2 gridPosition;
+};
+
+// A w x h rectangle split along the diagonal from its lower-left to its upper-right corner.
+PolygonData Box(float w, float h, Vector2 solution = {}) {
+    PolygonData p;
+    p.gridBounds = Rect(solution.x, solution.y, w, h);
+    p.triangles = {TriangleData({0, 0}, {w, 0}, {w, h}), TriangleData({0, 0}, {w, h}, {0, h})};
+    return p;
+}
+
+// Piece 0 is the dragged one; piece 1 lies on the board at `at`.
+struct Board {
+    std::vector<PolygonData> datas;
+    std::vector<Piece> pieces;
+    Board(PolygonData dragged, PolygonData placed, Vector2 at) : datas{std::move(dragged), std::move(placed)} {
+        pieces = {Piece{0, false, {}}, Piece{1, true, at}};
+    }
+    bool CanPlaceAt(Vector2 g) const { return CanPlaceActivePolygonOnGridAt(datas, pieces, pieces[0], g); }
+};
+
+TEST(Placement, RectanglesOverlapNeedsPositiveArea) {
+    EXPECT_TRUE(RectanglesOverlap({0, 0}, {2, 2}, {1, 1}, {3, 3}));
+    EXPECT_FALSE(RectanglesOverlap({0, 0}, {1, 1}, {1, 0}, {2, 1}));  // shared edge
+    EXPECT_FALSE(RectanglesOverlap({0, 0}, {1, 1}, {1, 1}, {2, 2}));  // shared corner
+    EXPECT_TRUE(RectanglesOverlap({0, 0}, {4, 4}, {1, 1}, {2, 2}));   // containment
+}
+
+TEST(Placement, LinesIntersectOnlyWhenOpenSegmentsCross) {
+    struct Case {
+        Vector2 a, b, c, d;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},    // X
+        {{0, 0}, {2, 2}, {2, 2}, {3, 0}, false},   // meet at an end point
+        {{0, 0}, {2, 0}, {1, 0}, {1, 2}, false},   // T: end point on the other segment
+        {{0, 0}, {2, 0}, {1, -1}, {1, 1}, true},   // plus
+        {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false},   // collinear overlap
+        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, false},   // parallel
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}, false},   // degenerate: 0/0
+        {{0, 0}, {1, 1}, {3, 0}, {4, -1}, false},  // apart
+    };
+    for (const Case& c : cases) EXPECT_EQ(LinesIntersect(c.a, c.b, c.c, c.d), c.crosses);
+}
+
+TEST(Placement, PointInTriangleIncludesEdgesButNotCornersEitherWinding) {
+    const Vector2 a{0, 0}, b{4, 0}, c{0, 4};
+    EXPECT_TRUE(IsPointInTriangle({1, 1}, a, b, c));
+    EXPECT_TRUE(IsPointInTriangle({1, 1}, a, c, b));
+    EXPECT_TRUE(IsPointInTriangle({2, 0}, a, b, c));  // on an edge
+    EXPECT_TRUE(IsPointInTriangle({2, 2}, a, b, c));  // on the hypotenuse
+    EXPECT_FALSE(IsPointInTriangle({4, 0}, a, b, c));
+    EXPECT_FALSE(IsPointInTriangle({0.000009f, 0}, a, b, c));  // closer than 0.00001 to a corner
+    EXPECT_TRUE(IsPointInTriangle({0.00002f, 0.00002f}, a, b, c));
+    EXPECT_FALSE(IsPointInTriangle({3, 3}, a, b, c));
+    EXPECT_EQ(Sign({1, 1}, a, b), 4.f);
+    EXPECT_EQ(Sign({1, 1}, b, a), -4.f);
+}
+
+TEST(Placement, TouchingBoxesAreAcceptedWithoutLookingAtTriangles) {
+    // The dragged piece's triangles reach far outside its 1 x 1 box; only the box may count.
+    PolygonData wild;
+    wild.gridBounds = Rect(0, 0, 1, 1);
+    wild.triangles = {TriangleData({-5, -5}, {5, 5}, {-5, 5})};
+    Board board(wild, Box(1, 1), {1, 0});
+    EXPECT_TRUE(board.CanPlaceAt({0, 0}));  // edge
+    EXPECT_TRUE(board.CanPlaceAt({0, 1}));  // corner (0,1)-(1,2) meets (1,0)-(2,1) at (1,1)
+    // Once the boxes overlap, the triangles decide.
+    EXPECT_FALSE(board.CanPlaceAt({0.5f, 0}));
+}
+
+TEST(Placement, SharedEdgesTJunctionsAndCoincidentPiecesDoNotCollide) {
+    EXPECT_TRUE(Board(Box(1, 1), Box(1, 1), {1, 0}).CanPlaceAt({0, 0}));  // full shared edge
+    EXPECT_TRUE(Board(Box(1, 1), Box(2, 1), {0, 1}).CanPlaceAt({0, 0}));  // T-junction below a longer piece
+    EXPECT_TRUE(Board(Box(2, 2), Box(2, 2), {3, 3}).CanPlaceAt({3, 3}));  // exactly on an identical piece
+    // A 1 x 1 piece in any corner of a placed 2 x 2 piece.
+    Board square(Box(1, 1), Box(2, 2), {2, 2});
+    for (Vector2 corner : {Vector2{2, 2}, Vector2{3, 2}, Vector2{2, 3}, Vector2{3, 3}})
+        EXPECT_TRUE(square.CanPlaceAt(corner)) << corner.x << "," << corner.y;
+}
+
+TEST(Placement, CrossedPiecesSharingOneCellCollide) {
+    Board cross(Box(2, 1), Box(1, 2), {1, 0});
+    EXPECT_FALSE(cross.CanPlaceAt({0, 1}));  // the 2 x 1 over the 1 x 2's upper cell
+    EXPECT_FALSE(cross.CanPlaceAt({0, 0}));
+    EXPECT_TRUE(cross.CanPlaceAt({2, 0}));
+}
+
+TEST(Placement, OnlyOtherPiecesOnTheBoardAreObstacles) {
+    std::vector<PolygonData> datas{Box(1, 1), Box(1, 1), Box(1, 1)};
+    std::vector<Piece> pieces{{0, true, {5, 5}}, {1, false, {0, 0}}, {2, true, {3, 3}}};
+    // The active piece itself (same list position) is skipped even though it lies there; piece 1
+    // is in the tray (a hint copy is not in the list at all).
+    EXPECT_TRUE(CanPlaceActivePolygonOnGridAt(datas, pieces, pieces[0], Vector2{5, 5}));
+    EXPECT_TRUE(CanPlaceActivePolygonOnGridAt(datas, pieces, pieces[0], Vector2{0, 0}));
+    EXPECT_FALSE(CanPlaceActivePolygonOnGridAt(datas, pieces, pieces[0], Vector2{2.5f, 2.5f}));
+    // The list may hold pointers, as the game area's does.
+    std::vector<const Piece*> pointers{&pieces[0], &pieces[1], &pieces[2]};
+    EXPECT_FALSE(CanPlaceActivePolygonOnGridAt(datas, pointers, pointers[0], Vector2{2.5f, 2.5f}));
+}
+
+// Board 10 x 10 layout units at polygonScale 1 unless given: left = P.x - w/2 + 5.
+DragLayout Drag(float centreX, float centreY, float w = 1, float h = 1, float scale = 1, float board = 10) {
+    return DragLayout{{centreX, centreY}, {board, board}, {w, h}, scale};
+}
+
+TEST(Placement, CandidateCellRoundsHalvesToEven) {
+    struct Case {
+        float left;  // wanted left / polygonScale
+        float column;
+    };
+    const Case cases[] = {{2.5f, 2}, {3.5f, 4}, {2.4999f, 2}, {2.5001f, 3}, {0.5f, 0}, {1.5f, 2}};
+    for (const Case& c : cases) {
+        Vector2 cell;
+        // Centre such that the lower-left corner lands at `left` (scale 10: 100 x 100 board).
+        float scale = 10;
+        ASSERT_TRUE(CandidateGridPosition(Drag(c.left * scale + 5 - 50, 0, 10, 10, scale, 100), cell));
+        EXPECT_EQ(cell.x, c.column) << c.left;
+    }
+}
+
+TEST(Placement, CentreOnRightOrTopEdgeIsOffTheBoardLeftAndBottomAreOn) {
+    Vector2 cell;
+    EXPECT_FALSE(CandidateGridPosition(Drag(5, 0), cell));
+    EXPECT_FALSE(CandidateGridPosition(Drag(0, 5), cell));
+    EXPECT_TRUE(CandidateGridPosition(Drag(-5, 0), cell));
+    EXPECT_TRUE(CandidateGridPosition(Drag(0, -5), cell));
+    EXPECT_TRUE(CandidateGridPosition(Drag(4.999f, 4.999f), cell));
+}
+
+TEST(Placement, PieceStickingOutIsClampedIntoTheBoard) {
+    Vector2 cell;
+    ASSERT_TRUE(CandidateGridPosition(Drag(4.5f, -4.9f, 3, 2), cell));  // right and bottom out
+    EXPECT_EQ(cell, Vector2(7, 0));
+    ASSERT_TRUE(CandidateGridPosition(Drag(-4.9f, 4.9f, 2, 4), cell));  // left and top out
+    EXPECT_EQ(cell, Vector2(0, 6));
+    // Wider than the board: a non-negative left becomes the negative W - w.
+    ASSERT_TRUE(CandidateGridPosition(Drag(4, 0, 12, 1), cell));
+    EXPECT_EQ(cell.x, -2);
+    ASSERT_TRUE(CandidateGridPosition(Drag(-4.9f, 0, 12, 1), cell));
+    EXPECT_EQ(cell.x, 0);
+}
+
+TEST(Placement, FailedDragTestGivesZeroNotTheLastValidCell) {
+    // The placed 2 x 1 piece's diagonal crosses the right edge of a 1 x 1 piece at (4, 4).
+    std::vector<PolygonData> datas{Box(1, 1), Box(2, 1)};
+    std::vector<Piece> pieces{{0, false, {}}, {1, true, {4, 4}}};
+    Vector2 out{9, 9};
+    EXPECT_TRUE(TryGetValidGridPosition(Drag(-2.5f, -2.5f), datas, pieces, pieces[0], out));
+    EXPECT_EQ(out, Vector2(2, 2));
+    EXPECT_FALSE(TryGetValidGridPosition(Drag(0, 0), datas, pieces, pieces[0], out));  // onto piece 1
+    EXPECT_EQ(out, Vector2(0, 0));
+    out = {3, 3};
+    EXPECT_FALSE(TryGetValidGridPosition(Drag(5, 5), datas, pieces, pieces[0], out));  // off the board
+    EXPECT_EQ(out, Vector2(0, 0));
+}
+
+TEST(Placement, SelectionByTouch) {
+    std::vector<PolygonData> datas{Box(2, 2), Box(1, 1), Box(1, 1)};
+    std::vector<Piece> pieces{{0, true, {0, 0}}, {1, false, {5, 5}}, {2, true, {2, 0}}};
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {0.5f, 1.5f}), 0);
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {1, 1}), 0);      // on the inner edge (diagonal)
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {0, 0}), -1);     // a vertex of both triangles
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {2, 2}), -1);     // vertex shared by both pieces' corner region
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {2.5f, 0.5f}), 2);
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {5.5f, 5.5f}), -1);  // piece 1 is not on the board
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {8, 8}), -1);
+    // The shared edge x = 2 belongs to both; the earlier piece wins.
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {2, 0.5f}), 0);
+}
+
+TEST(Placement, IndicesOutsideTheLevelNeverCollideOrSelect) {
+    std::vector<PolygonData> datas{Box(1, 1)};
+    std::vector<Piece> pieces{{0, false, {}}, {7, true, {0, 0}}, {-3, true, {0, 0}}};
+    EXPECT_TRUE(CanPlaceActivePolygonOnGridAt(datas, pieces, pieces[0], Vector2{0, 0}));
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {0.5f, 0.5f}), -1);
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "orvane/core/Worker.h"
+#include "orvane/generator/PuzzleCreator.h"
+
+namespace {
+
+PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }
+
+// A piece whose closed outline runs through the given points, sharing the point objects.
+PolygonRef Closed(Puzzle& puzzle, const std::vector<PointRef>& outline) {
+    auto polygon = std::make_shared<Polygon>();
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        auto e = std::make_shared<Edge2D>(outline[i], outline[(i + 1) % outline.size()], false);
+        polygon->AddEdge(e);
+        puzzle.AddEdge(e);
+    }
+    puzzle.polygons.push_back(polygon);
+    return polygon;
+}
+
+TEST(CreatePuzzle, TooFewPiecesGiveAnEmptyBoard) {
+    for (int pieces : {0, 1}) {
+        SeededPuzzleRandom random(3);
+        const Puzzle puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
+        EXPECT_EQ(puzzle.gridSize, pieces + 1);
+        EXPECT_TRUE(puzzle.vEdges.empty());
+        EXPECT_TRUE(puzzle.polygons.empty());
+        EXPECT_EQ(int(puzzle.fortuneSites.size()), pieces);
+    }
+}
+
+TEST(CreatePuzzle, TwoPiecesAreSplitByOneEdgeAndClosedAlongTheBorder) {
+    SeededPuzzleRandom random(11);
+    Puzzle puzzle = PuzzleCreator::CreatePuzzle(2, random);
+    ASSERT_EQ(puzzle.polygons.size(), 2u);
+    ASSERT_EQ(puzzle.vEdges.size(), 1u);
+    for (const PolygonRef& polygon : puzzle.polygons) {
+        std::vector<PointRef> open;
+        EXPECT_TRUE(PuzzleCreator::IsPolygonClosed(*polygon, open));
+        const auto shared = std::count_if(polygon->edges.begin(), polygon->edges.end(),
+                                          [](const EdgeRef& e) { return !e->isBorderEdge; });
+        EXPECT_EQ(shared, 1);
+    }
+    EXPECT_EQ(puzzle.polygons[0]->edges[0], puzzle.polygons[1]->edges[0]);  // one object, both pieces
+}
+
+TEST(CreatePuzzle, RefusesACountItCouldNeverDraw) {
+    SeededPuzzleRandom random(1);
+    EXPECT_THROW(PuzzleCreator::CreatePuzzle(-1, random), Orvane::TracedError);
+}
+
+TEST(CreatePuzzle, SameDrawsGiveTheSameBoard) {
+    SeededPuzzleRandom a(99), b(99);
+    const Puzzle pa = PuzzleCreator::CreatePuzzle(12, a);
+    const Puzzle pb = PuzzleCreator::CreatePuzzle(12, b);
+    ASSERT_EQ(pa.points.size(), pb.points.size());
+    for (std::size_t i = 0; i < pa.points.size(); ++i) {
+        EXPECT_EQ(pa.points[i]->x, pb.points[i]->x);
+        EXPECT_EQ(pa.points[i]->y, pb.points[i]->y);
+    }
+}
+
+struct CornerCase {
+    float d1x, d1y, d2x, d2y;
+    bool refused;
+    const char* what;
+};
+
+class CornerRefusal : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(CornerRefusal, RefusesNarrowCornersAndCollapsedSides) {
+    const CornerCase c = GetParam();
+    EXPECT_EQ(PuzzleCreator::IsRefusedCorner(c.d1x, c.d1y, c.d2x, c.d2y), c.refused) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CornerRefusal,
+    ::testing::Values(CornerCase{1, 0, 3, 1, true, "18.4 degrees"}, CornerCase{1, 0, 2, 1, false, "26.6 degrees"},
+                      CornerCase{1, 0, 2, 0, true, "same direction"}, CornerCase{0, 0, 1, 0, true, "zero-length side"},
+                      CornerCase{1, 0, -1, 0, false, "straight on"}, CornerCase{3, 1, 1, 0, true, "either order"},
+                      CornerCase{-1, 0, -3, -1, true, "a notch of 341.6 degrees inside"}));
+
+TEST(TryMovePointToGridPoint, RefusesPuttingAVertexOnItsNeighbourAndRestoresIt) {
+    Puzzle puzzle;
+    puzzle.gridSize = 4;
+    const PointRef a = P(0, 0), b = P(2, 0), c = P(1.4f, 1.6f);
+    Closed(puzzle, {a, b, c});
+    EXPECT_FALSE(PuzzleCreator::TryMovePointToGridPoint(puzzle, *c, Point2D(2, 0)));
+    EXPECT_EQ(c->x, 1.4f);
+    EXPECT_EQ(c->y, 1.6f);
+    EXPECT_TRUE(PuzzleCreator::TryMovePointToGridPoint(puzzle, *c, Point2D(1, 2)));
+    EXPECT_EQ(c->x, 1.0f);
+}
+
+TEST(TryMovePointToGridPoint, ASharpCornerAnywhereRefusesEveryMove) {
+    Puzzle puzzle;
+    puzzle.gridSize = 8;
+    Closed(puzzle, {P(0, 0), P(3, 1), P(4, 0)});  // 18.4 degrees at the origin
+    const PointRef far = P(6.3f, 6.2f);
+    Closed(puzzle, {P(5, 5), P(7, 5), far});
+    EXPECT_FALSE(PuzzleCreator::TryMovePointToGridPoint(puzzle, *far, Point2D(6, 6)));
+}
+
+TEST(TryMovePointToGridPoint, AVertexWithOneEdgeIsAnError) {
+    Puzzle puzzle;
+    puzzle.gridSize = 4;
+    auto open = std::make_shared<Polygon>();
+    open->AddEdge(std::make_shared<Edge2D>(P(0, 0), P(1, 0), false));
+    puzzle.polygons.push_back(open);
+    Point2D moving(1.2f, 1.3f);
+    EXPECT_THROW(PuzzleCreator::TryMovePointToGridPoint(puzzle, moving, Point2D(1, 1)), Orvane::TracedError);
+    EXPECT_EQ(moving.x, 1.2f);
+}
+
+TEST(SnapPointToGrid, APointOnTheLatticeStaysAndNothingIsTested) {
+    Puzzle puzzle;
+    puzzle.gridSize = 4;
+    auto open = std::make_shared<Polygon>();  // would throw if any vertex were tested
+    open->AddEdge(std::make_shared<Edge2D>(P(0, 0), P(1, 0), false));
+    puzzle.polygons.push_back(open);
+    Point2D onGrid(2, 3);
+    EXPECT_NO_THROW(PuzzleCreator::SnapPointToGrid(puzzle, onGrid));
+    EXPECT_EQ(onGrid.x, 2.0f);
+    EXPECT_EQ(onGrid.y, 3.0f);
+}
+
+TEST(SnapPointToGrid, AHalfIntegerVertexTakesOneOfItsFourNearestLatticePoints) {
+    // (1,2), (1,3), (2,2) and (2,3) are equally near. The two on x = 1 flatten the triangle (its
+    // corners at (1,0) and (1,4) close to nothing), so one of the other two must be taken, not a
+    // farther lattice point.
+    Puzzle puzzle;
+    puzzle.gridSize = 5;
+    const PointRef v = P(1.5f, 2.5f);
+    Closed(puzzle, {P(1, 0), v, P(1, 4)});
+    PuzzleCreator::SnapPointToGrid(puzzle, *v);
+    const bool nearest = (v->x == 2 && v->y == 2) || (v->x == 2 && v->y == 3);
+    EXPECT_TRUE(nearest) << v->ToString();
+}
+
+TEST(SnapPointToGrid, APointNoLatticePointAcceptsStaysWhereItIs) {
+    Puzzle puzzle;
+    puzzle.gridSize = 3;
+    Closed(puzzle, {P(0, 0), P(3, 1), P(3, 0)});  // a sharp corner that no move can mend
+    const PointRef v = P(1.5f, 2.5f);
+    Closed(puzzle, {P(0, 3), v, P(1, 3)});
+    PuzzleCreator::SnapPointToGrid(puzzle, *v);
+    EXPECT_EQ(v->x, 1.5f);
+    EXPECT_EQ(v->y, 2.5f);
+}
+
+TEST(RemovePoints, LeavesNoDuplicatePointAndNoZeroLengthEdge) {
+    Puzzle puzzle;
+    const PointRef a = P(1, 1), a2 = P(1, 1), a3 = P(1.0000001f, 1), b = P(2, 2);
+    puzzle.points = {a, a2, a3, b, P(2, 2)};
+    const auto keep = std::make_shared<Edge2D>(a, b, false);
+    const auto collapsed = std::make_shared<Edge2D>(a2, a3, false);
+    puzzle.edges = {collapsed, keep, std::make_shared<Edge2D>(b, P(2, 2), false)};
+    auto polygon = std::make_shared<Polygon>();
+    polygon->points = puzzle.points;
+    polygon->edges = puzzle.edges;
+    puzzle.polygons.push_back(polygon);
+    PuzzleCreator::RemovePoints(puzzle);
+    EXPECT_EQ(puzzle.points, (std::vector<PointRef>{a, b}));
+    EXPECT_EQ(puzzle.edges, (std::vector<EdgeRef>{keep}));
+    EXPECT_EQ(polygon->points, (std::vector<PointRef>{a, b}));
+    EXPECT_EQ(polygon->edges, (std::vector<EdgeRef>{keep}));
+}
+
+}  // namespace

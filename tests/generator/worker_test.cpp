@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "orvane/generator/PuzzleCreatorWorker.h"
+
+namespace {
+
+using Orvane::Shardfit::PuzzleCreatorWorker;
+namespace fs = std::filesystem;
+
+PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }
+
+using Flat = std::vector<std::pair<float, float>>;
+
+Flat Corners(const std::vector<Point2D>& points) {
+    Flat out;
+    for (const auto& p : points) out.emplace_back(p.x, p.y);
+    return out;
+}
+
+Polygon WithPoints(const std::vector<PointRef>& points) {
+    Polygon polygon;
+    polygon.points = points;
+    return polygon;
+}
+
+TEST(EarClipping, MatchesTheWorkedExamples) {
+    struct Case {
+        std::vector<PointRef> clockwise;
+        Flat triangles;
+    };
+    const Case cases[] = {
+        {{P(0, 0), P(0, 1), P(1, 1), P(1, 0)}, {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}}},
+        {{P(0, 0), P(0, 1), P(2, 1), P(2, 0), P(1, 0)},
+         {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {2, 1}, {1, 0}, {2, 1}, {2, 0}, {1, 0}}},
+        {{P(0, 0), P(1, 2), P(2, 0)}, {{0, 0}, {1, 2}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Corners(PuzzleCreatorWorker::GetTriangles(WithPoints(c.clockwise))), c.triangles);
+    }
+}
+
+TEST(EarClipping, APieceWithoutAnEarIsAnError) {
+    EXPECT_THROW(PuzzleCreatorWorker::GetTriangles(WithPoints({P(0, 0), P(1, 0)})), Orvane::TracedError);
+    EXPECT_THROW(PuzzleCreatorWorker::GetTriangles(WithPoints({P(0, 0), P(1, 0), P(2, 0), P(3, 0)})),
+                 Orvane::TracedError);
+}
+
+TEST(SetPointsClockwise, ChainsTheEdgesAndReversesCounterclockwisePointsButNotTheEdges) {
+    Polygon polygon;
+    const PointRef a = P(0, 0), b = P(2, 0), c = P(2, 2), d = P(0, 2);
+    // Counterclockwise chain a-b-c-d, given out of order and with one edge reversed.
+    const auto ab = std::make_shared<Edge2D>(a, b, false);
+    const auto cd = std::make_shared<Edge2D>(c, d, false);
+    const auto cb = std::make_shared<Edge2D>(c, b, false);
+    const auto da = std::make_shared<Edge2D>(d, a, false);
+    polygon.edges = {ab, cd, cb, da};
+    PuzzleCreatorWorker::SetPointsClockwise(polygon);
+    EXPECT_EQ(polygon.edges, (std::vector<EdgeRef>{ab, cb, cd, da}));
+    EXPECT_EQ(cb->point1, b);  // swapped to continue the chain, and it stays swapped
+    EXPECT_EQ(polygon.points, (std::vector<PointRef>{d, c, b, a}));
+    EXPECT_TRUE(PuzzleCreatorWorker::IsClockwise(polygon.points));
+}
+
+TEST(SetPointsClockwise, EdgesThatDoNotChainAreAnError) {
+    Polygon polygon;
+    polygon.edges = {std::make_shared<Edge2D>(P(0, 0), P(1, 0), false), std::make_shared<Edge2D>(P(5, 5), P(6, 5), false)};
+    EXPECT_THROW(PuzzleCreatorWorker::SetPointsClockwise(polygon), Orvane::TracedError);
+}
+
+TEST(LevelText, PieceRecordIsBoundsThenLocalTrianglePoints) {
+    const std::vector<Point2D> triangles = {{1, 2}, {3, 2}, {1, 4}, {3, 2}, {3, 4}, {1, 4}};
+    const std::string text = Orvane::Utilities::ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData(triangles));
+    EXPECT_EQ(text, R"({"bounds":[1,2,2,2],"triangle_points":[0,0,2,0,0,2,2,0,2,2,0,2]})");
+    EXPECT_EQ(Orvane::Utilities::ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData({})),
+              R"({"bounds":[2.147484E+09,2.147484E+09,-4.294967E+09,-4.294967E+09],"triangle_points":[]})");
+}
+
+TEST(LevelText, TimestampRoundsToTheNearestMillisecondHalvesToEven) {
+    EXPECT_EQ(PuzzleCreatorWorker::RoundTimestamp(1700000000000.5), 1700000000000u);
+    EXPECT_EQ(PuzzleCreatorWorker::RoundTimestamp(1700000000001.5), 1700000000002u);
+    EXPECT_EQ(PuzzleCreatorWorker::RoundTimestamp(1700000000001.4), 1700000000001u);
+    Puzzle puzzle;
+    puzzle.gridSize = 2;
+    EXPECT_EQ(PuzzleCreatorWorker::CreateLevelFileContents(puzzle, {}, 1700000000001.5),
+              R"({"timestamp":1700000000002,"grid_size":2,"polygons":[]})");
+}
+
+// A worker run in a fresh folder, synchronously on the test's thread.
+struct WorkerRun : ::testing::Test {
+    fs::path folder;
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("shardfit-gen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::unique_ptr<PuzzleCreatorWorker> Make(int levels, bool overwrite, std::uint64_t seed = 5) {
+        auto w = std::make_unique<PuzzleCreatorWorker>(levels, 3, 6, "P", folder.string(), overwrite,
+                                                       std::make_shared<SeededPuzzleRandom>(seed));
+        w->SetTimeSource([] { return 1700000000000.0; });
+        return w;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(folder / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(WorkerRun, WithOverwriteNamesAreFixedAndProgressIsLevelsOverTotal) {
+    auto w = Make(3, true);
+    std::vector<float> progressBeforeEachLevel;
+    w->SetLevelCheck([&](const std::string&) {
+        progressBeforeEachLevel.push_back(w->Progress());
+        return std::string();
+    });
+    w->Run();
+    EXPECT_FALSE(w->error.has_value()) << *w->error;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P_1.json", "P_2.json"}));
+    EXPECT_EQ(progressBeforeEachLevel, (std::vector<float>{0.0f, 1.0f / 3.0f, 2.0f / 3.0f}));
+    EXPECT_EQ(w->Progress(), 1.0f);
+    EXPECT_TRUE(w->Stopped());
+    // A second run replaces the files.
+    auto again = Make(1, true, 6);
+    again->Run();
+    EXPECT_EQ(Names().size(), 3u);
+}
+
+TEST_F(WorkerRun, WithoutOverwriteExistingFilesAreKeptAndNamesSkipThem) {
+    std::ofstream(folder / "P.json") << "keep";
+    std::ofstream(folder / "P_1.json") << "keep too";
+    auto w = Make(2, false);
+    w->Run();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P_1.json", "P_2.json", "P_3.json"}));
+    EXPECT_EQ(Read("P.json"), "keep");
+    EXPECT_EQ(Read("P_1.json"), "keep too");
+}
+
+TEST_F(WorkerRun, ZeroLevelsStillWritesOneAndStops) {
+    auto w = Make(0, true);
+    w->Run();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P.json"}));
+    EXPECT_TRUE(std::isinf(w->Progress()));
+}
+
+TEST_F(WorkerRun, AFailedWriteEndsTheRunKeepsEarlierFilesAndLeavesNoPartialFile) {
+    fs::create_directories(folder / "P_1.json");  // the second level's target cannot be written
+    auto w = Make(3, true);
+    w->Run();
+    ASSERT_TRUE(w->error.has_value());
+    EXPECT_EQ(w->error->rfind("Cannot write level file " + (folder / "P_1.json").string(), 0), 0u) << *w->error;
+    EXPECT_NE(w->error->find("\n  at "), std::string::npos);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P_1.json"}));
+    EXPECT_EQ(w->WrittenLevels().size(), 1u);
+    EXPECT_TRUE(w->Stopped());
+}
+
+TEST_F(WorkerRun, ImpossiblePieceCountsEndTheRunWithAnError) {
+    auto w = std::make_unique<PuzzleCreatorWorker>(2, 6, 4, "P", folder.string(), true,
+                                                   std::make_shared<SeededPuzzleRandom>(1));
+    w->Run();
+    ASSERT_TRUE(w->error.has_value());
+    EXPECT_TRUE(Names().empty());
+    // min = max + 1 is the one draw that still works.
+    auto edge = std::make_unique<PuzzleCreatorWorker>(1, 5, 4, "Q", folder.string(), true,
+                                                      std::make_shared<SeededPuzzleRandom>(1));
+    edge->Run();
+    EXPECT_FALSE(edge->error.has_value());
+    EXPECT_EQ(edge->WrittenLevels().at(0).pieces, 5);
+}
+
+TEST_F(WorkerRun, TheSameSeedWritesTheSameBytes) {
+    auto first = Make(4, true, 77);
+    first->Run();
+    std::vector<std::string> texts;
+    for (const auto& name : Names()) texts.push_back(Read(name));
+    auto second = Make(4, true, 77);
+    second->Run();
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(Read(Names()[i]), texts[i]);
+    auto other = Make(1, true, 78);
+    other->Run();
+    EXPECT_NE(Read("P.json"), texts[0]);
+}
+
+}  // namespace

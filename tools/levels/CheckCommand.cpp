@@ -1,0 +1,34 @@
+// `check PATH...`: one line per problem on stdout, exit code 1 when there is any.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "orvane/levels/LevelCheck.h"
+
+namespace Orvane::Shardfit::LevelTools {
+
+void AddCheckCommand(CLI::App& app, int& exitCode) {
+    auto* command = app.add_subcommand(
+        "check", "Validate level files and catalogues (a folder is searched for *.json; a file whose root has "
+                 "\"bundles\" is a catalogue, and every level it lists is checked too)");
+    auto paths = std::make_shared<std::vector<std::string>>();
+    command->add_option("paths", *paths, "Level files, catalogues or folders")->required();
+    command->callback([paths, &exitCode] {
+        std::size_t problems = 0;
+        for (const std::string& path : *paths) {
+            for (const FileProblem& p : CheckPath(path)) {
+                std::cout << p.Line() << '\n';
+                ++problems;
+            }
+        }
+        std::cout.flush();
+        if (problems > 0) {
+            std::cerr << problems << (problems == 1 ? " problem\n" : " problems\n");
+            exitCode = 1;
+        }
+    });
+}
+
+}  // namespace Orvane::Shardfit::LevelTools

@@ -1,0 +1,56 @@
+#include "orvane/ui/ProgressBar.h"
+
+#include "orvane/core/UIAnimation.h"
+
+namespace Orvane {
+namespace {
+void RemapRect(const CloneMap& m, RectTransform*& rt) {
+    if (!rt) return;
+    Object* o = &rt->GetObject();
+    m.Remap(o);
+    rt = &o->Transform();
+}
+}  // namespace
+
+void ProgressBar::RemapReferences(const CloneMap& m) {
+    RemapRect(m, barFillArea);
+    RemapRect(m, bar);
+}
+
+float ProgressBar::GetBarWidth(float progress) const {
+    float full = barFillArea ? barFillArea->GetRect().width : 0.f;
+    return minSize + (full - minSize) * progress;
+}
+
+void ProgressBar::SetProgress(float progress) {
+    if (GetObject().ActiveInHierarchy()) {
+        StartRoutine(SetAtEndOfFrame(progress));
+    } else {
+        setOnUpdate = true;
+        setProgress = progress;
+    }
+}
+
+Routine ProgressBar::SetAtEndOfFrame(float progress) {
+    // Waits for the layout of this frame, so that the fill area's width is current.
+    co_await EndOfFrame();
+    if (bar) bar->sizeDelta.x = GetBarWidth(progress);
+}
+
+void ProgressBar::Update() {
+    if (!setOnUpdate) return;
+    setOnUpdate = false;
+    StartRoutine(SetAtEndOfFrame(setProgress));
+}
+
+void ProgressBar::SetProgressAnimated(float fromProgress, float toProgress, float animDuration, float startDelay) {
+    if (!bar) return;
+    UIAnimation::DestroyAllAnimations(bar->GetObject());
+    float w0 = GetBarWidth(fromProgress), w1 = GetBarWidth(toProgress);
+    bar->sizeDelta.x = w0;
+    UIAnimation* a = UIAnimation::Width(*bar, w0, w1, animDuration);
+    a->startDelay = startDelay;
+    a->Play();
+}
+
+}  // namespace Orvane
