@@ -48,6 +48,18 @@ void AppendGeneral(Float value, int significantDigits, std::string& out) {
     if (significantDigits < 1) significantDigits = 1;
     if (significantDigits > 17) significantDigits = 17;
 
+    // Whole numbers with fewer digits than the precision (grid positions, counters) are their
+    // integer digits; skip the general conversion for them.
+    constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    double asDouble = static_cast<double>(value);
+    if (asDouble == std::trunc(asDouble) && std::fabs(asDouble) < kPow10[significantDigits] &&
+        !(asDouble == 0 && std::signbit(asDouble))) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(asDouble));
+        out.append(buf, r.ptr);
+        return;
+    }
+
     // d.ddddddE±x with exactly significantDigits digits, correctly rounded.
     char sci[64];
     auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, significantDigits - 1);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <utility>
 
 #include "orvane/engine/App.h"
 #include "orvane/engine/Audio.h"
@@ -159,6 +160,7 @@ bool Engine::Step() {
     backend_->Audio().Update(now);
 
     Scene& s = *scene_;
+    inFrame_ = true;
     s.RunStarts();
     for (const InputEvent& e : events_in_) HandleEvent(e);
     s.RunStarts();
@@ -172,6 +174,11 @@ bool Engine::Step() {
     s.ResumeRoutines(true);
     events_.ForgetDestroyed();
     s.FlushDestroyed();
+    inFrame_ = false;
+    if (!pendingScene_.empty()) {
+        std::string name = std::exchange(pendingScene_, {});
+        SwapScene(Registry().at(name));
+    }
 
     if (App::QuitRequested()) {
         Shutdown();
@@ -208,10 +215,18 @@ bool Engine::LoadScene(const std::string& name) {
         Log::Error("[Engine] No scene is registered with the name " + name);
         return false;
     }
+    if (inFrame_) {
+        pendingScene_ = name;
+        return true;
+    }
+    SwapScene(it->second);
+    return true;
+}
+
+void Engine::SwapScene(const SceneBuilder& builder) {
     scene_->DestroyAll();
     events_.Reset();
-    it->second(*scene_);
-    return true;
+    builder(*scene_);
 }
 
 }  // namespace Orvane

@@ -90,7 +90,8 @@ void DestroyComponent(Component& c) {
 }
 
 void Scene::DestroyComponent(Component& c) {
-    if (c.destroyed_) return;
+    // A component of a destroyed object goes with its object (callbacks included), never on its own.
+    if (c.destroyed_ || (c.object_ && c.object_->destroyed_)) return;
     c.destroyed_ = true;
     pendingComponentDestroy_.push_back(&c);
     MarkStructureChanged();

@@ -39,14 +39,27 @@ class DecimalCommaLocale {
 public:
     DecimalCommaLocale() {
         if (Try()) return;
-        std::string dir = (std::filesystem::temp_directory_path() / "shardfit-locales").string();
-        std::filesystem::create_directories(dir);
-        std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir + "/de_DE.UTF-8")) {
-            why_ = "no de_DE.UTF-8 locale installed and localedef could not build one";
-            return;
+        // Tests run in parallel processes: each builds into its own folder and moves it into the
+        // shared place in one rename, so nobody reads a half-written locale.
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+        const std::string shared = (tmp / "shardfit-locales").string();
+        if (!std::filesystem::exists(shared + "/de_DE.UTF-8")) {
+            std::string own = (tmp / "shardfit-locale-XXXXXX").string();
+            if (!::mkdtemp(own.data())) {
+                why_ = "no de_DE.UTF-8 locale installed and no temporary folder to build one";
+                return;
+            }
+            std::string cmd = "localedef -i de_DE -f UTF-8 '" + own + "/de_DE.UTF-8' >/dev/null 2>&1";
+            int rc = std::system(cmd.c_str());
+            std::error_code ec;
+            if (std::filesystem::exists(own + "/de_DE.UTF-8")) std::filesystem::rename(own, shared, ec);
+            std::filesystem::remove_all(own, ec);
+            if (rc != 0 && !std::filesystem::exists(shared + "/de_DE.UTF-8")) {
+                why_ = "no de_DE.UTF-8 locale installed and localedef could not build one";
+                return;
+            }
         }
-        ::setenv("LOCPATH", dir.c_str(), 1);
+        ::setenv("LOCPATH", shared.c_str(), 1);
         if (!Try()) why_ = "de_DE.UTF-8 built with localedef but setlocale refused it";
     }
     ~DecimalCommaLocale() { std::setlocale(LC_ALL, "C"); }

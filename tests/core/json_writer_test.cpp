@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Writer, FloatFormat,
                                            FloatCase{0.1f, "0.1"}, FloatCase{1.0f / 3.0f, "0.3333333"},
                                            FloatCase{9999999.f, "9999999"}, FloatCase{1e8f, "1E+08"},
                                            FloatCase{3.4028235e38f, "3.402823E+38"},
-                                           FloatCase{1.5e-45f, "1.401298E-45"}));
+                                           FloatCase{1.5e-45f, "1.401298E-45"}, FloatCase{-3.f, "-3"},
+                                           FloatCase{-0.f, "-0"}, FloatCase{-9999999.f, "-9999999"}));
 
 struct DoubleCase {
     double value;
@@ -53,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, DoubleFormat,
                                            DoubleCase{1234567890123456.0, "1.23456789012346E+15"},
                                            DoubleCase{-0.00001, "-1E-05"}, DoubleCase{0.00012345, "0.00012345"},
                                            DoubleCase{1e100, "1E+100"}, DoubleCase{2.5e-300, "2.5E-300"},
-                                           DoubleCase{1700000000000.0, "1700000000000"}));
+                                           DoubleCase{1700000000000.0, "1700000000000"},
+                                           DoubleCase{-1700000000000.0, "-1700000000000"}, DoubleCase{-0.0, "-0"},
+                                           DoubleCase{999999999999999.0, "999999999999999"}));
 
 TEST(Writer, IntegersOfEveryWidth) {
     EXPECT_EQ(ConvertToJsonString(std::int32_t{-2147483647 - 1}), "-2147483648");

@@ -229,6 +229,34 @@ TEST_F(SceneLifecycle, DestroyComponentRemovesOnlyThatComponent) {
     EXPECT_NE(a.GetComponent<Panel>(), nullptr);
 }
 
+// Destroys another component from its own OnDestroy, as cleanup code tends to.
+class Chained : public Probe {
+    ORVANE_COMPONENT(Chained)
+public:
+    using Probe::Probe;
+    Component* next = nullptr;
+
+protected:
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (next) DestroyComponent(*next);
+    }
+};
+
+TEST_F(SceneLifecycle, ComponentDestroyedFromAnotherOnDestroyStillGetsItsOwn) {
+    Object& a = S().CreateObject("A");
+    Chained& first = a.AddComponent<Chained>(&j, "first");
+    Probe& second = a.AddComponent<Probe>(&j, "second");
+    Probe& child = S().CreateObject("B", &a).AddComponent<Probe>(&j, "child");
+    first.next = &second;
+    Step();
+    j.clear();
+    a.Destroy();
+    Step(2);
+    EXPECT_THAT(Only(j, "OnDestroy"), ElementsAre("first.OnDestroy", "second.OnDestroy", "child.OnDestroy"));
+    (void)child;
+}
+
 TEST_F(SceneLifecycle, ShutdownDestroysEverythingThatWoke) {
     Object& a = S().CreateObject("A");
     a.AddComponent<Probe>(&j, "a");

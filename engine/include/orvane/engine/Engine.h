@@ -88,11 +88,14 @@ public:
     // Scenes by name.
     static void RegisterScene(const std::string& name, SceneBuilder builder);
     // Destroys the current scene's objects and builds the named one. False for an unknown name.
+    // Asked during a frame (from an Update, a click or a routine), the swap waits for the end of
+    // that frame, so that nothing still running loses its objects under it.
     bool LoadScene(const std::string& name);
 
 private:
     void UpdateCanvas();
     void HandleEvent(const InputEvent& e);
+    void SwapScene(const SceneBuilder& builder);
 
     EngineOptions options_;
     std::unique_ptr<Backend> backend_;
@@ -109,6 +112,8 @@ private:
     bool backKey_ = false;
     bool shutDown_ = false;
     bool paused_ = false;
+    bool inFrame_ = false;
+    std::string pendingScene_;
 };
 
 namespace Keys {

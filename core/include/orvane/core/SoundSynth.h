@@ -1,0 +1,23 @@
+#pragma once
+// The game's sounds, made in code at start-up: short effects and a calm looping music track.
+// Nothing is loaded from outside, so every build has the same sounds.
+
+#include <vector>
+
+#include "orvane/core/SoundManager.h"
+
+namespace Orvane::SoundSynth {
+
+inline constexpr int kSampleRate = 22050;
+
+AudioClipPtr ButtonClick();
+AudioClipPtr Coin();
+AudioClipPtr CoinsRewarded();
+AudioClipPtr LevelCompleted();
+// About ten seconds of soft chords, bass and a plucked arpeggio that loops without a seam.
+AudioClipPtr MusicLoop();
+
+// "click", "coin", "coins_rewarded", "level-completed" and the start-looping "music".
+std::vector<SoundManager::SoundInfo> DefaultSoundInfos();
+
+}  // namespace Orvane::SoundSynth

@@ -1,0 +1,151 @@
+#include "orvane/core/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace Orvane::SoundSynth {
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+float Midi(float note) { return 440.f * std::pow(2.f, (note - 69.f) / 12.f); }
+
+// A mono float buffer written additively, turned into 16-bit PCM with a soft limiter.
+struct Buffer {
+    std::vector<float> s;
+    bool wrap = false;  // notes past the end continue at the start (a seamless loop)
+    explicit Buffer(float seconds, bool loop = false)
+        : s(static_cast<std::size_t>(seconds * static_cast<float>(kSampleRate))), wrap(loop) {}
+
+    // A tone with a few harmonics, a short attack and an exponential decay.
+    void Note(float start, float length, float freq, float gain, float decay, float attack = 0.004f,
+              std::initializer_list<float> harmonics = {1.f, 0.3f, 0.1f}) {
+        const float rate = static_cast<float>(kSampleRate);
+        const long first = static_cast<long>(start * rate);
+        const long count = static_cast<long>(length * rate);
+        const long n = static_cast<long>(s.size());
+        for (long i = 0; i < count; ++i) {
+            long at = first + i;
+            if (at >= n) {
+                if (!wrap) break;
+                at %= n;
+            }
+            float t = static_cast<float>(i) / rate;
+            float env = std::min(1.f, t / attack) * std::exp(-t * decay);
+            // A fade over the last 10 ms so that no note ends on a click.
+            float tail = static_cast<float>(count - i) / (0.01f * rate);
+            env *= std::min(1.f, tail);
+            float v = 0;
+            int k = 1;
+            for (float h : harmonics) v += h * std::sin(kTwoPi * freq * static_cast<float>(k++) * t);
+            s[static_cast<std::size_t>(at)] += gain * env * v;
+        }
+    }
+    // A slow swell: a chord pad with vibrato-free detuned partials.
+    void Pad(float start, float length, float freq, float gain) {
+        const float rate = static_cast<float>(kSampleRate);
+        const long first = static_cast<long>(start * rate);
+        const long count = static_cast<long>(length * rate);
+        const long n = static_cast<long>(s.size());
+        for (long i = 0; i < count; ++i) {
+            long at = ((first + i) % n + n) % n;
+            float t = static_cast<float>(i) / rate;
+            float x = t / length;
+            float env = std::sin(3.14159265f * x);  // rises and falls over the chord
+            env *= env;
+            float v = std::sin(kTwoPi * freq * t) + 0.5f * std::sin(kTwoPi * freq * 1.003f * t) +
+                      0.18f * std::sin(kTwoPi * freq * 2.f * t);
+            s[static_cast<std::size_t>(at)] += gain * env * v;
+        }
+    }
+    void Noise(float start, float length, float gain) {
+        const float rate = static_cast<float>(kSampleRate);
+        std::uint32_t state = 0x12345678u;
+        const long first = static_cast<long>(start * rate), count = static_cast<long>(length * rate);
+        for (long i = 0; i < count && first + i < static_cast<long>(s.size()); ++i) {
+            state = state * 1664525u + 1013904223u;
+            float r = static_cast<float>(state >> 8) / 8388608.f - 1.f;
+            float env = 1.f - static_cast<float>(i) / static_cast<float>(count);
+            s[static_cast<std::size_t>(first + i)] += gain * env * env * r;
+        }
+    }
+    AudioClipPtr Clip(const std::string& name) const {
+        std::vector<std::int16_t> pcm(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i)
+            pcm[i] = static_cast<std::int16_t>(std::lround(std::tanh(s[i]) * 30000.f));
+        return AudioClip::FromSamples(std::move(pcm), 1, kSampleRate, name);
+    }
+};
+
+}  // namespace
+
+AudioClipPtr ButtonClick() {
+    Buffer b(0.07f);
+    b.Noise(0, 0.006f, 0.35f);
+    b.Note(0, 0.07f, 1400, 0.35f, 70, 0.001f, {1.f, 0.2f});
+    b.Note(0, 0.05f, 700, 0.2f, 90, 0.001f, {1.f});
+    return b.Clip("click");
+}
+
+AudioClipPtr Coin() {
+    Buffer b(0.4f);
+    b.Note(0, 0.08f, Midi(83), 0.35f, 12, 0.002f, {1.f, 0.45f, 0.25f});  // B5
+    b.Note(0.07f, 0.33f, Midi(88), 0.4f, 9, 0.002f, {1.f, 0.45f, 0.25f});  // E6
+    return b.Clip("coin");
+}
+
+AudioClipPtr CoinsRewarded() {
+    Buffer b(0.9f);
+    const float notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7
+    for (int i = 0; i < 4; ++i)
+        b.Note(0.08f * static_cast<float>(i), 0.5f, Midi(notes[i]), 0.28f, 7, 0.002f, {1.f, 0.4f, 0.2f});
+    for (int i = 0; i < 6; ++i) b.Note(0.35f + 0.06f * static_cast<float>(i), 0.25f, Midi(100 + (i % 3) * 2), 0.08f, 14);
+    return b.Clip("coins_rewarded");
+}
+
+AudioClipPtr LevelCompleted() {
+    Buffer b(1.8f);
+    const float run[] = {72, 76, 79};  // C5 E5 G5
+    for (int i = 0; i < 3; ++i) b.Note(0.12f * static_cast<float>(i), 0.3f, Midi(run[i]), 0.3f, 6);
+    for (float n : {72.f, 76.f, 79.f, 84.f}) b.Note(0.38f, 1.4f, Midi(n), 0.18f, 2.2f, 0.01f);
+    b.Note(0.38f, 1.4f, Midi(48), 0.22f, 2.f, 0.01f, {1.f, 0.5f});
+    return b.Clip("level-completed");
+}
+
+AudioClipPtr MusicLoop() {
+    // 84 beats a minute, four bars of four beats: C, A minor, F, G.
+    const float beat = 60.f / 84.f, bar = 4 * beat, length = 4 * bar;
+    Buffer b(length, true);
+    const float chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const float bass[4] = {36, 33, 29, 31};
+    for (int c = 0; c < 4; ++c) {
+        float t0 = static_cast<float>(c) * bar;
+        // Pads overlap the next bar a little; the buffer wraps, so the last one flows into the first.
+        for (float n : chords[c]) b.Pad(t0 - 0.15f * bar, bar * 1.3f, Midi(n), 0.05f);
+        b.Note(t0, bar, Midi(bass[c]), 0.16f, 1.2f, 0.02f, {1.f, 0.35f});
+        b.Note(t0 + 2 * beat, bar / 2, Midi(bass[c] + 12), 0.07f, 2.f, 0.02f, {1.f, 0.3f});
+        // A gentle pluck over the chord, up and down, on the eighths.
+        const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+        for (int k = 0; k < 8; ++k) {
+            float note = chords[c][pattern[k]] + 12;
+            if (k == 7 && c == 3) note += 2;  // a passing note leads back to the top
+            b.Note(t0 + static_cast<float>(k) * beat / 2, 0.9f, Midi(note), 0.07f, 4.5f, 0.003f, {1.f, 0.15f, 0.05f});
+        }
+    }
+    return b.Clip("music");
+}
+
+std::vector<SoundManager::SoundInfo> DefaultSoundInfos() {
+    using T = SoundManager::SoundType;
+    return {
+        {"music", MusicLoop(), T::Music, true, 0.45f},
+        {"click", ButtonClick(), T::SoundEffect, false, 0.7f},
+        {"coin", Coin(), T::SoundEffect, false, 0.8f},
+        {"coins_rewarded", CoinsRewarded(), T::SoundEffect, false, 0.8f},
+        {"level-completed", LevelCompleted(), T::SoundEffect, false, 0.9f},
+    };
+}
+
+}  // namespace Orvane::SoundSynth

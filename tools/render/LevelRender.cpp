@@ -1,0 +1,123 @@
+#include "LevelRender.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "orvane/engine/Engine.h"
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Graphic.h"
+#include "orvane/engine/Log.h"
+#include "orvane/game/GridImage.h"
+#include "orvane/game/LevelData.h"
+#include "orvane/game/PolygonImage.h"
+#include "orvane/ui/ColorUtils.h"
+
+namespace Orvane::Shardfit::LevelTools {
+namespace {
+
+constexpr const char* kUsage = "usage: shardfit-levels render FILE --out PNG [--size PX]\n";
+constexpr int kMinSize = 16;
+constexpr int kMaxSize = 8192;
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "render: %s\n", message.c_str());
+    if (code == 2) std::fputs(kUsage, stderr);
+    return code;
+}
+
+}  // namespace
+
+int RenderLevel(const RenderOptions& options) {
+    std::optional<std::string> text = Files::ReadAllText(options.levelPath);
+    if (!text) return Fail(1, "cannot read " + options.levelPath);
+    LevelData level(LevelFile::FromText(*text), "render", 0);
+    const int gridSize = level.GridSize();
+    const auto& pieces = level.PolygonDatas();
+    if (gridSize <= 0 || pieces.empty())
+        return Fail(1, options.levelPath + " is not a level file (no grid size or no pieces)");
+
+    // The canvas is 1000 units square whatever the pixel size, so the layout below is fixed.
+    EngineOptions eo;
+    eo.headless = true;
+    eo.width = options.size;
+    eo.height = options.size;
+    eo.referenceSize = {1000, 1000};
+    eo.title = "render";
+    Engine engine(eo);
+    Scene& scene = engine.GetScene();
+
+    Object& background = scene.CreateObject("background");
+    background.Transform().Stretch();
+    background.AddComponent<Panel>().SetColor({0.09f, 0.1f, 0.14f, 1});
+
+    const float boardSize = 920;
+    const float scale = boardSize / static_cast<float>(gridSize);
+    Object& board = scene.CreateObject("board", &background);
+    board.Transform().sizeDelta = {boardSize, boardSize};
+    board.AddComponent<Panel>().SetColor({0.16f, 0.17f, 0.22f, 1});
+
+    TexturePtr picture = MakeBoardPicture(1024);
+    const int n = static_cast<int>(pieces.size());
+    for (int i = 0; i < n; ++i) {
+        const PolygonData& piece = pieces[static_cast<std::size_t>(i)];
+        Object& o = scene.CreateObject("piece_" + std::to_string(i), &board);
+        RectTransform& t = o.Transform();
+        t.anchorMin = t.anchorMax = {0, 0};
+        t.pivot = {0, 0};
+        t.anchoredPosition = {piece.gridBounds.x * scale, piece.gridBounds.y * scale};
+        PolygonImage& image = o.AddComponent<PolygonImage>();
+        image.SetTexture(picture);
+        image.SetColor(PieceTint(i, n));
+        image.Setup(piece, scale, boardSize);
+    }
+    Object& gridObject = scene.CreateObject("grid", &board);
+    gridObject.Transform().Stretch();
+    GridImage& grid = gridObject.AddComponent<GridImage>();
+    grid.SetColor({0.05f, 0.05f, 0.08f, 0.55f});
+    grid.SetGridSize(gridSize);
+    grid.SetThickness(std::max(1.5f, 4.f * 10.f / static_cast<float>(gridSize)));
+
+    engine.Step();
+    if (!engine.WriteScreenshot(options.outPath)) return Fail(3, "cannot write " + options.outPath);
+    std::fprintf(stdout, "%s: %d pieces on a %d x %d board -> %s\n", options.levelPath.c_str(), n, gridSize, gridSize,
+                 options.outPath.c_str());
+    return 0;
+}
+
+int RunRenderCommand(const std::vector<std::string>& args) {
+    RenderOptions options;
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "render") i = 1;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--out" || a == "-o") {
+            if (i + 1 >= args.size()) return Fail(2, "--out needs a file name");
+            options.outPath = args[++i];
+        } else if (a == "--size") {
+            if (i + 1 >= args.size()) return Fail(2, "--size needs a number of pixels");
+            const std::string& v = args[++i];
+            int px = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), px);
+            if (ec != std::errc() || end != v.data() + v.size() || px < kMinSize || px > kMaxSize)
+                return Fail(2, "--size must be a whole number from " + std::to_string(kMinSize) + " to " +
+                                   std::to_string(kMaxSize) + ", not \"" + v + "\"");
+            options.size = px;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            return Fail(2, "unknown option " + a);
+        } else if (options.levelPath.empty()) {
+            options.levelPath = a;
+        } else {
+            return Fail(2, "one level file at a time (got \"" + options.levelPath + "\" and \"" + a + "\")");
+        }
+    }
+    if (options.levelPath.empty()) return Fail(2, "no level file given");
+    if (options.outPath.empty()) return Fail(2, "no output file given (--out PNG)");
+    return RenderLevel(options);
+}
+
+}  // namespace Orvane::Shardfit::LevelTools
