@@ -161,6 +161,8 @@ TEST_F(RoutineTest, StopOneOrAllOfAComponent) {
     EXPECT_EQ(t3, 6);
     EXPECT_EQ(S().RoutineCount(), 1u);
     a.StopRoutine(r1);  // stopping again is harmless
+    b.StopAllRoutines();  // its guard points at this test's locals
+    EXPECT_TRUE(freed3);
 }
 
 TEST_F(RoutineTest, RoutineStopsWhenItsObjectIsDeactivatedOrDestroyed) {
