@@ -97,8 +97,13 @@ TEST(Worker, FailureRecordsMessageLineBreakAndTheThrowersStack) {
     // stack that the raising function saw.
     const std::string trace = e.substr(head.size());
     EXPECT_EQ(trace.rfind("  at ", 0), 0u) << e;
-    ASSERT_FALSE(WithoutFirstFrame(expectedCallers).empty());
-    EXPECT_EQ(WithoutFirstFrame(trace), WithoutFirstFrame(expectedCallers)) << e;
+    // Below the raising function the two stacks are the same; how many innermost frames differ (the
+    // constructor of the error, the call site inside the raiser) depends on inlining.
+    const std::string callers = WithoutFirstFrame(WithoutFirstFrame(expectedCallers));
+    ASSERT_NE(callers.find("Orvane::Worker::Run()"), std::string::npos) << expectedCallers;
+    bool same = false;
+    for (std::string t = trace; !t.empty() && !same; t = WithoutFirstFrame(t)) same = t == callers;
+    EXPECT_TRUE(same) << e << "\n--- expected below the raiser:\n" << callers;
 }
 
 TEST(Worker, FailureOfAnyOtherExceptionStillGivesMessageAndTrace) {
