@@ -344,23 +344,18 @@ void Scene::RunStarts() {
     pendingStarts_.clear();
 }
 
-void Scene::RunUpdates() {
+void Scene::RunPerFrame(void (Component::*step)()) {
     RebuildOrder();
+    // Components added during the walk join next frame; the list itself is not rebuilt meanwhile.
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = order_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (c->started_ && c->IsActiveAndEnabled()) (c->*step)();
     }
 }
 
-void Scene::RunLateUpdates() {
-    RebuildOrder();
-    const std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
-}
+void Scene::RunUpdates() { RunPerFrame(&Component::Update); }
+void Scene::RunLateUpdates() { RunPerFrame(&Component::LateUpdate); }
 
 void Scene::SendApplicationPause(bool paused) {
     RebuildOrder();

@@ -332,6 +332,7 @@ private:
     friend class Object;
     friend class Component;
     void RebuildOrder();
+    void RunPerFrame(void (Component::*step)());
     void Unlink(Object& o);
     void DestroyNow(Object& o);
     Object& CopySubtree(const Object& from, Object* parent, CloneMap& map, std::vector<Object*>& made);
