@@ -2,7 +2,8 @@
 
 namespace Orvane::Shardfit {
 
-// Registers the engine sample as the scene "sample".
+// Registers the framework showcase as the scene "sample", and as "sample_tour" playing itself
+// through by real pointer events.
 void RegisterSampleScene();
 
 }  // namespace Orvane::Shardfit

@@ -2,19 +2,20 @@
 
 namespace Orvane {
 
-Event<Screen&>& Screen::OnScreenShowingHook() {
-    static Event<Screen&> hook;
+Event<Screen&, bool>& Screen::ScreenHook() {
+    static Event<Screen&, bool> hook;
     return hook;
 }
 
 void Screen::Show(bool back, bool immediate) {
     Transition(showTransition, back, immediate, true);
-    OnScreenShowingHook().Invoke(*this);
+    ScreenHook().Invoke(*this, true);
     OnShowing();
 }
 
 void Screen::Hide(bool back, bool immediate) {
     Transition(hideTransition, back, immediate, false);
+    ScreenHook().Invoke(*this, false);
     OnHiding();
 }
 

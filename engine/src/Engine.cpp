@@ -85,6 +85,8 @@ void Engine::Shutdown() {
     Engine* previous = g_current;
     g_current = this;
     scene_->DestroyAll();
+    // The last draw list points at textures of objects that are gone now.
+    drawList_.Clear();
     g_current = previous;
 }
 
@@ -181,6 +183,7 @@ bool Engine::Step() {
     }
 
     if (App::QuitRequested()) {
+        TakeQuitScreenshot();
         Shutdown();
         return false;
     }
@@ -188,21 +191,25 @@ bool Engine::Step() {
 }
 
 int Engine::Run(int maxFrames, const std::string& screenshotPath) {
-    int frames = 0;
-    while (true) {
-        bool last = maxFrames > 0 && frames + 1 >= maxFrames;
-        if (!Step()) break;
-        ++frames;
-        if (last) {
-            if (!screenshotPath.empty() && !WriteScreenshot(screenshotPath))
-                Log::Error("[Engine] Could not write the screenshot");
+    // The screenshot shows the last frame drawn, whether the run ends by the frame count or by a
+    // quit; it is taken before the scene (and the textures the frame points at) is destroyed.
+    screenshotOnQuit_ = screenshotPath;
+    for (int frames = 0; Step();) {
+        if (maxFrames > 0 && ++frames >= maxFrames) {
             App::Quit(App::ExitCode());
+            TakeQuitScreenshot();
             Shutdown();
             break;
         }
     }
-    if (!screenshotPath.empty() && maxFrames <= 0 && !drawList_.commands.empty()) WriteScreenshot(screenshotPath);
+    screenshotOnQuit_.clear();
     return App::ExitCode();
+}
+
+void Engine::TakeQuitScreenshot() {
+    if (screenshotOnQuit_.empty()) return;
+    if (!WriteScreenshot(screenshotOnQuit_)) Log::Error("[Engine] Could not write the screenshot");
+    screenshotOnQuit_.clear();
 }
 
 bool Engine::WriteScreenshot(const std::string& pngPath) { return backend_->WriteScreenshot(drawList_, pngPath); }

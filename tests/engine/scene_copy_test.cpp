@@ -139,6 +139,20 @@ TEST_F(SceneCopy, ReferencesInsideTheCopyPointAtTheCopiesAndOutsideOnesStay) {
     EXPECT_EQ(inner.iface, static_cast<ITarget*>(&childTarget));
 }
 
+TEST_F(SceneCopy, RectangleReferencesMoveWithTheirObjectsCopy) {
+    Object& outside = S().CreateObject("outside_viewport");
+    Object& view = S().CreateObject("view");
+    auto& scroll = view.AddComponent<ScrollRect>();
+    Object& content = S().CreateObject("content", &view);
+    scroll.content = &content.Transform();
+    scroll.viewport = &outside.Transform();
+    Object& copy = S().Instantiate(view);
+    auto* copied = copy.GetComponent<ScrollRect>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->content, &copy.Child(0)->Transform());
+    EXPECT_EQ(copied->viewport, &outside.Transform());
+}
+
 TEST_F(SceneCopy, ActivityOfTheCopyFollowsTheTemplateAndTheNewParent) {
     // Templates usually wait under a hidden holder while being active themselves.
     Object& holder = S().CreateObject("Templates");

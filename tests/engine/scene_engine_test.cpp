@@ -4,7 +4,11 @@
 
 #include "orvane/engine/App.h"
 #include "orvane/engine/Time.h"
+#include "TempPath.h"
+#include "orvane/engine/Graphic.h"
 #include "scene_test_harness.h"
+
+#include <filesystem>
 
 namespace Orvane::TestScene {
 namespace {
@@ -36,6 +40,20 @@ TEST_F(SceneEngine, QuitEndsRunWithTheExitCodeAfterThatFrame) {
     EXPECT_EQ(Only(j, "LateUpdate").size(), 3u);  // the frame that asked still finishes
     EXPECT_EQ(j.back(), "q.OnDestroy");
     EXPECT_FALSE(E().Step());
+}
+
+TEST_F(SceneEngine, AQuitDuringTheRunStillWritesTheScreenshotOfTheLastFrame) {
+    // The last frame draws text, whose texture goes with the scene: the shot must come first.
+    Object& label = S().CreateObject("label");
+    label.AddComponent<Text>().SetText("bye");
+    label.AddComponent<Hook>().onUpdate = [] {
+        if (Time::FrameCount() == 2) App::Quit(0);
+    };
+    const std::string png = TestSupport::TempPath("quit-shot.png");
+    std::filesystem::remove(png);
+    EXPECT_EQ(E().Run(0, png), 0);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_TRUE(E().LastDrawList().commands.empty());  // nothing left pointing at freed textures
 }
 
 TEST_F(SceneEngine, RunForAFixedNumberOfFrames) {

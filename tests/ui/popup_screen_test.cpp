@@ -450,3 +450,26 @@ TEST_F(SwipeTest, AScreenShownAgainMidHideStaysVisible) {
 
 }  // namespace
 }  // namespace Orvane
+
+namespace Orvane {
+namespace {
+
+TEST(ScreenHook, RunsOnEveryShowAndHideBeforeTheScreensOwnStep) {
+    Harness h;
+    h.Frames(1);
+    std::vector<std::string> calls;
+    int id = Screen::ScreenHook().Add([&](Screen& s, bool show) {
+        auto* r = dynamic_cast<RecordingScreen*>(&s);
+        calls.push_back(s.Id() + (show ? " show" : " hide") + (r && (show ? r->showing : r->hiding) ? " late" : ""));
+    });
+    Object& a = h.Rect("a");
+    RecordingScreen& sa = a.AddComponent<RecordingScreen>();
+    sa.id = "a";
+    sa.Show(false, true);
+    sa.Hide(true, false);
+    Screen::ScreenHook().Remove(id);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a show", "a hide"}));
+}
+
+}  // namespace
+}  // namespace Orvane

@@ -7,5 +7,6 @@
 namespace Orvane::Shardfit::LevelTools {
 
 void AddCheckCommand(CLI::App& app, int& exitCode);
+void AddRenderCommand(CLI::App& app, int& exitCode);
 
 }  // namespace Orvane::Shardfit::LevelTools

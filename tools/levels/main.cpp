@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     Orvane::Shardfit::LevelTools::AddCheckCommand(app, exitCode);
-    // Further subcommands register here.
+    Orvane::Shardfit::LevelTools::AddRenderCommand(app, exitCode);
     Orvane::Log::SetConsole(false);
     CLI11_PARSE(app, argc, argv);
     return exitCode;

@@ -39,8 +39,9 @@ public:
     virtual void Show(bool back, bool immediate);
     virtual void Hide(bool back, bool immediate);
 
-    // Runs on every show, after the transition hook (the ads side attaches here).
-    static Event<Screen&>& OnScreenShowingHook();
+    // Runs on every show and hide, after the transition started and before OnShowing or OnHiding
+    // (the ads side attaches here); the flag tells a show from a hide.
+    static Event<Screen&, bool>& ScreenHook();
 
 protected:
     virtual void OnShowing() {}

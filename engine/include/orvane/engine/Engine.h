@@ -95,6 +95,7 @@ public:
 private:
     void UpdateCanvas();
     void HandleEvent(const InputEvent& e);
+    void TakeQuitScreenshot();
     void SwapScene(const SceneBuilder& builder);
 
     EngineOptions options_;
@@ -114,6 +115,7 @@ private:
     bool paused_ = false;
     bool inFrame_ = false;
     std::string pendingScene_;
+    std::string screenshotOnQuit_;  // written from the last frame before the scene goes
 };
 
 namespace Keys {

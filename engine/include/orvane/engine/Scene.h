@@ -43,6 +43,10 @@ public:
         if (!p) return;
         if constexpr (std::is_base_of_v<Object, T>) {
             p = static_cast<T*>(Map(static_cast<Object*>(p)));
+        } else if constexpr (std::is_same_v<std::remove_cv_t<T>, RectTransform>) {
+            // A rectangle belongs to its object: it moves with the object's copy.
+            auto& owner = p->GetObject();
+            p = &Map(&owner)->Transform();
         } else if constexpr (std::is_base_of_v<Component, T>) {
             p = static_cast<T*>(Map(static_cast<Component*>(p)));
         } else {
