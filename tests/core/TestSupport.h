@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempPath.h"
 #include "orvane/engine/Files.h"
 
 namespace Orvane::Testing {
@@ -15,21 +16,12 @@ namespace Orvane::Testing {
 // A fresh data folder for one test, removed afterwards.
 class TempDataFolder {
 public:
-    TempDataFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "shardfit-test-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-        previous_ = Files::DataFolder();
-        Files::SetDataFolder(path_);
-    }
-    ~TempDataFolder() {
-        Files::SetDataFolder(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
+    TempDataFolder() : previous_(Files::DataFolder()) { Files::SetDataFolder(folder_.Path()); }
+    ~TempDataFolder() { Files::SetDataFolder(previous_); }
+    const std::string& Path() const { return folder_.Path(); }
 
 private:
-    std::string path_;
+    TestSupport::TempFolder folder_;
     std::string previous_;
 };
 

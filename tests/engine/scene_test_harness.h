@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TempPath.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Graphic.h"
 #include "orvane/engine/Log.h"
@@ -19,26 +20,7 @@
 
 namespace Orvane::TestScene {
 
-// A folder under the system temp folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = TestSupport::TempFolder;
 
 // The callbacks of every Probe, in the order they ran: "name.Callback".
 using Journal = std::vector<std::string>;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TempPath.h"
+
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/engine/Files.h"
@@ -140,20 +142,19 @@ protected:
 
 class RestartTest : public ::testing::Test {
 protected:
+    TestSupport::TempFolder temp;
     std::string folder;
     std::unique_ptr<Scene> scene;
     GameParticipant* game = nullptr;
     CurrencyManager* currencies = nullptr;
 
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "shardfit-game-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        folder = tmpl;
+        folder = temp.Path();
+        ASSERT_FALSE(folder.empty());
         Files::SetDataFolder(folder);
     }
     void TearDown() override {
         if (scene) scene->DestroyAll();
-        std::filesystem::remove_all(folder);
     }
     void Start() {
         if (scene) scene->DestroyAll();

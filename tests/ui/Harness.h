@@ -8,29 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "TempPath.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 
 namespace Orvane::Testing {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "shardfit-ui-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempFolder = TestSupport::TempFolder;
 
 class Harness {
 public:
