@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     eo.assetsDir = FindAssets(opts.assetsDir);
     eo.dev = opts.dev;
     Engine engine(eo);
+    // Both belong to the game itself, which the start scene does not hold yet.
+    if (opts.autoplay) Log::Warning("[Shardfit] --autoplay has no levels to play in the scene \"" + opts.scene + "\"");
+    if (!opts.configFile.empty()) Log::Warning("[Shardfit] --config: the scene \"" + opts.scene + "\" reads no settings file");
     if (!engine.LoadScene(opts.scene)) return 2;
     return engine.Run(opts.frames, opts.screenshot);
 }
