@@ -231,7 +231,7 @@ bool Engine::LoadScene(const std::string& name) {
 }
 
 void Engine::SwapScene(const SceneBuilder& builder) {
-    scene_->DestroyAll();
+    scene_->UnloadScene();
     events_.Reset();
     builder(*scene_);
 }

@@ -112,6 +112,14 @@ std::string AssetPath(std::string_view relativePath) {
     return p;
 }
 
+bool AssetExists(std::string_view relativePath) {
+    std::string path = AssetPath(relativePath);
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
 std::optional<std::string> ReadAsset(std::string_view relativePath) {
     std::string path = AssetPath(relativePath);
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");

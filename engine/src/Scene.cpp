@@ -521,6 +521,13 @@ void Scene::FlushDestroyed() {
     }
 }
 
+void Scene::UnloadScene() {
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots)
+        if (!r->KeepsAcrossSceneLoads()) r->Destroy();
+    FlushDestroyed();
+}
+
 void Scene::DestroyAll() {
     if (destroyingAll_) return;
     destroyingAll_ = true;

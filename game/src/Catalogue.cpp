@@ -146,7 +146,7 @@ private:
 
     bool Exists(const std::string& path) const {
         if (exists_) return exists_(path);
-        return Files::Exists(Files::AssetPath(path));
+        return Files::AssetExists(path);
     }
 
     const AssetExistsFn& exists_;

@@ -84,6 +84,28 @@ TEST_F(SceneEngine, LoadingASceneReplacesTheObjects) {
                                "menu.Update", "menu.LateUpdate"));
 }
 
+TEST_F(SceneEngine, RootsKeptAcrossLoadsSurviveWithTheirStateAndRoutines) {
+    Engine::RegisterScene("scene-engine-test.next", [](Scene& s) { s.CreateObject("Next"); });
+    Object& service = S().CreateObject("Service");
+    service.AddComponent<Probe>(&j, "service");
+    service.SetKeepAcrossSceneLoads(true);
+    S().CreateObject("child", &service);
+    Object& plain = S().CreateObject("Plain");
+    plain.AddComponent<Probe>(&j, "plain");
+    Object& nested = S().CreateObject("Nested", &plain);
+    nested.SetKeepAcrossSceneLoads(true);  // only roots are kept
+    Step();
+    j.clear();
+    ASSERT_TRUE(E().LoadScene("scene-engine-test.next"));
+    std::vector<std::string> names;
+    for (Object* r : S().Roots()) names.push_back(r->Name());
+    EXPECT_THAT(names, ElementsAre("Service", "Next"));
+    EXPECT_EQ(service.ChildCount(), 1u);
+    EXPECT_THAT(j, ElementsAre("plain.OnDisable", "plain.OnDestroy"));
+    Step();
+    EXPECT_THAT(j, ::testing::Contains("service.Update"));
+}
+
 TEST_F(SceneEngine, SceneMayBeLoadedFromAnUpdateOrARoutine) {
     Journal* jp = &j;
     Engine::RegisterScene("scene-engine-test.next", [jp](Scene& s) { s.CreateObject("Next").AddComponent<Probe>(jp, "next"); });

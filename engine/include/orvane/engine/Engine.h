@@ -87,7 +87,8 @@ public:
 
     // Scenes by name.
     static void RegisterScene(const std::string& name, SceneBuilder builder);
-    // Destroys the current scene's objects and builds the named one. False for an unknown name.
+    // Destroys the current scene's objects (but those kept across loads) and builds the named one.
+    // False for an unknown name. Inside a frame the swap waits for the end of that frame.
     // Asked during a frame (from an Update, a click or a routine), the swap waits for the end of
     // that frame, so that nothing still running loses its objects under it.
     bool LoadScene(const std::string& name);

@@ -220,6 +220,11 @@ public:
     // Destroyed at the end of the frame, with its subtree.
     void Destroy();
 
+    // A root object that stays when another scene is loaded (long-lived services); moving it under
+    // a parent ends that.
+    void SetKeepAcrossSceneLoads(bool keep) { keepAcrossLoads_ = keep; }
+    bool KeepsAcrossSceneLoads() const { return keepAcrossLoads_ && !parent_; }
+
 private:
     friend class Scene;
     friend class Component;
@@ -236,6 +241,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool keepAcrossLoads_ = false;
     bool destroyed_ = false;
     bool dead_ = false;  // callbacks done; freed at the end of the flush
 };
@@ -315,6 +321,8 @@ public:
     void FlushDestroyed();
     // Destroys every object now (OnDisable, OnDestroy), in hierarchy order.
     void DestroyAll();
+    // Destroys every root object (and its subtree) that does not keep across scene loads.
+    void UnloadScene();
 
     const CanvasInfo& Canvas() const { return canvas_; }
     void SetCanvas(const CanvasInfo& canvas);
