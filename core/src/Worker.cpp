@@ -187,6 +187,8 @@ InvokeOnMainThread& InvokeOnMainThread::CreateInstance(Scene& scene) {
     std::lock_guard<std::recursive_mutex> lock(LockObj());
     if (instance == nullptr) {
         Object& object = scene.CreateObject("InvokeOnMainThread");
+        // The queue serves the whole run, not one scene.
+        object.SetKeepAcrossSceneLoads(true);
         instance = &object.AddComponent<InvokeOnMainThread>();
         instance->Init();
     }

@@ -250,6 +250,19 @@ TEST_F(InvokeOnMainThreadTest, ACallbackQueuedDuringTheDrainRunsInTheSameDrain) 
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "queued by first"}));
 }
 
+TEST_F(InvokeOnMainThreadTest, TheInstanceSurvivesASceneLoadAndKeepsDraining) {
+    InvokeOnMainThread& created = InvokeOnMainThread::CreateInstance(scene);
+    scene.CreateObject("level scenery");
+    scene.UnloadScene();
+    ASSERT_EQ(scene.Find("level scenery"), nullptr);
+    ASSERT_NE(scene.Find("InvokeOnMainThread"), nullptr);
+    EXPECT_EQ(InvokeOnMainThread::Instance(), &created);
+    bool ran = false;
+    InvokeOnMainThread::Action([&](std::any) { ran = true; }, {});
+    Frame(scene);
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(InvokeOnMainThreadTest, QueueingWithoutAnInstanceIsRefusedWithAnError) {
     ASSERT_EQ(InvokeOnMainThread::Instance(), nullptr);
     CaptureSink log;

@@ -1,11 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "orvane/core/Worker.h"
 #include "orvane/generator/PuzzleCreator.h"
 
 namespace {
 
 PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }
+
+using Ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// Plays back the given draws and records every range asked for.
+class ScriptedRandom : public PuzzleRandom {
+public:
+    explicit ScriptedRandom(std::vector<std::int32_t> draws) : draws_(std::move(draws)) {}
+    std::int32_t Range(std::int32_t minInclusive, std::int32_t maxExclusive) override {
+        ranges.emplace_back(minInclusive, maxExclusive);
+        return draws_.at(ranges.size() - 1);
+    }
+    Ranges ranges;
+
+private:
+    std::vector<std::int32_t> draws_;
+};
 
 // A piece whose closed outline runs through the given points, sharing the point objects.
 PolygonRef Closed(Puzzle& puzzle, const std::vector<PointRef>& outline) {
@@ -28,6 +46,48 @@ TEST(CreatePuzzle, TooFewPiecesGiveAnEmptyBoard) {
         EXPECT_TRUE(puzzle.polygons.empty());
         EXPECT_EQ(int(puzzle.fortuneSites.size()), pieces);
     }
+    SeededPuzzleRandom random(3);
+    const Puzzle one = PuzzleCreator::CreatePuzzle(1, random);
+    ASSERT_EQ(one.fortuneSites.size(), 1u);
+    EXPECT_EQ(one.fortuneSites[0].x, 1.0);
+    EXPECT_EQ(one.fortuneSites[0].y, 1.0);
+}
+
+TEST(DrawDiagram, EachSiteTakesTheDrawnCandidateOutOfTheInteriorLatticeInOrder) {
+    // Candidates of a 4 x 4 board, by i then j: (1,1) (1,2) (1,3) (2,1) ... (3,3). Drawing 8 takes
+    // (3,3); then 0 takes (1,1); then 6 of the seven left is (3,2).
+    ScriptedRandom random({8, 0, 6});
+    Puzzle puzzle;
+    PuzzleCreator::DrawDiagram(puzzle, 3, random);
+    EXPECT_EQ(puzzle.gridSize, 4);
+    EXPECT_EQ(random.ranges, (Ranges{{0, 9}, {0, 8}, {0, 7}}));
+    std::vector<std::tuple<std::int32_t, double, double>> sites;
+    for (const VoronoiSite& site : puzzle.fortuneSites) sites.emplace_back(site.id, site.x, site.y);
+    EXPECT_EQ(sites, (std::vector<std::tuple<std::int32_t, double, double>>{{0, 3, 3}, {1, 1, 1}, {2, 3, 2}}));
+    EXPECT_FALSE(puzzle.vEdges.empty());
+}
+
+TEST(PopulatePolygons, PiecesComeInFirstSeenSiteOrderAndShareOneEdgeObject) {
+    const auto site = [](std::int32_t id) { return VoronoiSite{id, 0, 0}; };  // positions are not read
+    const std::vector<VoronoiEdge> edges = {
+        {{2, 0}, {2, 1.5}, site(2), site(0)},
+        {{2, 1.5}, {2, 1.5}, site(3), site(4)},  // no length: skipped, but its pieces stay
+        {{2, 1.5}, {4, 2}, site(1), site(2)},
+    };
+    Puzzle puzzle;
+    PuzzleCreator::PopulatePolygons(puzzle, edges);
+    ASSERT_EQ(puzzle.polygons.size(), 5u);  // sites 2, 0, 3, 4, 1
+    ASSERT_EQ(puzzle.edges.size(), 2u);
+    const EdgeRef first = puzzle.edges[0], second = puzzle.edges[1];
+    EXPECT_FALSE(first->isBorderEdge);
+    EXPECT_EQ(puzzle.polygons[0]->edges, (std::vector<EdgeRef>{first, second}));
+    EXPECT_EQ(puzzle.polygons[1]->edges, (std::vector<EdgeRef>{first}));
+    EXPECT_TRUE(puzzle.polygons[2]->edges.empty());
+    EXPECT_TRUE(puzzle.polygons[3]->edges.empty());
+    EXPECT_EQ(puzzle.polygons[4]->edges, (std::vector<EdgeRef>{second}));
+    // The shared vertex is one object in both edges and in the puzzle.
+    EXPECT_EQ(first->point2, second->point1);
+    EXPECT_EQ(puzzle.points.size(), 3u);
 }
 
 TEST(CreatePuzzle, TwoPiecesAreSplitByOneEdgeAndClosedAlongTheBorder) {

@@ -71,6 +71,12 @@ TEST(SetPointsClockwise, EdgesThatDoNotChainAreAnError) {
     EXPECT_THROW(PuzzleCreatorWorker::SetPointsClockwise(polygon), Orvane::TracedError);
 }
 
+TEST(Diagnostics, EdgesAndPointsPrintOneLineEach) {
+    const PointRef a = P(1, 2), b = P(3.5f, 0);
+    EXPECT_EQ(PuzzleCreatorWorker::PrintEdges({std::make_shared<Edge2D>(a, b, false)}), "p1: [1,2], p2: [3.5,0]\n");
+    EXPECT_EQ(PuzzleCreatorWorker::PrintPoints({a, b}), "[1,2]\n[3.5,0]\n");
+}
+
 TEST(LevelText, PieceRecordIsBoundsThenLocalTrianglePoints) {
     const std::vector<Point2D> triangles = {{1, 2}, {3, 2}, {1, 4}, {3, 2}, {3, 4}, {1, 4}};
     const std::string text = Orvane::Utilities::ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData(triangles));
@@ -145,6 +151,9 @@ TEST_F(WorkerRun, WithoutOverwriteExistingFilesAreKeptAndNamesSkipThem) {
     auto w = Make(2, false);
     w->Run();
     EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P_1.json", "P_2.json", "P_3.json"}));
+    ASSERT_EQ(w->WrittenLevels().size(), 2u);
+    EXPECT_EQ(w->WrittenLevels()[0].path, (folder / "P_2.json").string());
+    EXPECT_EQ(w->WrittenLevels()[1].path, (folder / "P_3.json").string());
     EXPECT_EQ(Read("P.json"), "keep");
     EXPECT_EQ(Read("P_1.json"), "keep too");
 }
@@ -180,6 +189,49 @@ TEST_F(WorkerRun, ImpossiblePieceCountsEndTheRunWithAnError) {
     edge->Run();
     EXPECT_FALSE(edge->error.has_value());
     EXPECT_EQ(edge->WrittenLevels().at(0).pieces, 5);
+}
+
+// Passes a seeded source's draws through and records each one.
+class RecordingRandom : public PuzzleRandom {
+public:
+    struct Draw {
+        std::int32_t min, max, value;
+    };
+    explicit RecordingRandom(std::uint64_t seed) : inner_(seed) {}
+    std::int32_t Range(std::int32_t minInclusive, std::int32_t maxExclusive) override {
+        const std::int32_t value = inner_.Range(minInclusive, maxExclusive);
+        draws.push_back({minInclusive, maxExclusive, value});
+        return value;
+    }
+    std::vector<Draw> draws;
+
+private:
+    SeededPuzzleRandom inner_;
+};
+
+TEST_F(WorkerRun, EachLevelDrawsItsPieceCountFirstThenOneDrawPerSite) {
+    auto random = std::make_shared<RecordingRandom>(5);
+    PuzzleCreatorWorker w(3, 3, 6, "P", folder.string(), true, random);
+    w.SetTimeSource([] { return 1700000000000.0; });
+    w.Run();
+    ASSERT_FALSE(w.error.has_value()) << *w.error;
+    ASSERT_EQ(w.WrittenLevels().size(), 3u);
+    std::size_t at = 0;
+    for (const auto& level : w.WrittenLevels()) {
+        ASSERT_LT(at, random->draws.size());
+        const auto count = random->draws[at++];
+        EXPECT_EQ(count.min, 3);
+        EXPECT_EQ(count.max, 7);
+        EXPECT_EQ(level.pieces, count.value);
+        // One attempt: a draw from the shrinking list of the n * n interior lattice points per site.
+        for (std::int32_t id = 0; id < count.value; ++id) {
+            ASSERT_LT(at, random->draws.size());
+            EXPECT_EQ(random->draws[at].min, 0);
+            EXPECT_EQ(random->draws[at].max, count.value * count.value - id);
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, random->draws.size());
 }
 
 TEST_F(WorkerRun, TheSameSeedWritesTheSameBytes) {

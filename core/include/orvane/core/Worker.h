@@ -121,7 +121,8 @@ public:
     InvokeOnMainThread() = default;
     InvokeOnMainThread(const InvokeOnMainThread& other) : Component(other) {}
 
-    // Creates the object "InvokeOnMainThread" with the one instance, unless there is one already.
+    // Creates the object "InvokeOnMainThread" with the one instance, unless there is one already. The
+    // object stays when another scene is loaded.
     static InvokeOnMainThread& CreateInstance(Scene& scene);
     static InvokeOnMainThread* Instance();
     // Any thread. Without an instance the callback is dropped with an error line: there is no main

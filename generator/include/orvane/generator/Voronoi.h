@@ -30,7 +30,7 @@ struct VoronoiEdge {
     VoronoiSite right;
 };
 
-// Sites must have whole-number coordinates within +-2^20 and be pairwise distinct; an error is thrown
-// otherwise. The order of the result is deterministic for the same input.
+// Sites and bounds must have whole-number coordinates within +-32768 and the sites must be pairwise
+// distinct; an error is thrown otherwise. The order of the result is deterministic for the same input.
 std::vector<VoronoiEdge> BuildClippedVoronoi(const std::vector<VoronoiSite>& sites, double minX, double minY,
                                              double maxX, double maxY);
