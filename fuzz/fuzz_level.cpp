@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LevelData level(LevelFile::FromText(text), "fuzz", 0);
     const auto& pieces = level.PolygonDatas();
     (void)level.Timestamp();
-    if (level.GridSize() < 0) std::abort();
+    (void)level.GridSize();
 
     // Whatever the numbers (huge, NaN after narrowing, infinite), the board tests stay defined.
     std::vector<Piece> board;

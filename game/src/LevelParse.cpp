@@ -174,7 +174,7 @@ bool ParseCanonical(std::string_view text, Parsed& out) {
     }
     if (!c.Take(']') || !c.Take('}') || !c.AtEnd()) return false;
     out.timestamp = Utilities::FormatGeneral(timestamp, 15);
-    out.gridSize = std::max(Json::ToInt32(gridSize), 0);
+    out.gridSize = Json::ToInt32(gridSize);
     return true;
 }
 
@@ -183,8 +183,7 @@ bool ParseGeneric(std::string_view text, Parsed& out) {
     std::optional<JsonNode> root = JsonNode::Parse(text);
     if (!root) return false;
     out.timestamp = (*root)["timestamp"].AsString();
-    // A board side is a count; a negative one would only mislead the layout.
-    out.gridSize = std::max((*root)["grid_size"].AsInt(), 0);
+    out.gridSize = (*root)["grid_size"].AsInt();
     JsonNode polygons = (*root)["polygons"];
     out.polygons.reserve(polygons.IsArray() ? polygons.Count() : 0);
     for (JsonNode polygon : polygons.Elements()) {

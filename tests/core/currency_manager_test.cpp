@@ -102,6 +102,14 @@ TEST_F(CurrencyTest, GiveFromTextCases) {
     }
 }
 
+TEST_F(CurrencyTest, GiveFromTextAlwaysUpdatesTheText) {
+    Make(10, /*coinsAuto=*/false);
+    currencies->Give("coins;5");
+    EXPECT_EQ(currencies->GetAmount("coins"), 15);
+    EXPECT_EQ(coinText->GetText(), "15");
+    EXPECT_EQ(notified, std::vector<std::string>{"coins"});
+}
+
 TEST_F(CurrencyTest, GiveWithAutoUpdateOffNotifiesButLeavesText) {
     Make();
     currencies->Give("stars", 1);

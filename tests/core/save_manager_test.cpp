@@ -151,6 +151,7 @@ TEST_F(SaveManagerTest, RestartReadsBackAndLateParticipantFindsCachedPart) {
     auto& keeper = managers.AddComponent<NoteKeeper>();
     EXPECT_TRUE(keeper.loaded);
     EXPECT_EQ(keeper.note, "from the first run");
+    EXPECT_FALSE(SaveManager::Instance()->LoadSave("absent"));  // an id the file does not hold
 
     // The document is cached: a file change during the run is not seen by a late participant.
     Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"other\"}}", SaveManager::kDefaultKey));

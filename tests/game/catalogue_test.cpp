@@ -14,6 +14,12 @@ namespace {
 const std::set<std::string> kFiles = {"levels/a/0.json", "levels/a/1.json", "levels/b/0.json"};
 bool Exists(const std::string& path) { return kFiles.count(path) > 0; }
 
+TEST(Catalogue, UnlockTypesKeepTheirValues) {
+    EXPECT_EQ(static_cast<int>(PackUnlockType::None), 0);
+    EXPECT_EQ(static_cast<int>(PackUnlockType::Coins), 1);
+    EXPECT_EQ(static_cast<int>(PackUnlockType::Stars), 2);
+}
+
 TEST(Catalogue, LoadsBundlesPacksAndLazyLevels) {
     const char* text = R"({"bundles":[{"bundleName":"First","packs":[
         {"packId":"a","packName":"A","packDescription":"Easy","unlockType":"None","unlockAmount":0,

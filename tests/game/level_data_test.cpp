@@ -70,8 +70,9 @@ TEST(LevelData, MissingKeysAndBadTextReadNeutral) {
         {R"({"grid_size":3})", "", 3, 0},
         {R"({"grid_size":"3","polygons":{}})", "", 0, 0},
         {R"({"grid_size":1e30,"polygons":[{}]})", "", 2147483647, 1},
-        {R"({"grid_size":-4})", "", 0, 0},
+        {R"({"grid_size":-4})", "", -4, 0},
         {R"({"grid_size":3.9})", "", 3, 0},
+        {R"({"timestamp":1,"grid_size":-3.9,"polygons":[]})", "1", -3, 0},  // the single-pass reader's shape
         {"not json", "", 0, 0},
         {R"({"timestamp":17,"grid_size":2,"polygons":[)", "", 0, 0},
         {"", "", 0, 0},

@@ -58,6 +58,30 @@ TEST(Placement, LinesIntersectOnlyWhenOpenSegmentsCross) {
     for (const Case& c : cases) EXPECT_EQ(LinesIntersect(c.a, c.b, c.c, c.d), c.crosses);
 }
 
+TEST(Placement, TrianglesOverlapOnlyThroughACrossingEdge) {
+    const TriangleData big({0, 0}, {6, 0}, {0, 6});
+    struct Case {
+        TriangleData other;
+        Vector2 offset;  // of `other`; `big` lies at (1, 1)
+        bool overlap;
+    };
+    const Case cases[] = {
+        {TriangleData({1, 1}, {2, 1}, {1, 2}), {1, 1}, false},   // wholly inside, no edge crossing
+        {big, {1, 1}, false},                                    // coincident
+        {TriangleData({6, 0}, {6, 6}, {0, 6}), {1, 1}, false},   // the square's other half: shared diagonal
+        {TriangleData({0, 0}, {6, 0}, {6, 6}), {1, 1}, true},    // shared bottom edge, diagonals cross
+        {TriangleData({-1, 1}, {2, 1}, {-1, 2}), {1, 1}, true},  // pokes in through the left edge
+        {TriangleData({0, 0}, {1, 0}, {0, 1}), {0, 0}, false},   // boxes only touch at (1, 1)
+        {TriangleData({0, 0}, {2, 0}, {0, 2}), {9, 1}, false},   // boxes apart
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrianglesOverlap(big, c.other, {1, 1}, c.offset), c.overlap) << c.other.ToString();
+    // Offsets shift both triangles: the same pair side by side, then moved into each other.
+    const TriangleData unit({0, 0}, {2, 0}, {0, 2});
+    EXPECT_FALSE(TrianglesOverlap(unit, unit, {0, 0}, {2, 0}));
+    EXPECT_TRUE(TrianglesOverlap(unit, unit, {0, 0}, {1, 0}));
+}
+
 TEST(Placement, PointInTriangleIncludesEdgesButNotCornersEitherWinding) {
     const Vector2 a{0, 0}, b{4, 0}, c{0, 4};
     EXPECT_TRUE(IsPointInTriangle({1, 1}, a, b, c));
