@@ -117,6 +117,21 @@ TEST_F(ObjectPoolTest, ReturnChildObjectsEmptiesTheContainer) {
     for (PoolObject* p : pool.PoolObjects()) EXPECT_TRUE(p->isInPool);
 }
 
+TEST_F(ObjectPoolTest, ReturnChildObjectsLeavesAChildNoPoolMadeWhereItIs) {
+    CaptureSink log;
+    ObjectPool pool(*templ, 0, container, Behaviour::ActiveState);
+    Object& board = h.Rect("board", root);
+    pool.GetObject(board.Transform());
+    Object& label = h.Rect("label", &board);
+    pool.GetObject(board.Transform());
+    ObjectPool::ReturnChildObjectsToPool(board);
+    ASSERT_EQ(board.ChildCount(), 1u);
+    EXPECT_EQ(board.Child(0), &label);
+    EXPECT_TRUE(label.ActiveSelf());
+    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"[ObjectPool] ReturnToPool: The label does not belong to any pool."});
+    EXPECT_EQ(container->GetObject().ChildCount(), 2u);
+}
+
 TEST_F(ObjectPoolTest, ReturnAllTakesBackObjectsUnderOtherContainers) {
     ObjectPool pool(*templ, 1, container, Behaviour::ActiveState);
     Object& board = h.Rect("board", root);

@@ -226,6 +226,34 @@ TEST_F(PopupTest, HidingDuringTheZoomStopsTheScaleWhereItStandsAndFadesOut) {
     EXPECT_EQ(closed.calls, 1);
 }
 
+TEST_F(PopupTest, TheClosingCallbackRunsBeforeTheRestOfTheHide) {
+    std::vector<std::string> atCallback;
+    float alphaAtCallback = -1;
+    pm->Show("not_enough_coins", std::nullopt, [&](bool, const std::optional<DataList>&) {
+        atCallback = fade->seen;
+        alphaAtCallback = fade->CG()->alpha;
+        EXPECT_EQ(fade->GetState(), State::Hidding);
+        EXPECT_EQ(pm->ActivePopups(), std::vector<Popup*>{fade});
+    });
+    h.Frames(2);  // half way through the fade-in
+    fade->Hide(true);
+    EXPECT_EQ(atCallback, std::vector<std::string>{"showing"});  // OnHiding had not run yet
+    EXPECT_FLOAT_EQ(alphaAtCallback, 0.5f);                     // nor had the fade-out started
+    EXPECT_EQ(fade->CG()->alpha, 1.f);
+}
+
+TEST_F(PopupTest, AZoomPopupWithoutAContainerFadesInsteadAndEndsShown) {
+    zoom->animContainer = nullptr;
+    pm->Show("level_complete");
+    EXPECT_EQ(zoom->CG()->alpha, 0.f);
+    EXPECT_TRUE(UIAnimation::GetAnimation(*container, UIAnimation::Type::ScaleX) == nullptr);
+    h.Frames(2);
+    EXPECT_FLOAT_EQ(zoom->CG()->alpha, 0.5f);  // linear, as the fade
+    h.Frames(2);
+    EXPECT_EQ(zoom->GetState(), State::Shown);
+    EXPECT_EQ(container->Transform().localScale.x, 1.f);
+}
+
 TEST_F(PopupTest, HideWithActionReportsTheActionNotCancelledAndOnlyOnce) {
     Closed closed;
     pm->Show("level_complete", std::nullopt, closed.Fn());
@@ -358,6 +386,40 @@ TEST_F(ScreenTest, HomeEmptiesTheStack) {
     EXPECT_EQ(switches.back(), (std::pair<std::string, std::string>{"pack_levels", "main"}));
 }
 
+TEST_F(ScreenTest, SwitchListenersSeeTheStackAfterTheOutgoingScreenHid) {
+    std::vector<std::string> seen;
+    sm->OnSwitchingScreens.Add([&](const std::string& from, const std::string& to) {
+        std::string stack;
+        for (const auto& id : sm->BackStack()) stack += id + " ";
+        seen.push_back(to + ": [" + stack + "] " + from + " hid " + std::to_string(screens[from]->hiding) + " times, " +
+                       to + " shown " + std::to_string(screens[to]->showing) + " times");
+    });
+    sm->Show("bundles");
+    sm->Back();
+    // The outgoing screen has hidden and the stack is updated; the incoming one shows after the call.
+    EXPECT_EQ(seen, (std::vector<std::string>{"bundles: [main ] main hid 2 times, bundles shown 0 times",
+                                              "main: [] bundles hid 2 times, main shown 1 times"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"main", "bundles", "main"}));
+}
+
+TEST_F(ScreenTest, PlainTransitionsSwitchAtOnceAndEveryTransitionIsAnnounced) {
+    std::map<std::string, int> announced;
+    for (auto& [id, s] : screens) {
+        s->showTransition.animate = s->hideTransition.animate = false;
+        s->showTransition.onTransition.Add([&announced, name = id] { ++announced[name + " show"]; });
+        s->hideTransition.onTransition.Add([&announced, name = id] { ++announced[name + " hide"]; });
+    }
+    sm->Show("bundles");
+    EXPECT_EQ(CG("bundles").alpha, 1.f);
+    EXPECT_TRUE(CG("bundles").blocksRaycasts);
+    EXPECT_EQ(CG("main").alpha, 0.f);
+    EXPECT_FALSE(CG("main").interactable);
+    EXPECT_TRUE(screens["main"]->GetObject().GetComponents<UIAnimation>().empty());
+    sm->Back();
+    EXPECT_EQ(CG("main").alpha, 1.f);
+    EXPECT_EQ(announced, (std::map<std::string, int>{{"bundles hide", 1}, {"bundles show", 1}, {"main hide", 1}, {"main show", 1}}));
+}
+
 TEST_F(ScreenTest, TheBackKeyGoesBackThenQuitsOnTheHomeScreen) {
     sm->Show("bundles");
     h.E().PressBackKey();
@@ -434,6 +496,28 @@ TEST_F(SwipeTest, ForwardEntersFromTheRightBackwardFromTheLeft) {
     EXPECT_EQ(X("bundles"), w);
     EXPECT_EQ(CG("main").alpha, 1.f);
     EXPECT_TRUE(CG("main").interactable);
+}
+
+TEST_F(SwipeTest, GoingHomeOrMissingOnBackToSwipesBackward) {
+    const float w = screens["main"]->Transform().GetRect().width;
+    struct Case {
+        const char* name;
+        void (*go)(ScreenManager&);
+    } cases[] = {
+        {"Home", [](ScreenManager& m) { m.Home(); }},
+        {"BackTo a missing id", [](ScreenManager& m) { m.BackTo("shop"); }},
+    };
+    for (const auto& c : cases) {
+        sm->Show("bundles");
+        sm->Show("game");
+        h.Frames(4);
+        c.go(*sm);
+        EXPECT_EQ(X("main"), -w) << c.name;  // enters from the left
+        h.Frames(4);
+        EXPECT_EQ(X("main"), 0.f) << c.name;
+        EXPECT_EQ(X("game"), w) << c.name;  // left to the right
+        EXPECT_TRUE(sm->BackStack().empty()) << c.name;
+    }
 }
 
 TEST_F(SwipeTest, AScreenShownAgainMidHideStaysVisible) {

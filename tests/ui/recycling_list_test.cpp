@@ -46,6 +46,7 @@ protected:
     std::vector<int> clicked;
     int created = 0;
 
+    virtual bool ReportsClicks() const { return true; }
     void SetUp() override {
         h.Frames(1);
         Object& view = h.Rect("scroll_view", nullptr, {800, 600});
@@ -67,7 +68,7 @@ protected:
         t.SetActive(false);
         list = std::make_unique<RecyclableListHandler<int>>(Numbers(100), *templ, *content, *scroll);
         list->OnListItemCreated = [this](RecyclableListItem<int>&) { ++created; };
-        list->OnListItemClicked = [this](const int& n) { clicked.push_back(n); };
+        if (ReportsClicks()) list->OnListItemClicked = [this](const int& n) { clicked.push_back(n); };
         list->Setup();
     }
     // Rows whose placeholder holds an item.
@@ -184,6 +185,31 @@ TEST_F(RecyclingListTest, TappingARowReportsItsDataObject) {
     h.Frames(1);
     h.Tap(Item(12)->GetObject());
     EXPECT_EQ(clicked, std::vector<int>{12});
+}
+
+TEST_F(RecyclingListTest, AScrollAfterTheHandlerIsGoneReachesNothing) {
+    std::vector<RectTransform*> rows = list->ListItemPlaceholders();
+    list.reset();
+    scroll->SetVerticalNormalizedPosition(0);
+    h.Frames(1);
+    EXPECT_EQ(rows[0]->GetObject().ChildCount(), 1u);
+    EXPECT_EQ(rows[99]->GetObject().ChildCount(), 0u);
+}
+
+class SilentListTest : public RecyclingListTest {
+protected:
+    bool ReportsClicks() const override { return false; }
+};
+
+TEST_F(SilentListTest, WithoutAClickCallbackTheItemsAreNotWired) {
+    CaptureSink log;
+    h.Frames(1);
+    ASSERT_NE(Item(0), nullptr);
+    EXPECT_FALSE(Item(0)->Data.has_value());
+    EXPECT_FALSE(Item(0)->OnListItemClicked);
+    h.Tap(Item(0)->GetObject());
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_EQ(log.Count(LogLevel::Error, "[ClickableListItem] OnListItemClicked has not been set on object number_item"), 1u);
 }
 
 TEST(ClickableListItem, MissingButtonAndMissingCallbackLogErrors) {

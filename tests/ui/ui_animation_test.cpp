@@ -184,6 +184,58 @@ TEST_F(UIAnimationTest, ReverseLoopsGoBackAndForthAndNeverFinish) {
     EXPECT_EQ(UIAnimation::GetAnimation(o, Type::Alpha), a);
 }
 
+TEST_F(UIAnimationTest, AReverseColourTweenSwapsItsColours) {
+    Panel& p = h.Rect("blink").AddComponent<Panel>();
+    UIAnimation* a = UIAnimation::Color(p, {0, 0, 0, 1}, {1, 1, 1, 1}, 0.5f);
+    a->loopType = UIAnimation::LoopType::Reverse;
+    a->Play();
+    h.Frames(4);
+    EXPECT_EQ(p.GetColor(), (Color{1, 1, 1, 1}));
+    h.Frames(2);
+    EXPECT_EQ(p.GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    h.Frames(2);
+    EXPECT_EQ(p.GetColor(), (Color{0, 0, 0, 1}));
+}
+
+TEST_F(UIAnimationTest, CustomCurvesMayLeaveZeroToOneButColoursNeverGoBelowTheStart) {
+    struct Case {
+        float curveValue, number, red;
+    } cases[] = {{-0.5f, 5, 0.2f}, {0.5f, 15, 0.4f}, {1.5f, 25, 0.8f}};
+    for (const auto& c : cases) {
+        Object& o = h.Rect("curved");
+        Panel& p = o.AddComponent<Panel>();
+        const AnimationCurve flat({Keyframe(0, c.curveValue)});
+        UIAnimation* x = UIAnimation::PositionX(o.Transform(), 10, 20, 1);
+        UIAnimation* colour = UIAnimation::Color(p, {0.2f, 0, 0, 1}, {0.6f, 0, 0, 1}, 1);
+        for (UIAnimation* a : {x, colour}) {
+            a->style = Style::Custom;
+            a->animationCurve = flat;
+            a->Play();
+        }
+        h.Frames(2);
+        EXPECT_FLOAT_EQ(o.Transform().anchoredPosition.x, c.number) << c.curveValue;
+        EXPECT_FLOAT_EQ(p.GetColor().r, c.red) << c.curveValue;
+    }
+}
+
+TEST_F(UIAnimationTest, AFinishedTweenIsGoneBeforeItsCallbackRuns) {
+    Object& o = h.Rect("panel");
+    CanvasGroup& cg = o.AddComponent<CanvasGroup>();
+    UIAnimation* first = UIAnimation::Alpha(cg, 0, 1, 0.25f);
+    UIAnimation* seen = first;
+    UIAnimation* next = nullptr;
+    first->OnAnimationFinished.Add([&](Object* target) {
+        seen = UIAnimation::GetAnimation(*target, Type::Alpha);
+        next = UIAnimation::Alpha(cg, 1, 0, 1);
+    });
+    first->Play();
+    h.Frames(2);
+    EXPECT_EQ(seen, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, first);  // a new tween, without the finished one's callback
+    EXPECT_EQ(next->OnAnimationFinished.Count(), 0u);
+}
+
 TEST_F(UIAnimationTest, RepeatLoopsStartOverFromTheStart) {
     Object& o = h.Rect("spin");
     UIAnimation* a = UIAnimation::RotationZ(o.Transform(), 0, 360, 0.5f);
