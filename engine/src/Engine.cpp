@@ -36,9 +36,12 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     bc.height = options.height;
     backend_ = options.headless ? CreateHeadlessBackend(bc) : CreateSdlBackend(bc);
     if (!backend_) {
-        Log::Error("[Engine] Could not start the window; running headless");
+        // A player who asked for a window must not get a game running invisibly: the run ends at
+        // once with an error (the headless backend only keeps the engine's parts valid).
+        Log::Error("[Engine] Could not open the game window; nothing to show, quitting");
         options_.headless = true;
         backend_ = CreateHeadlessBackend(bc);
+        startFailed_ = true;
     }
     if (!options_.dataDir.empty()) {
         Files::CreateDirectories(options_.dataDir);
@@ -51,6 +54,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     Prefs::Reload();
     App::SetDevelopmentBuild(options_.dev);
     App::ResetQuit();
+    if (startFailed_) App::Quit(1);
     Fonts::Init();
     Time::Reset();
     if (options_.headless) {
@@ -136,6 +140,10 @@ void Engine::HandleEvent(const InputEvent& e) {
 
 bool Engine::Step() {
     if (shutDown_) return false;
+    if (startFailed_) {
+        Shutdown();
+        return false;
+    }
     g_current = this;
     double now;
     float delta;

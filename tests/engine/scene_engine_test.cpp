@@ -8,6 +8,7 @@
 #include "orvane/engine/Graphic.h"
 #include "scene_test_harness.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace Orvane::TestScene {
@@ -54,6 +55,26 @@ TEST_F(SceneEngine, AQuitDuringTheRunStillWritesTheScreenshotOfTheLastFrame) {
     EXPECT_EQ(E().Run(0, png), 0);
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_TRUE(E().LastDrawList().commands.empty());  // nothing left pointing at freed textures
+}
+
+TEST(EngineWindow, AWindowThatCannotOpenEndsTheRunWithAnError) {
+    // A video driver that does not exist stands for a device without a display.
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    TestSupport::TempFolder folder;
+    CaptureSink log;
+    int code = 0;
+    {
+        EngineOptions o;
+        o.headless = false;
+        o.dataDir = folder.Path();
+        Engine engine(o);
+        code = engine.Run(0);
+    }
+    if (old) ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Engine] Could not open the game window; nothing to show, quitting"));
 }
 
 TEST_F(SceneEngine, RunForAFixedNumberOfFrames) {

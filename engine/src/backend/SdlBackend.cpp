@@ -30,6 +30,13 @@ public:
             return false;
         }
         started_ = true;
+        // Without a display SDL falls back to drivers that show nothing; unless someone chose such a
+        // driver on purpose (SDL_VIDEODRIVER, as tests do), that is no window for a player.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            Log::Error("SdlBackend", "No display to open a window on (use --headless to run without one)");
+            return false;
+        }
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                    config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {

@@ -115,6 +115,7 @@ private:
     bool shutDown_ = false;
     bool paused_ = false;
     bool inFrame_ = false;
+    bool startFailed_ = false;
     std::string pendingScene_;
     std::string screenshotOnQuit_;  // written from the last frame before the scene goes
 };
