@@ -89,22 +89,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     std::vector<std::uint8_t> s16;
 
     if (isWav) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
             Log::Error("AudioClip", "Cannot decode " + path + ": " + SDL_GetError());
             return nullptr;
         }
-        int channels = spec.channels == 1 ? 1 : 2;
-        bool ok = Convert(buffer, length, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq, s16);
+        int channels = wav.channels == 1 ? 1 : 2;
+        bool ok = Convert(buffer, length, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq, s16);
         SDL_FreeWAV(buffer);
         if (!ok) {
             Log::Error("AudioClip", "Cannot convert " + path + ": " + SDL_GetError());
             return nullptr;
         }
         clip->channels_ = channels;
-        clip->rate_ = spec.freq;
+        clip->rate_ = wav.freq;
     } else {
         // Compressed formats decode through the mixer straight into the device format.
         int rate = 0, channels = 0;
