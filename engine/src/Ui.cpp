@@ -293,6 +293,11 @@ void VerticalLayoutGroup::SetLayout() {
         RectTransform& t = c.Transform();
         if (any) y += spacing;
         any = true;
+        // A child stack that fits its own height is measured first, so one pass places it right.
+        for (auto& comp : c.Components()) {
+            if (!comp->HasTrait(kTraitLayout) || !comp->IsActiveAndEnabled()) continue;
+            if (auto* v = dynamic_cast<VerticalLayoutGroup*>(comp.get()); v && v->fitHeight) v->SetLayout();
+        }
         float h = t.sizeDelta.y;
         if (controlChildWidth) {
             SetIfChanged(t.anchorMin, Vector2{0, 1});

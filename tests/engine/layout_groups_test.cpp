@@ -166,5 +166,20 @@ TEST_F(LayoutGroups, ForceRebuildRunsNestedGroupsParentsFirst) {
     ExpectBox(*cells[8], {-200, 0, 50, 50});
 }
 
+TEST_F(LayoutGroups, AFittedSectionInsideAStackIsMeasuredBeforeItsParentPlacesIt) {
+    Object& h = Holder();
+    h.AddComponent<VerticalLayoutGroup>();
+    Object& section = S().CreateObject("Section", &h);
+    auto& inner = section.AddComponent<VerticalLayoutGroup>();
+    inner.fitHeight = true;
+    for (Object* r : Children(section, 3)) r->Transform().sizeDelta = {0, 40};
+    Object& footer = S().CreateObject("Footer", &h);
+    footer.Transform().sizeDelta = {0, 30};
+    // One pass is enough: the section's height comes from its rows, not from last frame.
+    ForceRebuildLayoutImmediate(h.Transform());
+    ExpectBox(section, {-200, 150, 400, 120});
+    ExpectBox(footer, {-200, 30, 400, 30});
+}
+
 }  // namespace
 }  // namespace Orvane::TestScene
