@@ -41,17 +41,9 @@ Frame ChildFrame(const Object& o, const Frame& parent) {
         if (c->HasTrait(kTraitCanvasGroup)) {
             auto* g = static_cast<CanvasGroup*>(c.get());
             if (g->ignoreParentGroups) f.group = {};
-            f.group.alpha *= g->alpha;
-            f.group.interactable = f.group.interactable && g->interactable;
-            f.group.blocksRaycasts = f.group.blocksRaycasts && g->blocksRaycasts;
+            f.group.Apply(*g);
         } else if (c->HasTrait(kTraitMask)) {
-            Vector2 p0 = f.world.Apply(f.rect.min()), p1 = f.world.Apply(f.rect.max());
-            Vector2 p2 = f.world.Apply({f.rect.xMin(), f.rect.yMax()}), p3 = f.world.Apply({f.rect.xMax(), f.rect.yMin()});
-            float x0 = std::fmin(std::fmin(p0.x, p1.x), std::fmin(p2.x, p3.x));
-            float x1 = std::fmax(std::fmax(p0.x, p1.x), std::fmax(p2.x, p3.x));
-            float y0 = std::fmin(std::fmin(p0.y, p1.y), std::fmin(p2.y, p3.y));
-            float y1 = std::fmax(std::fmax(p0.y, p1.y), std::fmax(p2.y, p3.y));
-            Rect own{x0, y0, x1 - x0, y1 - y0};
+            Rect own = f.world.Bounds(f.rect);
             f.clip = f.clipped ? Rect::Intersect(f.clip, own) : own;
             f.clipped = true;
         }

@@ -14,11 +14,8 @@ GroupState CombinedGroupState(const Object& o) {
         for (auto& c : p->Components()) {
             if (!c->HasTrait(kTraitCanvasGroup) || c->IsDestroyed() || !c->Enabled()) continue;
             auto* g = static_cast<const CanvasGroup*>(c.get());
-            s.alpha *= g->alpha;
-            s.interactable = s.interactable && g->interactable;
-            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+            s.Apply(*g);
             stop = stop || g->ignoreParentGroups;
-            break;
         }
         if (stop) break;
     }

@@ -60,6 +60,12 @@ struct GroupState {
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
+    // Adds one group below those already combined.
+    void Apply(const CanvasGroup& g) {
+        alpha *= g.alpha;
+        interactable = interactable && g.interactable;
+        blocksRaycasts = blocksRaycasts && g.blocksRaycasts;
+    }
 };
 GroupState CombinedGroupState(const Object& o);
 

@@ -27,6 +27,18 @@ struct Affine2D {
                 a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float Determinant() const { return a * d - b * c; }
+    // Axis-aligned bounds of a transformed rectangle.
+    Rect Bounds(const Rect& r) const {
+        Vector2 q[4] = {Apply(r.min()), Apply({r.xMin(), r.yMax()}), Apply(r.max()), Apply({r.xMax(), r.yMin()})};
+        float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::fmin(x0, q[i].x);
+            x1 = std::fmax(x1, q[i].x);
+            y0 = std::fmin(y0, q[i].y);
+            y1 = std::fmax(y1, q[i].y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     // Identity when singular (a zero scale), so callers never divide by zero.
     Affine2D Inverse() const {
         float det = Determinant();
