@@ -1,4 +1,5 @@
 #include "orvane/core/Worker.h"
+#include "orvane/core/WorkerBehaviour.h"
 
 #include <gtest/gtest.h>
 
