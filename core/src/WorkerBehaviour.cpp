@@ -22,16 +22,21 @@ void WorkerBehaviour::Update() {
     if (!worker || !worker->Stopped()) {
         return;
     }
-    std::shared_ptr<Worker> finished = std::move(worker);
-    worker.reset();
     // Stopped is set just before the thread's last act (OnStopped); wait for it to end.
-    finished->Join();
+    worker->Join();
+    // Callback, forget, destroy: the callback still finds this behaviour and its object. Both are
+    // taken out first, so that a callback that hands this behaviour a new job keeps it.
+    std::shared_ptr<Worker> finished = worker;
     FinishedCallback callback = std::move(finishedCallback);
     finishedCallback = nullptr;
-    GetObject().Destroy();
     if (callback) {
         callback(*finished);
     }
+    if (worker != finished) {
+        return;
+    }
+    worker.reset();
+    GetObject().Destroy();
 }
 
 InvokeOnMainThread* InvokeOnMainThread::instance = nullptr;

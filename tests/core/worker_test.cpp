@@ -196,6 +196,50 @@ TEST(WorkerBehaviour, CallsBackOnTheMainThreadInTheFrameAfterAFailureAndLeavesNo
     EXPECT_EQ(calls, 1);
 }
 
+TEST(WorkerBehaviour, TheCallbackRunsBeforeTheObjectGoesAndStillFindsIt) {
+    Scene scene;
+    auto worker = std::make_shared<ScriptedWorker>();
+    worker->onStep = [](ScriptedWorker& self, int) { self.Stop(); };
+    Object* foundInCallback = nullptr;
+    bool destroyedInCallback = true;
+    WorkerBehaviour* watcher = nullptr;
+    const Worker* watchedInCallback = nullptr;
+    watcher = &WorkerBehaviour::StartWorker(scene, worker, [&](Worker&) {
+        foundInCallback = scene.Find("worker");
+        destroyedInCallback = watcher->GetObject().IsDestroyed();
+        watchedInCallback = watcher->GetWorker().get();
+    });
+    Object* made = scene.Find("worker");
+    ASSERT_NE(made, nullptr);
+    WaitStopped(*worker);
+    Frame(scene);
+    EXPECT_EQ(foundInCallback, made);
+    EXPECT_FALSE(destroyedInCallback);
+    EXPECT_EQ(watchedInCallback, worker.get());  // forgotten only after the callback
+    EXPECT_EQ(scene.Find("worker"), nullptr);
+}
+
+TEST(WorkerBehaviour, ACallbackThatHandsTheBehaviourANextJobKeepsItWatched) {
+    Scene scene;
+    auto first = std::make_shared<ScriptedWorker>();
+    auto second = std::make_shared<ScriptedWorker>();
+    for (auto* w : {first.get(), second.get()}) w->onStep = [](ScriptedWorker& self, int) { self.Stop(); };
+    std::vector<int> finished;
+    WorkerBehaviour* watcher = nullptr;
+    watcher = &WorkerBehaviour::StartWorker(scene, first, [&](Worker&) {
+        finished.push_back(1);
+        watcher->Run(second, [&](Worker&) { finished.push_back(2); });
+    });
+    WaitStopped(*first);
+    Frame(scene);
+    EXPECT_EQ(finished, (std::vector<int>{1}));
+    ASSERT_NE(scene.Find("worker"), nullptr);
+    WaitStopped(*second);
+    Frame(scene);
+    EXPECT_EQ(finished, (std::vector<int>{1, 2}));
+    EXPECT_EQ(scene.Find("worker"), nullptr);
+}
+
 TEST(WorkerBehaviour, RunOnAnExistingComponentWatchesWithoutANewObject) {
     Scene scene;
     Object& host = scene.CreateObject("host");

@@ -17,7 +17,7 @@ namespace Orvane {
 
 // Watches one worker from the main thread and calls its callback there, in the first frame after the
 // worker has stopped (by request or by failure: the callback tells them apart by `error`). Then the
-// behaviour's object is destroyed.
+// worker is forgotten and the behaviour's object destroyed, so the callback still finds both.
 class WorkerBehaviour : public Component {
     ORVANE_COMPONENT(WorkerBehaviour)
 public:
