@@ -170,7 +170,8 @@ void UIAnimation::Play() {
         delayRoutine_ = 0;
     }
     if (startDelay > 0) {
-        isPlaying = false;
+        // A tween already running goes on until the delay ends and then starts over; Stop during
+        // the delay ends the wait as well, so a stopped tween never starts.
         delayRoutine_ = StartRoutine(DelayedStart(startDelay));
     } else {
         isPlaying = true;

@@ -323,6 +323,43 @@ TEST_F(UIAnimationTest, StartDelayHoldsThePropertyUntilItPasses) {
     EXPECT_EQ(o.Transform().sizeDelta.x, 80.f);
 }
 
+TEST_F(UIAnimationTest, ADelayedPlayOfARunningTweenLetsItRunOnUntilTheDelayEnds) {
+    Object& o = h.Rect("bar");
+    UIAnimation* a = UIAnimation::Width(o.Transform(), 0, 80, 1);
+    a->Play();
+    h.Frames(2);  // 0.25 s in
+    ASSERT_FLOAT_EQ(o.Transform().sizeDelta.x, 20.f);
+    a->startDelay = 0.5f;
+    a->Play();
+    EXPECT_TRUE(a->IsPlaying());
+    h.Frames(3);  // still in the delay: the running tween goes on
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_FLOAT_EQ(o.Transform().sizeDelta.x, 50.f);
+    h.Frames(1);  // the delay ends: the tween starts over from its start
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(o.Transform().sizeDelta.x, 10.f);
+}
+
+TEST_F(UIAnimationTest, ATweenStoppedDuringItsDelayNeverStarts) {
+    // Stopped while idle and while running, before the delay ended.
+    for (bool runningBefore : {false, true}) {
+        Object& o = h.Rect("late");
+        UIAnimation* a = UIAnimation::Width(o.Transform(), 0, 80, 1);
+        if (runningBefore) {
+            a->Play();
+            h.Frames(2);
+        }
+        a->startDelay = 0.5f;
+        a->Play();
+        h.Frames(1);
+        a->Stop();
+        const float stoppedAt = o.Transform().sizeDelta.x;
+        h.Frames(12);
+        EXPECT_FALSE(a->IsPlaying()) << runningBefore;
+        EXPECT_EQ(o.Transform().sizeDelta.x, stoppedAt) << runningBefore;
+    }
+}
+
 TEST_F(UIAnimationTest, ZeroDurationEndsOnTheFirstFrame) {
     Object& o = h.Rect("snap");
     int finished = 0;
