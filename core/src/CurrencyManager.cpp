@@ -102,7 +102,7 @@ const CurrencyInfo* CurrencyManager::GetCurrencyInfo(const std::string& currency
 
 bool CurrencyManager::CheckCurrencyExists(const std::string& currencyId) {
     if (GetCurrencyInfo(currencyId) && FindAmount(currencyId)) return true;
-    Log::Error("[CurrencyManager] CheckCurrencyExists : The given currencyId \"" + currencyId + "\" does not exist");
+    Log::Error("CurrencyManager", "CheckCurrencyExists : The given currencyId \"" + currencyId + "\" does not exist");
     return false;
 }
 
@@ -136,12 +136,12 @@ void CurrencyManager::Give(const std::string& data) {
         start = cut + 1;
     }
     if (parts.size() != 2) {
-        Log::Error("[CurrencyManager] Give(string data) : Data format incorrect: \"" + data + "\", should be \"id;amount\"");
+        Log::Error("CurrencyManager", "Give(string data) : Data format incorrect: \"" + data + "\", should be \"id;amount\"");
         return;
     }
     std::int32_t amount = 0;
     if (!ParseInt32(parts[1], amount)) {
-        Log::Error("[CurrencyManager] Give(string data) : Amount must be an integer, given data: \"" + data + "\"");
+        Log::Error("CurrencyManager", "Give(string data) : Amount must be an integer, given data: \"" + data + "\"");
         return;
     }
     std::string id(parts[0]);

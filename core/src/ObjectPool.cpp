@@ -92,7 +92,7 @@ Object& ObjectPool::GetObject(RectTransform& parent, bool& instantiated) {
 void ObjectPool::ReturnObjectToPool(Object& object) {
     PoolObject* p = object.GetComponent<PoolObject>();
     if (!p || !p->pool) {
-        Log::Warning("[ObjectPool] ReturnToPool: The " + object.Name() + " does not belong to any pool.");
+        Log::Warning("ObjectPool", "ReturnToPool: The " + object.Name() + " does not belong to any pool.");
         return;
     }
     p->pool->ReturnObjectToPool(*p);
@@ -148,7 +148,7 @@ void SpawnObject::FadeOut(float duration) {
 
 void ObjectSpawner::Start() {
     if (!spawnObjectTemplate) {
-        Log::Error("[ObjectSpawner] No spawn object template on " + GetObject().Name());
+        Log::Error("ObjectSpawner", "No spawn object template on " + GetObject().Name());
         return;
     }
     spawnObjectPool_ = std::make_unique<ObjectPool>(spawnObjectTemplate->GetObject(), 0, RectT(),

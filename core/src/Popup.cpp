@@ -122,7 +122,7 @@ void PopupManager::Show(const std::string& id, std::optional<DataList> inData) {
 void PopupManager::Show(const std::string& id, std::optional<DataList> inData, PopupClosed popupClosed) {
     Popup* popup = GetPopupById(id);
     if (!popup) {
-        Log::Error("[PopupController] Popup with id " + id + " does not exist");
+        Log::Error("PopupController", "Popup with id " + id + " does not exist");
         return;
     }
     if (popup->Show(std::move(inData), std::move(popupClosed))) activePopups_.push_back(popup);

@@ -37,7 +37,7 @@ void ScreenManager::Update() {
 Screen* ScreenManager::GetScreenById(const std::string& screenId) const {
     for (Screen* s : screens)
         if (s && s->Id() == screenId) return s;
-    Log::Error("[ScreenTransitionController] No Screen exists with the id " + screenId);
+    Log::Error("ScreenTransitionController", "No Screen exists with the id " + screenId);
     return nullptr;
 }
 
@@ -49,7 +49,7 @@ void ScreenManager::Show(const std::string& screenId) {
 void ScreenManager::Show(const std::string& screenId, bool back, bool immediate) {
     Screen* target = GetScreenById(screenId);
     if (!target) {
-        Log::Error("[ScreenController] Could not find screen with the given screenId: " + screenId);
+        Log::Error("ScreenController", "Could not find screen with the given screenId: " + screenId);
         return;
     }
     if (currentScreen_) {
@@ -66,7 +66,7 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
 
 void ScreenManager::Back() {
     if (backStack_.empty()) {
-        Log::Warning("[ScreenController] There is no screen on the back stack to go back to.");
+        Log::Warning("ScreenController", "There is no screen on the back stack to go back to.");
         return;
     }
     std::string top = backStack_.back();

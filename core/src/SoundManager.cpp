@@ -47,7 +47,7 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
             break;
         }
     if (!info) {
-        Log::Error("[SoundManager] There is no Sound Info with the given id: " + id);
+        Log::Error("SoundManager", "There is no Sound Info with the given id: " + id);
         return;
     }
     if ((info->type == SoundType::SoundEffect && !isSoundEffectsOn_) || (info->type == SoundType::Music && !isMusicOn_))

@@ -132,7 +132,7 @@ bool UIAnimation::CacheTarget() {
             break;
     }
     if (missing) {
-        Log::Error(std::string("[UIAnimation] Cannot play ") + KindName(type) + " animation on object \"" + GetObject().Name() +
+        Log::Error("UIAnimation", std::string("Cannot play ") + KindName(type) + " animation on object \"" + GetObject().Name() +
                    "\": it has no " + missing + " component");
         return false;
     }

@@ -66,7 +66,7 @@ InvokeOnMainThread* InvokeOnMainThread::Instance() {
 void InvokeOnMainThread::Action(Callback action, std::any arg) {
     std::lock_guard<std::recursive_mutex> lock(LockObj());
     if (instance == nullptr) {
-        Log::Error("[InvokeOnMainThread] Action : There is no instance; CreateInstance must run on the main thread first");
+        Log::Error("InvokeOnMainThread", "Action : There is no instance; CreateInstance must run on the main thread first");
         return;
     }
     instance->QueueAction(std::move(action), std::move(arg));

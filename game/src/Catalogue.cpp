@@ -71,7 +71,7 @@ public:
             out.push_back(std::move(bundle));
         }
         if (faults_ > 0) {
-            Log::Error("[Catalogue] Rejected with " + std::to_string(faults_) + (faults_ == 1 ? " fault" : " faults"));
+            Log::Error("Catalogue", "Rejected with " + std::to_string(faults_) + (faults_ == 1 ? " fault" : " faults"));
             return std::nullopt;
         }
         return out;
@@ -80,7 +80,7 @@ public:
 private:
     void Fail(const std::string& at, const std::string& what) {
         ++faults_;
-        Log::Error("[Catalogue] " + at + ": " + what);
+        Log::Error("Catalogue", at + ": " + what);
     }
 
     std::string OptionalString(const JsonNode& obj, const char* key, const std::string& at) {
@@ -164,7 +164,7 @@ std::optional<std::vector<BundleInfo>> LoadCatalogueAsset(std::string_view relat
                                                           const AssetExistsFn& assetExists) {
     std::optional<std::string> text = Files::ReadAsset(relativePath);
     if (!text) {
-        Log::Error("[Catalogue] " + std::string(relativePath) + ": cannot be read");
+        Log::Error("Catalogue", std::string(relativePath) + ": cannot be read");
         return std::nullopt;
     }
     return LoadCatalogue(*text, assetExists);

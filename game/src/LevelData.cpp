@@ -44,7 +44,7 @@ std::string LevelData::MakeId(const std::string& packId, std::int32_t levelIndex
 const std::string& LevelData::LevelFileText() {
     if (levelFileText_.empty() && levelFile_) {
         std::optional<std::string> text = levelFile_->Read();
-        if (!text) Log::Error("[LevelData] Level file could not be read: \"" + levelFile_->assetPath + "\"");
+        if (!text) Log::Error("LevelData", "Level file could not be read: \"" + levelFile_->assetPath + "\"");
         levelFileText_ = text ? std::move(*text) : std::string();
         levelFile_.reset();
     }

@@ -12,7 +12,7 @@ Button* ClickableListItem::UiButton() {
 void ClickableListItem::Start() {
     Button* button = UiButton();
     if (!button) {
-        Log::Error("[ClickableListItem] The object " + GetObject().Name() + " has no Button component");
+        Log::Error("ClickableListItem", "The object " + GetObject().Name() + " has no Button component");
         return;
     }
     button->onClick.Add([this] { OnButtonClicked(); });
@@ -23,7 +23,7 @@ void ClickableListItem::OnButtonClicked() {
         OnListItemClicked(Index, Data);
         return;
     }
-    Log::Error("[ClickableListItem] OnListItemClicked has not been set on object " + GetObject().Name());
+    Log::Error("ClickableListItem", "OnListItemClicked has not been set on object " + GetObject().Name());
 }
 
 }  // namespace Orvane

@@ -117,17 +117,17 @@ public:
             }
         }
         if (!types) {
-            Log::Error("[EventManager] Event Id does not exists in the data types dictionary, eventId: " + eventId);
+            Log::Error("EventManager", "Event Id does not exists in the data types dictionary, eventId: " + eventId);
             return false;
         }
         if (types->size() != data.size()) {
-            Log::Error("[EventManager] Number of data items does not match number of types the event is expecting, eventId: " +
+            Log::Error("EventManager", "Number of data items does not match number of types the event is expecting, eventId: " +
                        eventId);
             return false;
         }
         for (std::size_t i = 0; i < data.size(); ++i) {
             if (!(data[i].GetDataType() == (*types)[i])) {
-                Log::Error("[EventManager] Mismatched data type for event, eventId: " + eventId);
+                Log::Error("EventManager", "Mismatched data type for event, eventId: " + eventId);
                 return false;
             }
         }

@@ -52,7 +52,7 @@ public:
         if (!instance_) {
             if (Scene* scene = SingletonScene::SearchScene()) instance_ = scene->FindComponent<T>(true);
             if (!instance_) {
-                Log::Warning("[SingletonComponent] Returning null instance for component of type " + ShortTypeName(typeid(T)) + ".");
+                Log::Warning("SingletonComponent", "Returning null instance for component of type " + ShortTypeName(typeid(T)) + ".");
             }
         }
         return instance_;
@@ -73,7 +73,7 @@ protected:
         }
         T* self = static_cast<T*>(this);
         if (instance_ && instance_ != self) {
-            Log::Warning("[SingletonComponent] Instance already set for type " + ShortTypeName(typeid(T)));
+            Log::Warning("SingletonComponent", "Instance already set for type " + ShortTypeName(typeid(T)));
             return;
         }
         instance_ = self;
