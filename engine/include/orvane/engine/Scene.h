@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "orvane/engine/NotCopied.h"
 #include "orvane/engine/RectTransform.h"
 #include "orvane/engine/Ref.h"
 #include "orvane/engine/Routine.h"
