@@ -45,7 +45,7 @@ Component* CloneMap::Map(Component* c) const {
 
 // ---------------------------------------------------------------- Component
 
-Component::~Component() = default;
+Component::~Component() { detail::EndLife(life_); }
 
 RectTransform& Component::Transform() const { return object_->Transform(); }
 const std::string& Component::Name() const { return object_->Name(); }
@@ -93,6 +93,7 @@ void Scene::DestroyComponent(Component& c) {
     // A component of a destroyed object goes with its object (callbacks included), never on its own.
     if (c.destroyed_ || (c.object_ && c.object_->destroyed_)) return;
     c.destroyed_ = true;
+    detail::KillLife(c.life_);
     pendingComponentDestroy_.push_back(&c);
     MarkStructureChanged();
 }
@@ -101,7 +102,7 @@ void Scene::DestroyComponent(Component& c) {
 
 Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { rect_.object_ = this; }
 
-Object::~Object() = default;
+Object::~Object() { detail::EndLife(life_); }
 
 Object* Object::FindChild(std::string_view name) const {
     for (Object* c : children_)
@@ -112,6 +113,7 @@ Object* Object::FindChild(std::string_view name) const {
 void Object::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
+    if (destroyed_) detail::KillLife(ref.life_);
     components_.push_back(std::move(c));
     scene_->MarkStructureChanged();
     if (activeInHierarchy_) Wake(ref);
@@ -128,6 +130,13 @@ void Object::Wake(Component& c) {
         c.OnEnable();
         if (!c.started_) scene_->QueueStart(c);
     }
+}
+
+void Object::MarkDestroyed() {
+    destroyed_ = true;
+    detail::KillLife(life_);
+    for (auto& c : components_) detail::KillLife(c->life_);
+    for (Object* c : children_) c->MarkDestroyed();
 }
 
 void Object::SetActive(bool active) {
@@ -220,13 +229,7 @@ void Object::Destroy() {
     if (destroyed_) return;
     scene_->pendingDestroy_.push_back(this);
     // The whole subtree counts as destroyed from now on; callbacks run at the end of the frame.
-    struct Mark {
-        static void Run(Object& o) {
-            o.destroyed_ = true;
-            for (Object* c : o.children_) Run(*c);
-        }
-    };
-    Mark::Run(*this);
+    MarkDestroyed();
     scene_->MarkStructureChanged();
 }
 
@@ -458,17 +461,20 @@ std::size_t Scene::RoutineCount() const {
 
 void Scene::DestroyNow(Object& o) {
     // Disable first (the whole subtree), then OnDestroy parents before children.
-    o.destroyed_ = true;
+    o.MarkDestroyed();
     if (o.activeInHierarchy_) o.RefreshActive(false);
     struct Walk {
         static void Run(Scene& s, Object& obj) {
-            obj.destroyed_ = true;
+            obj.destroyed_ = true;  // a child made during the callbacks above
+            detail::KillLife(obj.life_);
             obj.dead_ = true;
             for (std::size_t i = 0; i < obj.components_.size(); ++i) {
                 Component& c = *obj.components_[i];
                 s.StopRoutinesOf(c);
+                detail::KillLife(c.life_);
                 if (!c.destroyed_) {
                     c.destroyed_ = true;
+                    // Only a component that woke hears of its end: OnDestroy pairs with Awake.
                     if (c.awoken_) c.OnDestroy();
                 }
                 s.StopRoutinesOf(c);

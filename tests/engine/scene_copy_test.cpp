@@ -216,6 +216,49 @@ TEST_F(SceneCopy, CopyOfAComponentReturnsItsCounterpart) {
     EXPECT_EQ(copy.GetObject().Parent(), nullptr);
 }
 
+// Settings as plain members, run-time state behind NotCopied: the default copy takes only the settings.
+class Counter : public Component {
+    ORVANE_COMPONENT(Counter)
+public:
+    int step = 1;
+    struct State {
+        int count = 0;
+        std::vector<int> seen;
+    };
+    NotCopied<State> state;
+
+protected:
+    void Update() override {
+        state->count += step;
+        state->seen.push_back(state->count);
+    }
+};
+
+TEST_F(SceneCopy, DefaultCopyTakesSettingsAndLeavesNotCopiedStateFresh) {
+    Counter& tpl = S().CreateObject("C").AddComponent<Counter>();
+    tpl.step = 3;
+    Step(2);
+    ASSERT_EQ(tpl.state->count, 6);
+    Counter& copy = S().Instantiate(tpl);
+    EXPECT_EQ(copy.step, 3);
+    EXPECT_EQ(copy.state->count, 0);
+    EXPECT_TRUE((*copy.state).seen.empty());
+    Step();
+    EXPECT_EQ(copy.state->count, 3);
+    EXPECT_EQ(tpl.state->count, 9);
+
+    // Assigning and moving give a fresh state too; the source keeps its own on assignment.
+    NotCopied<Counter::State> a;
+    a->count = 5;
+    NotCopied<Counter::State> b;
+    b->count = 7;
+    b = a;
+    EXPECT_EQ(b->count, 0);
+    EXPECT_EQ(a->count, 5);
+    NotCopied<Counter::State> moved = std::move(a);
+    EXPECT_EQ(moved->count, 0);
+}
+
 // ---------------------------------------------------------------- re-parenting
 
 class SceneReparent : public EngineTest {

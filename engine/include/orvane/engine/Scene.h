@@ -10,7 +10,9 @@
 //   Update, LateUpdate   every frame while active and enabled;
 //   OnApplicationPause(true/false)   when the app goes to the background and comes back;
 //   OnDisable  when the object leaves the active hierarchy (its routines stop then);
-//   OnDestroy  when the object or component is destroyed (deferred to the end of the frame).
+//   OnDestroy  when the object or component is destroyed (deferred to the end of the frame); only
+//              for a component that woke. Others keep components and objects as Ref (Ref.h), which
+//              reads empty from the moment the target is destroyed, woken or not.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +23,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "orvane/engine/NotCopied.h"
 #include "orvane/engine/RectTransform.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Routine.h"
 
 namespace Orvane {
@@ -58,6 +62,15 @@ public:
                 }
             }
         }
+    }
+    // The same for a Ref; a Ref whose target is gone stays empty.
+    template <class T>
+    void Remap(Ref<T>& r) const {
+        using B = std::remove_cv_t<T>;
+        B* p = const_cast<B*>(r.Get());
+        B* before = p;
+        Remap(p);
+        if (p != before) r = Ref<T>(p);
     }
 
 private:
@@ -124,7 +137,9 @@ private:
     friend class Object;
     friend class Scene;
     friend void DestroyComponent(Component&);
+    friend detail::LifeBlock* detail::AcquireLife(const Component&);
     Object* object_ = nullptr;
+    mutable detail::LifeBlock* life_ = nullptr;  // shared with the Refs to this component
     bool enabled_ = true;
     std::uint8_t traits_ = 0;
     bool awoken_ = false;
@@ -228,10 +243,13 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend detail::LifeBlock* detail::AcquireLife(const Object&);
     Object(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     void Wake(Component& c);
+    // Lookups and Refs stop finding this subtree and its components.
+    void MarkDestroyed();
 
     Scene* scene_;
     std::string name_;
@@ -244,6 +262,7 @@ private:
     bool keepAcrossLoads_ = false;
     bool destroyed_ = false;
     bool dead_ = false;  // callbacks done; freed at the end of the flush
+    mutable detail::LifeBlock* life_ = nullptr;  // shared with the Refs to this object
 };
 
 template <class T>

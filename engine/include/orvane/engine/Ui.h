@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "orvane/engine/Event.h"
 #include "orvane/engine/Graphic.h"
 #include "orvane/engine/Input.h"
 #include "orvane/engine/Scene.h"
@@ -33,33 +34,6 @@ struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void 
 struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
 struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
 struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData&) = 0; };
-
-// A multicast callback list.
-template <class... Args>
-class Event {
-public:
-    using Fn = std::function<void(Args...)>;
-    int Add(Fn f) {
-        int id = next_++;
-        listeners_.push_back({id, std::move(f)});
-        return id;
-    }
-    void Remove(int id) {
-        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-    }
-    void Clear() { listeners_.clear(); }
-    bool Empty() const { return listeners_.empty(); }
-    std::size_t Count() const { return listeners_.size(); }
-    // Listeners added while invoking wait for the next invocation.
-    void Invoke(Args... args) const {
-        auto copy = listeners_;
-        for (auto& l : copy) l.second(args...);
-    }
-
-private:
-    std::vector<std::pair<int, Fn>> listeners_;
-    int next_ = 1;
-};
 
 // Finds the topmost graphic under a screen point and delivers pointer events to it and up its parents.
 class EventSystem {
