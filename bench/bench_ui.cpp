@@ -25,7 +25,7 @@ void BM_Tween_Update(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         Object& o = scene.CreateObject("panel");
         CanvasGroup& cg = o.AddComponent<CanvasGroup>();
-        UIAnimation* a = UIAnimation::Alpha(cg, 0, 1, 0.5f + 0.001f * static_cast<float>(i));
+        Ref<UIAnimation> a = UIAnimation::Alpha(cg, 0, 1, 0.5f + 0.001f * static_cast<float>(i));
         a->loopType = UIAnimation::LoopType::Reverse;
         a->style = UIAnimation::Style::EaseOut;
         a->Play();

@@ -45,12 +45,9 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-CurrencyManager::CurrencyManager(const CurrencyManager& other)
-    : SingletonComponent<CurrencyManager>(other), ISaveable(other), currencyInfos(other.currencyInfos) {}
-
 void CurrencyManager::Awake() {
     SingletonComponent<CurrencyManager>::Awake();
-    currencyAmounts_.clear();
+    currencyAmounts_->clear();
     std::optional<JsonNode> part;
     if (SaveManager* saves = SaveManager::Instance()) {
         saves->Register(*this);
@@ -79,19 +76,19 @@ void CurrencyManager::SetStartingValues() {
 
 WriteMap CurrencyManager::Save() {
     WriteMap amounts;
-    for (const auto& [id, amount] : currencyAmounts_) amounts.Set(id, amount);
+    for (const auto& [id, amount] : *currencyAmounts_) amounts.Set(id, amount);
     return WriteMap{{"amounts", std::move(amounts)}};
 }
 
 std::int32_t* CurrencyManager::FindAmount(const std::string& currencyId) {
-    for (auto& [id, amount] : currencyAmounts_)
+    for (auto& [id, amount] : *currencyAmounts_)
         if (id == currencyId) return &amount;
     return nullptr;
 }
 
 void CurrencyManager::SetAmount(const std::string& currencyId, std::int32_t amount) {
     if (std::int32_t* existing = FindAmount(currencyId)) *existing = amount;
-    else currencyAmounts_.emplace_back(currencyId, amount);
+    else currencyAmounts_->emplace_back(currencyId, amount);
 }
 
 const CurrencyInfo* CurrencyManager::GetCurrencyInfo(const std::string& currencyId) const {
@@ -156,9 +153,7 @@ void CurrencyManager::ChangeCurrency(const std::string& currencyId, std::int32_t
     *current = SaturatingAdd(*current, amount);
     if ((info->settings.autoUpdateCurrencyText || forceUpdateCurrencyText) && info->settings.currencyText)
         info->settings.currencyText->SetText(std::to_string(*current));
-    // Listeners may subscribe or unsubscribe while being told; walk a copy.
-    auto listeners = listeners_;
-    for (auto& [id, listener] : listeners) listener(currencyId);
+    OnCurrencyChanged.Invoke(currencyId);
 }
 
 void CurrencyManager::UpdateCurrencyText(const std::string& currencyId, std::int32_t specificAmount) {
@@ -172,36 +167,20 @@ void CurrencyManager::UpdateCurrencyText(const std::string& currencyId, std::int
     info->settings.currencyText->SetText(std::to_string(shown));
 }
 
-CurrencyManager::ListenerId CurrencyManager::AddCurrencyChangedListener(Listener listener) {
-    ListenerId id = nextListenerId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void CurrencyManager::RemoveCurrencyChangedListener(ListenerId id) {
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-CurrencyText::~CurrencyText() {
-    // The manager outlives its texts in a running game, but not always while a scene is torn down.
-    if (subscribedTo_ && CurrencyManager::Exists() && CurrencyManager::Instance() == subscribedTo_)
-        subscribedTo_->RemoveCurrencyChangedListener(listener_);
-}
-
 void CurrencyText::Start() {
-    uiText_ = GetComponent<Text>();
+    *uiText_ = GetComponent<Text>();
     ShowAmount();
-    if (CurrencyManager* manager = CurrencyManager::Instance()) {
-        subscribedTo_ = manager;
-        listener_ = manager->AddCurrencyChangedListener([this](const std::string& id) { OnCurrencyChanged(id); });
-    }
+    // Subscribed for the rest of the run, or until this text is destroyed.
+    if (CurrencyManager* manager = CurrencyManager::Instance())
+        manager->OnCurrencyChanged.AddListener(*this, [this](const std::string& id) { OnCurrencyChanged(id); });
 }
 
 void CurrencyText::ShowAmount() {
     CurrencyManager* manager = CurrencyManager::Instance();
-    if (!manager || !uiText_) return;
+    Text* text = uiText_->Get();
+    if (!manager || !text) return;
     std::int32_t amount = manager->GetAmount(currencyId);
-    uiText_->SetText(amount == 0 && displayZeroString ? zeroString : std::to_string(amount));
+    text->SetText(amount == 0 && displayZeroString ? zeroString : std::to_string(amount));
 }
 
 void CurrencyText::OnCurrencyChanged(const std::string& changedId) {

@@ -9,10 +9,9 @@
 namespace Orvane {
 
 void PoolObject::OnDestroy() {
-    // The pool keeps plain pointers to its entries: an object destroyed behind its back must not
-    // leave a dangling entry that the next take would use.
-    if (pool) pool->Forget(*this);
-    pool = nullptr;
+    // An object destroyed behind the pool's back leaves it at once.
+    if (state_->pool) state_->pool->Forget(*this);
+    state_->pool = nullptr;
 }
 
 ObjectPool::ObjectPool(Object& objectTemplate, int initialSize, RectTransform* parent, PoolBehaviour poolBehaviour)
@@ -22,7 +21,13 @@ ObjectPool::ObjectPool(Object& objectTemplate, int initialSize, RectTransform* p
 
 ObjectPool::~ObjectPool() {
     // Objects outlive their pool; their markers must not reach back into it.
-    for (PoolObject* p : poolObjects_) p->pool = nullptr;
+    for (const Ref<PoolObject>& p : poolObjects_)
+        if (p) p->state_->pool = nullptr;
+}
+
+const std::vector<Ref<PoolObject>>& ObjectPool::PoolObjects() const {
+    std::erase_if(poolObjects_, [](const Ref<PoolObject>& p) { return !p; });
+    return poolObjects_;
 }
 
 RectTransform& ObjectPool::CreatePoolContainer(RectTransform& containerParent, const std::string& name) {
@@ -35,10 +40,10 @@ RectTransform& ObjectPool::CreatePoolContainer(RectTransform& containerParent, c
 PoolObject& ObjectPool::CreateObject() {
     Object& o = objectTemplate_->GetScene().Instantiate(*objectTemplate_);
     PoolObject& p = o.AddComponent<PoolObject>();
-    p.pool = this;
+    p.state_->pool = this;
     if (poolBehaviour_ == PoolBehaviour::GroupVisibility) {
-        p.canvasGroup = o.GetComponent<CanvasGroup>();
-        if (!p.canvasGroup) p.canvasGroup = &o.AddComponent<CanvasGroup>();
+        CanvasGroup* cg = o.GetComponent<CanvasGroup>();
+        p.state_->canvasGroup = cg ? cg : &o.AddComponent<CanvasGroup>();
     }
     poolObjects_.push_back(&p);
     ReturnObjectToPool(p);
@@ -46,7 +51,8 @@ PoolObject& ObjectPool::CreateObject() {
 }
 
 void ObjectPool::Forget(PoolObject& poolObject) {
-    std::erase(poolObjects_, &poolObject);
+    // The entry of a destroyed object reads empty already; drop every empty one.
+    std::erase_if(poolObjects_, [&](const Ref<PoolObject>& p) { return !p || p == &poolObject; });
 }
 
 Object& ObjectPool::GetObject() {
@@ -57,9 +63,9 @@ Object& ObjectPool::GetObject() {
 Object& ObjectPool::GetObject(bool& instantiated) {
     instantiated = false;
     PoolObject* taken = nullptr;
-    for (PoolObject* p : poolObjects_)
+    for (const Ref<PoolObject>& p : PoolObjects())
         if (p->isInPool) {
-            taken = p;
+            taken = p.Get();
             break;
         }
     if (!taken) {
@@ -68,9 +74,11 @@ Object& ObjectPool::GetObject(bool& instantiated) {
     }
     Object& o = taken->GetObject();
     if (poolBehaviour_ == PoolBehaviour::GroupVisibility) {
-        taken->canvasGroup->alpha = 1;
-        taken->canvasGroup->interactable = true;
-        taken->canvasGroup->blocksRaycasts = true;
+        if (CanvasGroup* cg = taken->Group()) {
+            cg->alpha = 1;
+            cg->interactable = true;
+            cg->blocksRaycasts = true;
+        }
     } else {
         o.SetActive(true);
     }
@@ -91,11 +99,11 @@ Object& ObjectPool::GetObject(RectTransform& parent, bool& instantiated) {
 
 void ObjectPool::ReturnObjectToPool(Object& object) {
     PoolObject* p = object.GetComponent<PoolObject>();
-    if (!p || !p->pool) {
+    if (!p || !p->Pool()) {
         Log::Warning("ObjectPool", "ReturnToPool: The " + object.Name() + " does not belong to any pool.");
         return;
     }
-    p->pool->ReturnObjectToPool(*p);
+    p->Pool()->ReturnObjectToPool(*p);
 }
 
 void ObjectPool::ReturnObjectToPool(PoolObject& poolObject) {
@@ -103,10 +111,10 @@ void ObjectPool::ReturnObjectToPool(PoolObject& poolObject) {
     o.SetParent(parent_ ? &parent_->GetObject() : nullptr, false);
     if (poolBehaviour_ == PoolBehaviour::ActiveState) {
         o.SetActive(false);
-    } else if (poolObject.canvasGroup) {
-        poolObject.canvasGroup->alpha = 0;
-        poolObject.canvasGroup->interactable = false;
-        poolObject.canvasGroup->blocksRaycasts = false;
+    } else if (CanvasGroup* cg = poolObject.Group()) {
+        cg->alpha = 0;
+        cg->interactable = false;
+        cg->blocksRaycasts = false;
     }
     poolObject.isInPool = true;
 }
@@ -121,7 +129,9 @@ void ObjectPool::ReturnChildObjectsToPool(Object& parent) {
 }
 
 void ObjectPool::ReturnAllObjectsToPool() {
-    for (std::size_t i = 0; i < poolObjects_.size(); ++i) ReturnObjectToPool(*poolObjects_[i]);
+    const auto& entries = PoolObjects();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]) ReturnObjectToPool(*entries[i]);
 }
 
 // ---------------------------------------------------------------- spawner
@@ -140,9 +150,8 @@ void SpawnObject::FadeIn(float duration) {
 }
 
 void SpawnObject::FadeOut(float duration) {
-    UIAnimation* a = UIAnimation::Alpha(*CG(), 1, 0, duration);
-    Object* self = &GetObject();
-    a->OnAnimationFinished.Add([self](Object*) { ObjectPool::ReturnObjectToPool(*self); });
+    Ref<UIAnimation> a = UIAnimation::Alpha(*CG(), 1, 0, duration);
+    a->OnAnimationFinished.AddListener(*this, [this](Object*) { Die(); });
     a->Play();
 }
 
@@ -151,20 +160,20 @@ void ObjectSpawner::Start() {
         Log::Error("ObjectSpawner", "No spawn object template on " + GetObject().Name());
         return;
     }
-    spawnObjectPool_ = std::make_unique<ObjectPool>(spawnObjectTemplate->GetObject(), 0, RectT(),
-                                                    ObjectPool::PoolBehaviour::GroupVisibility);
+    state_->spawnObjectPool = std::make_unique<ObjectPool>(spawnObjectTemplate->GetObject(), 0, RectT(),
+                                                           ObjectPool::PoolBehaviour::GroupVisibility);
 }
 
 void ObjectSpawner::Update() {
-    if (!spawnObjectPool_) return;
-    timer -= Time::DeltaTime();
-    if (timer > 0) return;
+    if (!state_->spawnObjectPool) return;
+    state_->timer -= Time::DeltaTime();
+    if (state_->timer > 0) return;
     SpawnObject();
-    timer = spawnRate;
+    state_->timer = spawnRate;
 }
 
 void ObjectSpawner::SpawnObject() {
-    if (auto* s = spawnObjectPool_->GetObject<Orvane::SpawnObject>()) s->Spawned();
+    if (auto* s = state_->spawnObjectPool->GetObject<Orvane::SpawnObject>()) s->Spawned();
 }
 
 }  // namespace Orvane

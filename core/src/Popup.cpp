@@ -6,23 +6,6 @@
 
 namespace Orvane {
 
-Popup::Popup(const Popup& o)
-    : UIBaseBehaviour(o),
-      canAndroidBackClosePopup(o.canAndroidBackClosePopup),
-      animDuration(o.animDuration),
-      animType(o.animType),
-      animCurve(o.animCurve),
-      animContainer(o.animContainer),
-      state_(o.state_) {}
-
-void Popup::RemapReferences(const CloneMap& m) {
-    if (animContainer) {
-        Object* o = &animContainer->GetObject();
-        m.Remap(o);
-        animContainer = &o->Transform();
-    }
-}
-
 void Popup::Initialize() {
     GetObject().SetActive(false);
     CG()->alpha = 0;
@@ -33,40 +16,43 @@ bool Popup::Show() { return Show(std::nullopt, nullptr); }
 
 bool Popup::Show(std::optional<DataList> inData, PopupClosed callback) {
     if (state_ != State::Hidden) return false;
-    callback_ = std::move(callback);
+    *callback_ = std::move(callback);
     state_ = State::Showing;
     GetObject().SetActive(true);
     CanvasGroup& cg = *CG();
     if (animType == AnimType::Zoom && animContainer) {
-        UIAnimation* alpha = UIAnimation::Alpha(cg, 0, 1, animDuration);
+        Ref<UIAnimation> alpha = UIAnimation::Alpha(cg, 0, 1, animDuration);
         alpha->style = UIAnimation::Style::EaseOut;
         alpha->startOnFirstFrame = true;
         alpha->Play();
-        UIAnimation* sx = UIAnimation::ScaleX(*animContainer, 0, 1, animDuration);
+        Ref<UIAnimation> sx = UIAnimation::ScaleX(*animContainer, 0, 1, animDuration);
         sx->style = UIAnimation::Style::Custom;
         sx->animationCurve = animCurve;
         sx->startOnFirstFrame = true;
         sx->Play();
-        UIAnimation* sy = UIAnimation::ScaleY(*animContainer, 0, 1, animDuration);
+        Ref<UIAnimation> sy = UIAnimation::ScaleY(*animContainer, 0, 1, animDuration);
         sy->style = UIAnimation::Style::Custom;
         sy->animationCurve = animCurve;
         sy->startOnFirstFrame = true;
-        sy->OnAnimationFinished.Add([this](Object*) {
-            if (state_ == State::Showing) state_ = State::Shown;
-        });
+        FinishShowing(*sy);
         sy->Play();
     } else {
         // A zoom popup without a container falls back to the fade, so that it still ends shown.
-        UIAnimation* alpha = UIAnimation::Alpha(cg, 0, 1, animDuration);
+        Ref<UIAnimation> alpha = UIAnimation::Alpha(cg, 0, 1, animDuration);
         alpha->style = UIAnimation::Style::Linear;
         alpha->startOnFirstFrame = true;
-        alpha->OnAnimationFinished.Add([this](Object*) {
-            if (state_ == State::Showing) state_ = State::Shown;
-        });
+        FinishShowing(*alpha);
         alpha->Play();
     }
     OnShowing(inData);
     return true;
+}
+
+void Popup::FinishShowing(UIAnimation& tween) {
+    // The container's tween may outlive this popup: the listener ends with it.
+    tween.OnAnimationFinished.AddListener(*this, [this](Object*) {
+        if (state_ == State::Showing) state_ = State::Shown;
+    });
 }
 
 void Popup::Hide(bool cancelled) { Hide(cancelled, std::nullopt); }
@@ -78,15 +64,15 @@ void Popup::Hide(bool cancelled, std::optional<DataList> outData) {
         if (animContainer) UIAnimation::DestroyAllAnimations(animContainer->GetObject());
     }
     state_ = State::Hidding;
-    if (callback_) {
+    if (*callback_) {
         // The callback may show another popup; keep ours alive while it runs.
-        PopupClosed cb = callback_;
+        PopupClosed cb = *callback_;
         cb(cancelled, outData);
     }
-    UIAnimation* alpha = UIAnimation::Alpha(*CG(), 1, 0, animDuration);
+    Ref<UIAnimation> alpha = UIAnimation::Alpha(*CG(), 1, 0, animDuration);
     alpha->style = UIAnimation::Style::EaseOut;
     alpha->startOnFirstFrame = true;
-    alpha->OnAnimationFinished.Add([this](Object*) {
+    alpha->OnAnimationFinished.AddListener(*this, [this](Object*) {
         if (state_ != State::Hidding) return;
         state_ = State::Hidden;
         GetObject().SetActive(false);
@@ -105,14 +91,14 @@ void Popup::OnHiding(bool) {
 
 void PopupManager::Awake() {
     SingletonComponent<PopupManager>::Awake();
-    activePopups_.clear();
+    activePopups_->clear();
     for (auto& info : popupInfos)
         if (info.popup) info.popup->Initialize();
 }
 
 Popup* PopupManager::GetPopupById(const std::string& id) const {
     for (const auto& info : popupInfos)
-        if (info.popupId == id) return info.popup;
+        if (info.popupId == id) return info.popup.Get();
     return nullptr;
 }
 
@@ -125,20 +111,33 @@ void PopupManager::Show(const std::string& id, std::optional<DataList> inData, P
         Log::Error("PopupController", "Popup with id " + id + " does not exist");
         return;
     }
-    if (popup->Show(std::move(inData), std::move(popupClosed))) activePopups_.push_back(popup);
+    if (popup->Show(std::move(inData), std::move(popupClosed))) activePopups_->push_back(popup);
+}
+
+void PopupManager::DropDestroyed() {
+    std::erase_if(*activePopups_, [](const Ref<Popup>& p) { return !p; });
+}
+
+std::vector<Popup*> PopupManager::ActivePopups() const {
+    std::vector<Popup*> out;
+    for (const Ref<Popup>& p : *activePopups_)
+        if (p) out.push_back(p.Get());
+    return out;
 }
 
 bool PopupManager::CloseActivePopup() {
-    if (activePopups_.empty()) return false;
-    Popup* top = activePopups_.back();
+    DropDestroyed();
+    if (activePopups_->empty()) return false;
+    Popup* top = activePopups_->back().Get();
     if (top->CanAndroidBackClosePopup()) top->Hide(true);
     return true;
 }
 
 void PopupManager::OnPopupHiding(Popup& popup) {
-    for (std::size_t i = activePopups_.size(); i-- > 0;)
-        if (activePopups_[i] == &popup) {
-            activePopups_.erase(activePopups_.begin() + static_cast<std::ptrdiff_t>(i));
+    auto& active = *activePopups_;
+    for (std::size_t i = active.size(); i-- > 0;)
+        if (active[i] == &popup) {
+            active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
 }

@@ -1,41 +1,33 @@
 #include "orvane/core/SafeAreaPanel.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Orvane {
 namespace {
-std::vector<SafeAreaPanel*>& BannerPanels() {
-    static std::vector<SafeAreaPanel*> panels;
+// The panels that follow the banner; a panel that is gone reads empty and is dropped.
+std::vector<Ref<SafeAreaPanel>>& BannerPanels() {
+    static std::vector<Ref<SafeAreaPanel>> panels;
     return panels;
 }
 float g_bannerHeight = 0;
 }  // namespace
 
-SafeAreaPanel::~SafeAreaPanel() { Forget(); }
-
-void SafeAreaPanel::Forget() {
-    if (!listed_) return;
-    std::erase(BannerPanels(), this);
-    listed_ = false;
-}
-
 void SafeAreaPanel::SetBannerHeight(float pixels) { g_bannerHeight = std::max(0.f, pixels); }
 float SafeAreaPanel::BannerHeight() { return g_bannerHeight; }
 
 void SafeAreaPanel::NotifyAdsInitialized() {
-    auto panels = BannerPanels();
-    for (SafeAreaPanel* p : panels) p->AdjustForSafeArea();
+    for (const Ref<SafeAreaPanel>& p : BannerPanels())
+        if (p) p->AdjustForSafeArea();
 }
 
 void SafeAreaPanel::Start() {
     if (adjustForSafeArea) AdjustForSafeArea();
-    if (adjustForBannerAd && !listed_) {
-        BannerPanels().push_back(this);
-        listed_ = true;
-    }
+    if (!adjustForBannerAd) return;
+    auto& panels = BannerPanels();
+    std::erase_if(panels, [](const Ref<SafeAreaPanel>& p) { return !p; });
+    panels.push_back(this);
 }
-
-void SafeAreaPanel::OnDestroy() { Forget(); }
 
 void SafeAreaPanel::AdjustForSafeArea() {
     const CanvasInfo& canvas = GetObject().GetScene().Canvas();

@@ -32,7 +32,7 @@ void Screen::Transition(TransitionInfo& info, bool back, bool immediate, bool sh
     } else {
         SetVisibility(true);
         float duration = immediate ? 0.f : info.animationDuration;
-        UIAnimation* anim = nullptr;
+        Ref<UIAnimation> anim;
         if (info.animationType == TransitionInfo::Type::Fade) {
             anim = UIAnimation::Alpha(*CG(), show ? 0.f : 1.f, show ? 1.f : 0.f, duration);
         } else {
@@ -47,7 +47,7 @@ void Screen::Transition(TransitionInfo& info, bool back, bool immediate, bool sh
         // The tween is reused by the next transition of its kind: its finishing action is this
         // transition's, not an accumulation of every earlier one.
         anim->OnAnimationFinished.Clear();
-        if (!show) anim->OnAnimationFinished.Add([this](Object*) { SetVisibility(false); });
+        if (!show) anim->OnAnimationFinished.AddListener(*this, [this](Object*) { SetVisibility(false); });
         anim->Play();
         if (immediate && !show) SetVisibility(false);
     }

@@ -9,12 +9,13 @@ namespace Orvane {
 
 const std::string& ScreenManager::CurrentScreenId() const {
     static const std::string none;
-    return currentScreen_ ? currentScreen_->Id() : none;
+    Screen* current = state_->currentScreen.Get();
+    return current ? current->Id() : none;
 }
 
 void ScreenManager::Start() {
-    backStack_.clear();
-    for (Screen* s : screens) {
+    state_->backStack.clear();
+    for (const Ref<Screen>& s : screens) {
         if (!s) continue;
         if (!s->GetObject().GetComponent<CanvasGroup>()) s->GetObject().AddComponent<CanvasGroup>();
         s->Initialize();
@@ -35,8 +36,8 @@ void ScreenManager::Update() {
 }
 
 Screen* ScreenManager::GetScreenById(const std::string& screenId) const {
-    for (Screen* s : screens)
-        if (s && s->Id() == screenId) return s;
+    for (const Ref<Screen>& s : screens)
+        if (s && s->Id() == screenId) return s.Get();
     Log::Error("ScreenTransitionController", "No Screen exists with the id " + screenId);
     return nullptr;
 }
@@ -52,35 +53,37 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
         Log::Error("ScreenController", "Could not find screen with the given screenId: " + screenId);
         return;
     }
-    if (currentScreen_) {
+    if (Screen* current = state_->currentScreen.Get()) {
         // The id is copied: listeners may navigate and change the current screen.
-        std::string from = currentScreen_->Id();
-        currentScreen_->Hide(back, immediate);
-        if (!back) backStack_.push_back(from);
+        std::string from = current->Id();
+        current->Hide(back, immediate);
+        if (!back) state_->backStack.push_back(from);
         OnSwitchingScreens.Invoke(from, screenId);
     }
     target->Show(back, immediate);
-    currentScreen_ = target;
+    state_->currentScreen = target;
     OnShowingScreen.Invoke(screenId);
 }
 
 void ScreenManager::Back() {
-    if (backStack_.empty()) {
+    auto& backStack = state_->backStack;
+    if (backStack.empty()) {
         Log::Warning("ScreenController", "There is no screen on the back stack to go back to.");
         return;
     }
-    std::string top = backStack_.back();
-    backStack_.pop_back();
+    std::string top = backStack.back();
+    backStack.pop_back();
     Show(top, true, false);
 }
 
 void ScreenManager::BackTo(const std::string& screenId) {
-    while (!backStack_.empty()) {
-        if (backStack_.back() == screenId) {
+    auto& backStack = state_->backStack;
+    while (!backStack.empty()) {
+        if (backStack.back() == screenId) {
             Back();
             return;
         }
-        backStack_.pop_back();
+        backStack.pop_back();
     }
     Home();
 }
@@ -93,26 +96,14 @@ void ScreenManager::Home() {
 
 // ---------------------------------------------------------------- back button
 
-ScreenBackButton::~ScreenBackButton() = default;
-
 void ScreenBackButton::Start() {
-    if (auto* button = GetObject().GetComponent<Button>()) button->onClick.Add([this] { OnButtonClicked(); });
+    // Both listeners end with this button.
+    if (auto* button = GetObject().GetComponent<Button>()) button->onClick.AddListener(*this, [this] { OnButtonClicked(); });
     CG()->alpha = 0;
-    if (ScreenManager* sm = ScreenManager::Instance()) {
-        listenedTo_ = sm;
-        listener_ = sm->OnSwitchingScreens.Add(
-            [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
-    }
+    if (ScreenManager* sm = ScreenManager::Instance())
+        sm->OnSwitchingScreens.AddListener(
+            *this, [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
 }
-
-void ScreenBackButton::Unlisten() {
-    // The manager may be gone already (scene teardown): only a live instance is touched.
-    if (listenedTo_ && ScreenManager::Exists() && ScreenManager::Instance() == listenedTo_)
-        listenedTo_->OnSwitchingScreens.Remove(listener_);
-    listenedTo_ = nullptr;
-}
-
-void ScreenBackButton::OnDestroy() { Unlisten(); }
 
 void ScreenBackButton::OnButtonClicked() {
     if (ScreenManager* sm = ScreenManager::Instance()) sm->Back();
@@ -129,7 +120,7 @@ void ScreenBackButton::OnSwitchingScreens(const std::string& fromScreenId, const
     } else {
         return;
     }
-    UIAnimation* a = UIAnimation::Alpha(*CG(), from, to, fadeDuration);
+    Ref<UIAnimation> a = UIAnimation::Alpha(*CG(), from, to, fadeDuration);
     a->style = UIAnimation::Style::EaseOut;
     a->startOnFirstFrame = true;
     a->Play();

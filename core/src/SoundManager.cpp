@@ -10,8 +10,8 @@ void SoundManager::Awake() {
     if (!IsInstance()) return;
     // The save manager wakes first; Instance() finds it (or says that there is none).
     if (SaveManager* save = SaveManager::Instance()) save->Register(*this);
-    playingAudioSources_.clear();
-    loopingAudioSources_.clear();
+    state_->playingAudioSources.clear();
+    state_->loopingAudioSources.clear();
     LoadSave();
 }
 
@@ -19,17 +19,17 @@ bool SoundManager::LoadSave() {
     std::optional<JsonNode> saved;
     if (SaveManager::Exists()) saved = SaveManager::Instance()->LoadSave(*this);
     if (saved) {
-        isMusicOn_ = (*saved)["is_music_on"].AsBool();
-        isSoundEffectsOn_ = (*saved)["is_sound_effects_on"].AsBool();
+        state_->isMusicOn = (*saved)["is_music_on"].AsBool();
+        state_->isSoundEffectsOn = (*saved)["is_sound_effects_on"].AsBool();
         return true;
     }
-    isMusicOn_ = true;
-    isSoundEffectsOn_ = true;
+    state_->isMusicOn = true;
+    state_->isSoundEffectsOn = true;
     return false;
 }
 
 WriteMap SoundManager::Save() {
-    return WriteMap{{"is_music_on", isMusicOn_}, {"is_sound_effects_on", isSoundEffectsOn_}};
+    return WriteMap{{"is_music_on", state_->isMusicOn}, {"is_sound_effects_on", state_->isSoundEffectsOn}};
 }
 
 void SoundManager::Start() {
@@ -50,7 +50,7 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
         Log::Error("SoundManager", "There is no Sound Info with the given id: " + id);
         return;
     }
-    if ((info->type == SoundType::SoundEffect && !isSoundEffectsOn_) || (info->type == SoundType::Music && !isMusicOn_))
+    if ((info->type == SoundType::SoundEffect && !state_->isSoundEffectsOn) || (info->type == SoundType::Music && !state_->isMusicOn))
         return;
     Object& o = GetObject().GetScene().CreateObject("sound_" + id, &GetObject());
     AudioSource& source = o.AddComponent<AudioSource>();
@@ -61,15 +61,17 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
         source.PlayDelayed(playDelay);
     else
         source.Play();
-    (loop ? loopingAudioSources_ : playingAudioSources_).push_back({*info, &source});
+    (loop ? state_->loopingAudioSources : state_->playingAudioSources).push_back({*info, &source});
 }
 
 void SoundManager::Update() {
-    for (std::size_t i = 0; i < playingAudioSources_.size();) {
-        AudioSource* s = playingAudioSources_[i].audioSource;
-        if (!s->IsPlaying()) {
-            s->GetObject().Destroy();
-            playingAudioSources_.erase(playingAudioSources_.begin() + static_cast<std::ptrdiff_t>(i));
+    auto& playing = state_->playingAudioSources;
+    for (std::size_t i = 0; i < playing.size();) {
+        // A source whose object went another way is only forgotten.
+        AudioSource* s = playing[i].audioSource.Get();
+        if (!s || !s->IsPlaying()) {
+            if (s) s->GetObject().Destroy();
+            playing.erase(playing.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
@@ -78,12 +80,14 @@ void SoundManager::Update() {
 
 template <class Pred>
 void SoundManager::StopWhere(Pred pred) {
-    for (auto* list : {&playingAudioSources_, &loopingAudioSources_}) {
+    for (auto* list : {&state_->playingAudioSources, &state_->loopingAudioSources}) {
         for (std::size_t i = 0; i < list->size();) {
             PlayingSound& p = (*list)[i];
             if (pred(p.soundInfo)) {
-                p.audioSource->Stop();
-                p.audioSource->GetObject().Destroy();
+                if (AudioSource* source = p.audioSource.Get()) {
+                    source->Stop();
+                    source->GetObject().Destroy();
+                }
                 list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
             } else {
                 ++i;
@@ -101,7 +105,7 @@ void SoundManager::Stop(SoundType type) {
 }
 
 void SoundManager::SetSoundTypeOnOff(SoundType type, bool isOn) {
-    bool& flag = type == SoundType::Music ? isMusicOn_ : isSoundEffectsOn_;
+    bool& flag = type == SoundType::Music ? state_->isMusicOn : state_->isSoundEffectsOn;
     if (flag == isOn) return;
     flag = isOn;
     if (!isOn) {
@@ -115,7 +119,7 @@ void SoundManager::SetSoundTypeOnOff(SoundType type, bool isOn) {
 // ---------------------------------------------------------------- button sound
 
 void ButtonSound::Awake() {
-    if (auto* button = GetObject().GetComponent<Button>()) button->onClick.Add([this] { PlaySound(); });
+    if (auto* button = GetObject().GetComponent<Button>()) button->onClick.AddListener(*this, [this] { PlaySound(); });
 }
 
 void ButtonSound::PlaySound() {

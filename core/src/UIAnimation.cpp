@@ -8,25 +8,6 @@
 
 namespace Orvane {
 
-UIAnimation::UIAnimation(const UIAnimation& o)
-    : UIBaseBehaviour(o),
-      id(o.id),
-      type(o.type),
-      loopType(o.loopType),
-      style(o.style),
-      duration(o.duration),
-      startDelay(o.startDelay),
-      startOnFirstFrame(o.startOnFirstFrame),
-      useCurrentFrom(o.useCurrentFrom),
-      playOnStart(o.playOnStart),
-      animationCurve(o.animationCurve),
-      fromValue(o.fromValue),
-      toValue(o.toValue),
-      fromColor(o.fromColor),
-      toColor(o.toColor),
-      destroyOnFinish(o.destroyOnFinish),
-      isDestroyed(o.isDestroyed) {}
-
 const char* UIAnimation::KindName(Type t) {
     switch (t) {
         case Type::PositionX: return "PositionX";
@@ -54,30 +35,30 @@ UIAnimation& UIAnimation::GetOrAdd(Object& object, Type t) {
     return a;
 }
 
-UIAnimation* UIAnimation::SetupFromTo(Object& object, Type t, float from, float to, float d) {
+Ref<UIAnimation> UIAnimation::SetupFromTo(Object& object, Type t, float from, float to, float d) {
     UIAnimation& a = GetOrAdd(object, t);
     a.fromValue = from;
     a.toValue = to;
     a.useCurrentFrom = false;
     a.duration = d;
     a.destroyOnFinish = true;
-    return &a;
+    return a;
 }
 
-UIAnimation* UIAnimation::SetupTo(Object& object, Type t, float to, float d) {
+Ref<UIAnimation> UIAnimation::SetupTo(Object& object, Type t, float to, float d) {
     UIAnimation& a = GetOrAdd(object, t);
     a.toValue = to;
     a.useCurrentFrom = true;
     a.duration = d;
     a.destroyOnFinish = true;
-    return &a;
+    return a;
 }
 
 #define ORVANE_RECT_FACTORY(Name)                                                          \
-    UIAnimation* UIAnimation::Name(RectTransform& rt, float from, float to, float d) {     \
+    Ref<UIAnimation> UIAnimation::Name(RectTransform& rt, float from, float to, float d) {     \
         return SetupFromTo(rt.GetObject(), Type::Name, from, to, d);                       \
     }                                                                                      \
-    UIAnimation* UIAnimation::Name(RectTransform& rt, float to, float d) {                 \
+    Ref<UIAnimation> UIAnimation::Name(RectTransform& rt, float to, float d) {                 \
         return SetupTo(rt.GetObject(), Type::Name, to, d);                                 \
     }
 ORVANE_RECT_FACTORY(PositionX)
@@ -89,28 +70,28 @@ ORVANE_RECT_FACTORY(Width)
 ORVANE_RECT_FACTORY(Height)
 #undef ORVANE_RECT_FACTORY
 
-UIAnimation* UIAnimation::Alpha(CanvasGroup& group, float from, float to, float d) {
+Ref<UIAnimation> UIAnimation::Alpha(CanvasGroup& group, float from, float to, float d) {
     return SetupFromTo(group.GetObject(), Type::Alpha, from, to, d);
 }
-UIAnimation* UIAnimation::Alpha(CanvasGroup& group, float to, float d) { return SetupTo(group.GetObject(), Type::Alpha, to, d); }
+Ref<UIAnimation> UIAnimation::Alpha(CanvasGroup& group, float to, float d) { return SetupTo(group.GetObject(), Type::Alpha, to, d); }
 
-UIAnimation* UIAnimation::Color(Graphic& graphic, const Orvane::Color& from, const Orvane::Color& to, float d) {
+Ref<UIAnimation> UIAnimation::Color(Graphic& graphic, const Orvane::Color& from, const Orvane::Color& to, float d) {
     UIAnimation& a = GetOrAdd(graphic.GetObject(), Type::Color);
     a.fromColor = from;
     a.toColor = to;
     a.useCurrentFrom = false;
     a.duration = d;
     a.destroyOnFinish = true;
-    return &a;
+    return a;
 }
 
-UIAnimation* UIAnimation::Color(Graphic& graphic, const Orvane::Color& to, float d) {
+Ref<UIAnimation> UIAnimation::Color(Graphic& graphic, const Orvane::Color& to, float d) {
     UIAnimation& a = GetOrAdd(graphic.GetObject(), Type::Color);
     a.toColor = to;
     a.useCurrentFrom = true;
     a.duration = d;
     a.destroyOnFinish = true;
-    return &a;
+    return a;
 }
 
 // ---------------------------------------------------------------- playing
@@ -119,12 +100,12 @@ bool UIAnimation::CacheTarget() {
     const char* missing = nullptr;
     switch (type) {
         case Type::Color:
-            graphic_ = GetObject().GetComponent<Graphic>();
-            if (!graphic_) missing = "Graphic";
+            state_->graphic = GetObject().GetComponent<Graphic>();
+            if (!state_->graphic) missing = "Graphic";
             break;
         case Type::Alpha:
-            if (!canvasGroup_ || canvasGroup_->IsDestroyed()) canvasGroup_ = GetObject().GetComponent<CanvasGroup>();
-            if (!canvasGroup_) missing = "CanvasGroup";
+            if (!state_->canvasGroup) state_->canvasGroup = GetObject().GetComponent<CanvasGroup>();
+            if (!state_->canvasGroup) missing = "CanvasGroup";
             break;
         default:
             // Every object on this canvas has a rectangle transform.
@@ -149,7 +130,7 @@ float UIAnimation::ReadValue() const {
         case Type::RotationZ: return t.localRotationZ;
         case Type::Width: return t.sizeDelta.x;
         case Type::Height: return t.sizeDelta.y;
-        case Type::Alpha: return canvasGroup_ ? canvasGroup_->alpha : 0.f;
+        case Type::Alpha: return state_->canvasGroup ? state_->canvasGroup->alpha : 0.f;
         case Type::Color: return 0;
     }
     return 0;
@@ -160,37 +141,37 @@ void UIAnimation::Play() {
     if (!CacheTarget()) return;
     if (useCurrentFrom) {
         if (type == Type::Color)
-            fromColor = graphic_->GetColor();
+            fromColor = state_->graphic->GetColor();
         else
             fromValue = ReadValue();
     }
     if (startOnFirstFrame) Apply(0);
-    if (delayRoutine_) {
-        StopRoutine(delayRoutine_);
-        delayRoutine_ = 0;
+    if (state_->delayRoutine) {
+        StopRoutine(state_->delayRoutine);
+        state_->delayRoutine = 0;
     }
     if (startDelay > 0) {
         // A tween already running goes on until the delay ends and then starts over; Stop during
         // the delay ends the wait as well, so a stopped tween never starts.
-        delayRoutine_ = StartRoutine(DelayedStart(startDelay));
+        state_->delayRoutine = StartRoutine(DelayedStart(startDelay));
     } else {
-        isPlaying = true;
-        elapsedTime = 0;
+        state_->isPlaying = true;
+        state_->elapsedTime = 0;
     }
 }
 
 Routine UIAnimation::DelayedStart(float delay) {
     co_await WaitSeconds(delay);
-    delayRoutine_ = 0;
-    isPlaying = true;
-    elapsedTime = 0;
+    state_->delayRoutine = 0;
+    state_->isPlaying = true;
+    state_->elapsedTime = 0;
 }
 
 void UIAnimation::Stop() {
-    isPlaying = false;
-    if (delayRoutine_) {
-        StopRoutine(delayRoutine_);
-        delayRoutine_ = 0;
+    state_->isPlaying = false;
+    if (state_->delayRoutine) {
+        StopRoutine(state_->delayRoutine);
+        state_->delayRoutine = 0;
     }
 }
 
@@ -215,9 +196,10 @@ float UIAnimation::EasedProgress(float elapsed) const {
 void UIAnimation::Apply(float elapsed) {
     float p = EasedProgress(elapsed);
     if (type == Type::Color) {
-        if (!graphic_) return;
+        Graphic* graphic = state_->graphic.Get();
+        if (!graphic) return;
         float c = p < 0 ? 0.f : p;
-        graphic_->SetColor({fromColor.r + (toColor.r - fromColor.r) * c, fromColor.g + (toColor.g - fromColor.g) * c,
+        graphic->SetColor({fromColor.r + (toColor.r - fromColor.r) * c, fromColor.g + (toColor.g - fromColor.g) * c,
                             fromColor.b + (toColor.b - fromColor.b) * c, fromColor.a + (toColor.a - fromColor.a) * c});
         return;
     }
@@ -232,21 +214,21 @@ void UIAnimation::Apply(float elapsed) {
         case Type::Width: t.sizeDelta.x = v; break;
         case Type::Height: t.sizeDelta.y = v; break;
         case Type::Alpha:
-            if (canvasGroup_) canvasGroup_->alpha = v;
+            if (CanvasGroup* cg = state_->canvasGroup.Get()) cg->alpha = v;
             break;
         case Type::Color: break;
     }
 }
 
 void UIAnimation::Update() {
-    if (!isPlaying || isDestroyed) return;
-    elapsedTime += Time::DeltaTime();
-    Apply(elapsedTime);
-    if (elapsedTime >= duration) Finish();
+    if (!state_->isPlaying || isDestroyed) return;
+    state_->elapsedTime += Time::DeltaTime();
+    Apply(state_->elapsedTime);
+    if (state_->elapsedTime >= duration) Finish();
 }
 
 void UIAnimation::Finish() {
-    isPlaying = false;
+    state_->isPlaying = false;
     switch (loopType) {
         case LoopType::Repeat: Play(); return;
         case LoopType::Reverse:
@@ -258,15 +240,13 @@ void UIAnimation::Finish() {
         case LoopType::None: break;
     }
     if (destroyOnFinish) MarkDestroyed();
-    Object* target = &GetObject();
-    // A copy: a listener may reuse this object's kind or add listeners while we call out.
-    auto listeners = OnAnimationFinished;
-    listeners.Invoke(target);
+    // A listener may reuse this object's kind or add listeners while it runs: the event allows both.
+    OnAnimationFinished.Invoke(&GetObject());
 }
 
 void UIAnimation::MarkDestroyed() {
     isDestroyed = true;
-    isPlaying = false;
+    state_->isPlaying = false;
     DestroyComponent(*this);
 }
 
@@ -301,12 +281,13 @@ std::vector<UIAnimation*> UIAnimation::GetAnimationsById(Object& object, const s
 void UIAnimation::SwapText(Text& text, std::string newText, float d) {
     Orvane::Color c = text.GetColor();
     Orvane::Color opaque{c.r, c.g, c.b, 1}, clear{c.r, c.g, c.b, 0};
-    UIAnimation* out = Color(text, opaque, clear, d * 0.5f);
+    Ref<UIAnimation> out = Color(text, opaque, clear, d * 0.5f);
     out->style = Style::EaseOut;
     Text* target = &text;
-    out->OnAnimationFinished.Add([target, newText = std::move(newText), opaque, clear, d](Object*) {
+    // Not called once the text is gone.
+    out->OnAnimationFinished.AddListener(text, [target, newText = std::move(newText), opaque, clear, d](Object*) {
         target->SetText(newText);
-        UIAnimation* in = Color(*target, clear, opaque, d * 0.5f);
+        Ref<UIAnimation> in = Color(*target, clear, opaque, d * 0.5f);
         in->style = Style::EaseOut;
         in->Play();
     });

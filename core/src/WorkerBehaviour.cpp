@@ -12,30 +12,30 @@ WorkerBehaviour& WorkerBehaviour::StartWorker(Scene& scene, std::shared_ptr<Work
     return behaviour;
 }
 
-void WorkerBehaviour::Run(std::shared_ptr<Worker> worker_, FinishedCallback finishedCallback_) {
-    worker = std::move(worker_);
-    finishedCallback = std::move(finishedCallback_);
-    worker->StartWorker();
+void WorkerBehaviour::Run(std::shared_ptr<Worker> worker, FinishedCallback finishedCallback) {
+    state_->worker = std::move(worker);
+    state_->finishedCallback = std::move(finishedCallback);
+    state_->worker->StartWorker();
 }
 
 void WorkerBehaviour::Update() {
-    if (!worker || !worker->Stopped()) {
+    if (!state_->worker || !state_->worker->Stopped()) {
         return;
     }
     // Stopped is set just before the thread's last act (OnStopped); wait for it to end.
-    worker->Join();
+    state_->worker->Join();
     // Callback, forget, destroy: the callback still finds this behaviour and its object. Both are
     // taken out first, so that a callback that hands this behaviour a new job keeps it.
-    std::shared_ptr<Worker> finished = worker;
-    FinishedCallback callback = std::move(finishedCallback);
-    finishedCallback = nullptr;
+    std::shared_ptr<Worker> finished = state_->worker;
+    FinishedCallback callback = std::move(state_->finishedCallback);
+    state_->finishedCallback = nullptr;
     if (callback) {
         callback(*finished);
     }
-    if (worker != finished) {
+    if (state_->worker != finished) {
         return;
     }
-    worker.reset();
+    state_->worker.reset();
     GetObject().Destroy();
 }
 
@@ -74,17 +74,18 @@ void InvokeOnMainThread::Action(Callback action, std::any arg) {
 
 void InvokeOnMainThread::QueueAction(Callback action, std::any arg) {
     std::lock_guard<std::recursive_mutex> lock(LockObj());
-    actions.push_back(std::move(action));
-    args.push_back(std::move(arg));
+    state_->actions.push_back(std::move(action));
+    state_->args.push_back(std::move(arg));
 }
 
 void InvokeOnMainThread::Init() {
-    actions.clear();
-    args.clear();
+    state_->actions.clear();
+    state_->args.clear();
 }
 
 void InvokeOnMainThread::Update() {
     std::lock_guard<std::recursive_mutex> lock(LockObj());
+    auto& [actions, args] = *state_;
     while (!actions.empty()) {
         // Copies: the callback may queue more, which can move the stored ones.
         Callback action = actions.front();

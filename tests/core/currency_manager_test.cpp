@@ -40,7 +40,7 @@ protected:
         currencies = &currencyObject.AddComponent<CurrencyManager>();
         currencies->currencyInfos = {{"coins", coins, {coinsAuto, coinText}}, {"stars", 0, {false, starText}}};
         currencyObject.SetActive(true);
-        currencies->AddCurrencyChangedListener([this](const std::string& id) { notified.push_back(id); });
+        currencies->OnCurrencyChanged.Add([this](const std::string& id) { notified.push_back(id); });
     }
     void TearDown() override {
         if (scene) scene->DestroyAll();

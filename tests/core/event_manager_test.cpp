@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ struct Derived : Base {};
 class TestHub : public EventManager<TestHub> {
     ORVANE_COMPONENT(TestHub)
 public:
-    TestHub() = default;
-    TestHub(const TestHub& o) : EventManager<TestHub>(o) {}
     const EventDataTypes& GetEventDataTypes() const override {
         static const EventDataTypes table = {
             {"Typed", {DataType::Of<int>(), DataType::Of<std::string>()}},
@@ -161,6 +160,63 @@ TEST_F(EventManagerTest, UnregisterRemovesFirstEqualAndLeavesAnEmptyList) {
     hub->SendEvent("Typed", {});
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
     EXPECT_TRUE(a.heard.empty());
+}
+
+// A listening component that notes what it heard and may destroy another object when it hears.
+class ListeningComponent : public Component {
+    ORVANE_COMPONENT(ListeningComponent)
+public:
+    std::vector<std::string>* heard = nullptr;
+    Object* destroyOnHear = nullptr;
+
+    void On(const std::string& id, const DataList&) {
+        heard->push_back(GetObject().Name() + ":" + id);
+        if (Object* o = std::exchange(destroyOnHear, nullptr)) o->Destroy();
+    }
+};
+
+class ComponentHandlerTest : public EventManagerTest {
+protected:
+    std::vector<std::string> heard;
+    ListeningComponent& Listening(const char* name, bool active, const char* eventId = "Empty") {
+        Object& o = scene.CreateObject(name);
+        o.SetActive(active);
+        auto& c = o.AddComponent<ListeningComponent>();
+        c.heard = &heard;
+        hub->RegisterEventHandler(eventId, EventHandler::Of(&c, &ListeningComponent::On));
+        return c;
+    }
+};
+
+TEST_F(ComponentHandlerTest, AHandlerOfADestroyedComponentIsNeverCalledAndIsDropped) {
+    FirstFrame();
+    ListeningComponent& woke = Listening("woke", true);
+    ListeningComponent& asleep = Listening("asleep", false);  // never woke, so it gets no OnDestroy
+    ListeningComponent& killer = Listening("killer", true);
+    ListeningComponent& victim = Listening("victim", true);  // destroyed by the handler before it
+    killer.destroyOnHear = &victim.GetObject();
+    woke.GetObject().Destroy();
+    asleep.GetObject().Destroy();
+    scene.FlushDestroyed();  // their memory is gone
+    hub->SendEvent("Empty", {});
+    EXPECT_EQ(heard, std::vector<std::string>{"killer:Empty"});
+    scene.FlushDestroyed();
+    hub->SendEvent("Empty", {});
+    EXPECT_EQ(heard, (std::vector<std::string>{"killer:Empty", "killer:Empty"}));
+    EXPECT_EQ(hub->HandlerCount("Empty"), 1u);
+    // Unregistering with a handler of the live component still finds it.
+    hub->UnRegisterEventHandler("Empty", EventHandler::Of(&killer, &ListeningComponent::On));
+    EXPECT_EQ(hub->HandlerCount("Empty"), 0u);
+}
+
+TEST_F(ComponentHandlerTest, AQueuedEventSkipsAHandlerWhoseComponentWentBeforeTheFirstFrame) {
+    ListeningComponent& gone = Listening("gone", true);
+    Listening("stays", true);
+    hub->SendEvent("Empty", {});
+    gone.GetObject().Destroy();
+    scene.FlushDestroyed();
+    FirstFrame();
+    EXPECT_EQ(heard, std::vector<std::string>{"stays:Empty"});
 }
 
 TEST(EventHandlerEquality, SameObjectAndMethod) {

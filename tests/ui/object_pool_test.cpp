@@ -36,10 +36,10 @@ TEST_F(ObjectPoolTest, CreatePoolContainerMakesAnInactiveEmptyChild) {
 TEST_F(ObjectPoolTest, APoolStartsWithItsInitialObjectsFreeAndHidden) {
     ObjectPool pool(*templ, 2, container, Behaviour::ActiveState);
     ASSERT_EQ(pool.PoolObjects().size(), 2u);
-    for (PoolObject* p : pool.PoolObjects()) {
+    for (const auto& p : pool.PoolObjects()) {
         EXPECT_TRUE(p->isInPool);
-        EXPECT_EQ(p->pool, &pool);
-        EXPECT_EQ(p->canvasGroup, nullptr);
+        EXPECT_EQ(p->Pool(), &pool);
+        EXPECT_EQ(p->Group(), nullptr);
         EXPECT_FALSE(p->GetObject().ActiveSelf());
         EXPECT_EQ(p->GetObject().Parent(), &container->GetObject());
         EXPECT_EQ(p->GetObject().GetComponents<PoolObject>().size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(ObjectPoolTest, ReturnChildObjectsEmptiesTheContainer) {
     ASSERT_EQ(board.ChildCount(), 5u);
     ObjectPool::ReturnChildObjectsToPool(board);
     EXPECT_EQ(board.ChildCount(), 0u);
-    for (PoolObject* p : pool.PoolObjects()) EXPECT_TRUE(p->isInPool);
+    for (const auto& p : pool.PoolObjects()) EXPECT_TRUE(p->isInPool);
 }
 
 TEST_F(ObjectPoolTest, ReturnChildObjectsLeavesAChildNoPoolMadeWhereItIs) {
@@ -142,7 +142,7 @@ TEST_F(ObjectPoolTest, ReturnAllTakesBackObjectsUnderOtherContainers) {
     pool.ReturnAllObjectsToPool();
     EXPECT_EQ(board.ChildCount(), 0u);
     EXPECT_EQ(container->GetObject().ChildCount(), 2u);
-    for (PoolObject* p : pool.PoolObjects()) {
+    for (const auto& p : pool.PoolObjects()) {
         EXPECT_TRUE(p->isInPool);
         EXPECT_FALSE(p->GetObject().ActiveSelf());
     }
@@ -150,16 +150,16 @@ TEST_F(ObjectPoolTest, ReturnAllTakesBackObjectsUnderOtherContainers) {
 
 TEST_F(ObjectPoolTest, GroupVisibilityPoolsHideWithTheCanvasGroup) {
     ObjectPool pool(*templ, 1, container, Behaviour::GroupVisibility);
-    PoolObject* p = pool.PoolObjects()[0];
-    ASSERT_NE(p->canvasGroup, nullptr);
-    EXPECT_EQ(p->canvasGroup, p->GetObject().GetComponent<CanvasGroup>());
-    EXPECT_EQ(p->canvasGroup->alpha, 0.f);
-    EXPECT_FALSE(p->canvasGroup->interactable);
-    EXPECT_FALSE(p->canvasGroup->blocksRaycasts);
+    PoolObject* p = pool.PoolObjects()[0].Get();
+    ASSERT_NE(p->Group(), nullptr);
+    EXPECT_EQ(p->Group(), p->GetObject().GetComponent<CanvasGroup>());
+    EXPECT_EQ(p->Group()->alpha, 0.f);
+    EXPECT_FALSE(p->Group()->interactable);
+    EXPECT_FALSE(p->Group()->blocksRaycasts);
     Object& o = pool.GetObject(root->Transform());
-    EXPECT_EQ(p->canvasGroup->alpha, 1.f);
-    EXPECT_TRUE(p->canvasGroup->interactable);
-    EXPECT_TRUE(p->canvasGroup->blocksRaycasts);
+    EXPECT_EQ(p->Group()->alpha, 1.f);
+    EXPECT_TRUE(p->Group()->interactable);
+    EXPECT_TRUE(p->Group()->blocksRaycasts);
     // The template is inactive, so is its copy: this behaviour does not switch activity.
     EXPECT_FALSE(o.ActiveSelf());
 }
@@ -174,7 +174,26 @@ TEST_F(ObjectPoolTest, AnObjectDestroyedBehindThePoolsBackIsForgotten) {
     bool made = false;
     Object& fresh = pool.GetObject(made);
     EXPECT_TRUE(made);
-    EXPECT_EQ(fresh.GetComponent<PoolObject>()->pool, &pool);
+    EXPECT_EQ(fresh.GetComponent<PoolObject>()->Pool(), &pool);
+}
+
+TEST_F(ObjectPoolTest, FreeObjectsThatNeverWokeAreForgottenWhenTheirContainerGoes) {
+    Object& board = h.Rect("board", root);
+    {
+        ObjectPool pool(*templ, 2, container, Behaviour::ActiveState);
+        // The free objects wait under the inactive container: they never woke, so their
+        // destruction runs no OnDestroy that could tell the pool.
+        container->GetObject().Destroy();
+        h.Frames(1);
+        EXPECT_TRUE(pool.PoolObjects().empty());
+        bool made = false;
+        Object& fresh = pool.GetObject(board.Transform(), made);
+        EXPECT_TRUE(made);
+        EXPECT_EQ(fresh.Parent(), &board);
+        EXPECT_EQ(pool.PoolObjects().size(), 1u);
+    }  // the pool goes without touching what is gone
+    h.Frames(1);
+    EXPECT_EQ(board.ChildCount(), 1u);
 }
 
 TEST_F(ObjectPoolTest, ObjectsOutliveTheirPool) {
@@ -184,7 +203,7 @@ TEST_F(ObjectPoolTest, ObjectsOutliveTheirPool) {
         ObjectPool pool(*templ, 0, container, Behaviour::ActiveState);
         o = &pool.GetObject(root->Transform());
     }
-    EXPECT_EQ(o->GetComponent<PoolObject>()->pool, nullptr);
+    EXPECT_EQ(o->GetComponent<PoolObject>()->Pool(), nullptr);
     ObjectPool::ReturnObjectToPool(*o);  // warns instead of reaching into the pool that is gone
     EXPECT_EQ(log.Count(LogLevel::Warning, "[ObjectPool] ReturnToPool: The piece does not belong to any pool."), 1u);
 }
@@ -194,8 +213,6 @@ TEST_F(ObjectPoolTest, ObjectsOutliveTheirPool) {
 class CountingSpawn : public SpawnObject {
     ORVANE_COMPONENT(CountingSpawn)
 public:
-    CountingSpawn() = default;
-    CountingSpawn(const CountingSpawn& o) : SpawnObject(o) {}
     static inline int spawned = 0;
     void Spawned() override { ++spawned; }
 };
@@ -213,7 +230,7 @@ TEST_F(ObjectPoolTest, TheSpawnerSpawnsOnItsFirstFrameThenEverySpawnRate) {
     EXPECT_EQ(CountingSpawn::spawned, 1);
     ASSERT_NE(spawner.SpawnObjectPool(), nullptr);
     EXPECT_EQ(spawner.SpawnObjectPool()->Behaviour(), ObjectPool::PoolBehaviour::GroupVisibility);
-    EXPECT_EQ(spawner.timer, 1.f);
+    EXPECT_EQ(spawner.Timer(), 1.f);
     h.Frames(7);  // 0.875 s
     EXPECT_EQ(CountingSpawn::spawned, 1);
     h.Frames(1);
@@ -233,9 +250,9 @@ TEST(ObjectSpawnerTiming, ALongFrameResetsTheTimerWithoutCarryingTheOvershoot) {
     spawner.spawnObjectTemplate = &tpl;
     spawner.spawnRate = 0.1f;
     h.Frames(1);
-    EXPECT_EQ(spawner.timer, 0.1f);
+    EXPECT_EQ(spawner.Timer(), 0.1f);
     h.Frames(1);  // 0.25 s against 0.1 s left: one spawn, the timer back at the rate
-    EXPECT_EQ(spawner.timer, 0.1f);
+    EXPECT_EQ(spawner.Timer(), 0.1f);
     EXPECT_EQ(spawner.SpawnObjectPool()->PoolObjects().size(), 2u);
 }
 

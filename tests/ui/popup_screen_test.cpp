@@ -127,7 +127,7 @@ protected:
         pm = &managers.AddComponent<PopupManager>();
         pm->popupInfos = {{"level_complete", zoom}, {"not_enough_coins", fade}, {"consent", sticky}};
         sm = &managers.AddComponent<ScreenManager>();
-        sm->screens = list;
+        sm->screens.assign(list.begin(), list.end());
         managers.SetActive(true);
         sm->OnSwitchingScreens.Add([this](const std::string& a, const std::string& b) { switches.push_back({a, b}); });
         sm->OnShowingScreen.Add([this](const std::string& id) { shown.push_back(id); });
@@ -309,6 +309,19 @@ TEST_F(PopupTest, APopupThatRefusesTheBackKeyStaysAndTheScreenStaysToo) {
     EXPECT_FALSE(App::QuitRequested());
 }
 
+TEST_F(PopupTest, APopupDestroyedWhileOpenLeavesTheStackAndTheBackKeyClosesTheOneBelow) {
+    pm->Show("not_enough_coins");
+    pm->Show("level_complete");
+    h.Frames(4);
+    zoom->GetObject().Destroy();
+    h.Frames(1);  // freed
+    EXPECT_EQ(pm->ActivePopups(), std::vector<Popup*>{fade});
+    h.E().PressBackKey();
+    h.Frames(1);
+    EXPECT_EQ(fade->GetState(), State::Hidding);
+    EXPECT_TRUE(pm->ActivePopups().empty());
+}
+
 // ---------------------------------------------------------------- screens
 
 class ScreenTest : public FrameworkScene {
@@ -462,6 +475,17 @@ TEST_F(ScreenTest, TheBackButtonFadesInAwayFromHomeAndOutAtHome) {
     h.Frames(4);
     EXPECT_EQ(cg.alpha, 0.f);
     EXPECT_TRUE(cg.interactable);  // only the alpha changes
+}
+
+TEST_F(ScreenTest, AScreenSwitchAfterTheBackButtonIsGoneReachesNothing) {
+    backButton->Destroy();
+    h.Frames(1);  // freed; its listener on the manager stays behind until dropped
+    sm->Show("bundles");
+    h.Frames(4);
+    sm->Back();
+    h.Frames(4);
+    EXPECT_EQ(sm->CurrentScreenId(), "main");
+    EXPECT_EQ(switches.size(), 2u);
 }
 
 class SwipeTest : public FrameworkScene {

@@ -158,7 +158,7 @@ TEST_F(RecyclingListTest, ReplacingTheDataHidesOrAddsPlaceholdersAndStartsAtTheT
     EXPECT_EQ(content->anchoredPosition.y, 0.f);
     EXPECT_EQ(list->ListItemPlaceholders().size(), 100u);
     int active = 0;
-    for (RectTransform* ph : list->ListItemPlaceholders()) active += ph->GetObject().ActiveSelf() ? 1 : 0;
+    for (const auto& ph : list->ListItemPlaceholders()) active += ph->GetObject().ActiveSelf() ? 1 : 0;
     EXPECT_EQ(active, 3);
     EXPECT_EQ(BoundRows(), Range(0, 2));
     EXPECT_EQ(list->BottomItemIndex(), 2);
@@ -188,12 +188,20 @@ TEST_F(RecyclingListTest, TappingARowReportsItsDataObject) {
 }
 
 TEST_F(RecyclingListTest, AScrollAfterTheHandlerIsGoneReachesNothing) {
-    std::vector<RectTransform*> rows = list->ListItemPlaceholders();
+    std::vector<Ref<RectTransform>> rows = list->ListItemPlaceholders();
     list.reset();
     scroll->SetVerticalNormalizedPosition(0);
     h.Frames(1);
     EXPECT_EQ(rows[0]->GetObject().ChildCount(), 1u);
     EXPECT_EQ(rows[99]->GetObject().ChildCount(), 0u);
+}
+
+TEST_F(RecyclingListTest, ATapAfterTheHandlerIsGoneReachesNothing) {
+    h.Frames(1);  // items start and hook their buttons
+    Object& row = Item(2)->GetObject();
+    list.reset();
+    h.Tap(row);
+    EXPECT_TRUE(clicked.empty());
 }
 
 class SilentListTest : public RecyclingListTest {

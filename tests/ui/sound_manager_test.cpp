@@ -76,7 +76,7 @@ TEST(SoundManager, AOneShotIsRemovedOnTheFirstFrameAfterItStops) {
     SoundScene s;
     s.sm->Play("coin");  // 0.25 s: two frames
     ASSERT_EQ(s.sm->PlayingAudioSources().size(), 1u);
-    AudioSource* src = s.sm->PlayingAudioSources()[0].audioSource;
+    AudioSource* src = s.sm->PlayingAudioSources()[0].audioSource.Get();
     EXPECT_FALSE(src->loop);
     EXPECT_EQ(src->volume, 0.8f);
     s.h.Frames(1);
@@ -85,6 +85,21 @@ TEST(SoundManager, AOneShotIsRemovedOnTheFirstFrameAfterItStops) {
     EXPECT_TRUE(s.sm->PlayingAudioSources().empty());
     s.h.Frames(1);
     EXPECT_EQ(s.Children("sound_coin"), 0u);
+}
+
+TEST(SoundManager, ASourceWhoseObjectWasDestroyedElsewhereIsForgotten) {
+    SoundScene s;
+    s.sm->Play("coin");
+    ASSERT_EQ(s.sm->PlayingAudioSources().size(), 1u);
+    ASSERT_EQ(s.sm->LoopingAudioSources().size(), 2u);
+    // Both kinds of source destroyed behind the manager's back, their memory freed at frame end.
+    s.sm->PlayingAudioSources()[0].audioSource->GetObject().Destroy();
+    s.sm->LoopingAudioSources()[0].audioSource->GetObject().Destroy();
+    s.h.Frames(1);
+    EXPECT_TRUE(s.sm->PlayingAudioSources().empty());
+    s.sm->Stop(SoundType::Music);  // the music entry only reads empty now
+    EXPECT_EQ(s.sm->LoopingAudioSources().size(), 1u);
+    EXPECT_EQ(s.Children("sound_ambience"), 1u);
 }
 
 TEST(SoundManager, ADelayedPlayCountsAsPlayingUntilItHasPlayed) {
@@ -98,7 +113,7 @@ TEST(SoundManager, ADelayedPlayCountsAsPlayingUntilItHasPlayed) {
 
 TEST(SoundManager, SwitchingMusicOffStopsItAndOnRestartsItOnce) {
     SoundScene s;
-    AudioSource* music = s.sm->LoopingAudioSources()[0].audioSource;
+    AudioSource* music = s.sm->LoopingAudioSources()[0].audioSource.Get();
     s.sm->SetSoundTypeOnOff(SoundType::Music, false);
     EXPECT_FALSE(s.sm->IsMusicOn());
     EXPECT_FALSE(music->IsPlaying());

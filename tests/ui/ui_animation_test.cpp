@@ -45,7 +45,7 @@ TEST_F(UIAnimationTest, AlphaFadeAppliesItsStartAtOnceEndsAndRemovesItself) {
     CanvasGroup& cg = o.AddComponent<CanvasGroup>();
     int finished = 0;
     Object* finishedWith = nullptr;
-    UIAnimation* a = UIAnimation::Alpha(cg, 0, 1, 0.5f);
+    Ref<UIAnimation> a = UIAnimation::Alpha(cg, 0, 1, 0.5f);
     a->startOnFirstFrame = true;
     a->OnAnimationFinished.Add([&](Object* obj) {
         ++finished;
@@ -74,7 +74,7 @@ TEST_F(UIAnimationTest, EveryKindWritesItsProperty) {
     RectTransform& t = o.Transform();
     struct Case {
         const char* name;
-        UIAnimation* (*make)(Object&);
+        Ref<UIAnimation> (*make)(Object&);
         float (*read)(Object&);
     } cases[] = {
         {"PositionX", [](Object& x) { return UIAnimation::PositionX(x.Transform(), 10, 20, 1); },
@@ -95,7 +95,7 @@ TEST_F(UIAnimationTest, EveryKindWritesItsProperty) {
          [](Object& x) { return x.GetComponent<CanvasGroup>()->alpha; }},
     };
     for (const auto& c : cases) {
-        UIAnimation* a = c.make(o);
+        Ref<UIAnimation> a = c.make(o);
         EXPECT_TRUE(a->destroyOnFinish) << c.name;
         EXPECT_FALSE(a->useCurrentFrom) << c.name;
         a->Play();
@@ -104,7 +104,7 @@ TEST_F(UIAnimationTest, EveryKindWritesItsProperty) {
     }
     // The other properties of the transform are untouched by the x tweens and so on.
     EXPECT_EQ(t.localScale.z, 1.f);
-    UIAnimation* colour = UIAnimation::Color(panel, {0, 0, 0, 0}, {1, 0.5f, 0, 1}, 1);
+    Ref<UIAnimation> colour = UIAnimation::Color(panel, {0, 0, 0, 0}, {1, 0.5f, 0, 1}, 1);
     colour->Play();
     h.Frames(4);
     EXPECT_EQ(panel.GetColor(), (Color{0.5f, 0.25f, 0, 0.5f}));
@@ -116,7 +116,7 @@ TEST_F(UIAnimationTest, EveryKindWritesItsProperty) {
 TEST_F(UIAnimationTest, EndOnlyFormsReadTheStartWhenPlayed) {
     Object& o = h.Rect("mover");
     o.Transform().anchoredPosition.x = 100;
-    UIAnimation* a = UIAnimation::PositionX(o.Transform(), 300, 1);
+    Ref<UIAnimation> a = UIAnimation::PositionX(o.Transform(), 300, 1);
     EXPECT_TRUE(a->useCurrentFrom);
     o.Transform().anchoredPosition.x = 200;  // moved before the play: the start is read then
     a->Play();
@@ -126,7 +126,7 @@ TEST_F(UIAnimationTest, EndOnlyFormsReadTheStartWhenPlayed) {
 
     Panel& p = h.Rect("tinted").AddComponent<Panel>();
     p.SetColor({0, 0, 0, 1});
-    UIAnimation* c = UIAnimation::Color(p, {1, 1, 1, 1}, 1);
+    Ref<UIAnimation> c = UIAnimation::Color(p, {1, 1, 1, 1}, 1);
     c->fromColor = {0.2f, 0.2f, 0.2f, 1};  // replaced by the current colour at play
     c->Play();
     EXPECT_EQ(c->fromColor, (Color{0, 0, 0, 1}));
@@ -136,14 +136,14 @@ TEST_F(UIAnimationTest, AFactoryCallOnALiveTweenReusesItAndKeepsItsCallbacks) {
     Object& o = h.Rect("panel");
     CanvasGroup& cg = o.AddComponent<CanvasGroup>();
     int finished = 0;
-    UIAnimation* first = UIAnimation::Alpha(cg, 0, 1, 1);
+    Ref<UIAnimation> first = UIAnimation::Alpha(cg, 0, 1, 1);
     first->style = Style::EaseOut;
     first->OnAnimationFinished.Add([&](Object*) { ++finished; });
     first->Play();
     h.Frames(2);
     ASSERT_TRUE(first->IsPlaying());
 
-    UIAnimation* second = UIAnimation::Alpha(cg, 1, 0, 0.5f);
+    Ref<UIAnimation> second = UIAnimation::Alpha(cg, 1, 0, 0.5f);
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->fromValue, 1.f);
     EXPECT_EQ(second->toValue, 0.f);
@@ -159,7 +159,7 @@ TEST_F(UIAnimationTest, AFactoryCallOnALiveTweenReusesItAndKeepsItsCallbacks) {
     EXPECT_EQ(finished, 1);
 
     // A tween that is gone is not reused: the next call makes a new one.
-    UIAnimation* third = UIAnimation::Alpha(cg, 0, 1, 1);
+    Ref<UIAnimation> third = UIAnimation::Alpha(cg, 0, 1, 1);
     EXPECT_FALSE(third->OnAnimationFinished.Count());
 }
 
@@ -167,7 +167,7 @@ TEST_F(UIAnimationTest, ReverseLoopsGoBackAndForthAndNeverFinish) {
     Object& o = h.Rect("pulse");
     CanvasGroup& cg = o.AddComponent<CanvasGroup>();
     int finished = 0;
-    UIAnimation* a = UIAnimation::Alpha(cg, 0, 1, 0.5f);
+    Ref<UIAnimation> a = UIAnimation::Alpha(cg, 0, 1, 0.5f);
     a->loopType = UIAnimation::LoopType::Reverse;
     a->OnAnimationFinished.Add([&](Object*) { ++finished; });
     a->Play();
@@ -186,7 +186,7 @@ TEST_F(UIAnimationTest, ReverseLoopsGoBackAndForthAndNeverFinish) {
 
 TEST_F(UIAnimationTest, AReverseColourTweenSwapsItsColours) {
     Panel& p = h.Rect("blink").AddComponent<Panel>();
-    UIAnimation* a = UIAnimation::Color(p, {0, 0, 0, 1}, {1, 1, 1, 1}, 0.5f);
+    Ref<UIAnimation> a = UIAnimation::Color(p, {0, 0, 0, 1}, {1, 1, 1, 1}, 0.5f);
     a->loopType = UIAnimation::LoopType::Reverse;
     a->Play();
     h.Frames(4);
@@ -205,9 +205,9 @@ TEST_F(UIAnimationTest, CustomCurvesMayLeaveZeroToOneButColoursNeverGoBelowTheSt
         Object& o = h.Rect("curved");
         Panel& p = o.AddComponent<Panel>();
         const AnimationCurve flat({Keyframe(0, c.curveValue)});
-        UIAnimation* x = UIAnimation::PositionX(o.Transform(), 10, 20, 1);
-        UIAnimation* colour = UIAnimation::Color(p, {0.2f, 0, 0, 1}, {0.6f, 0, 0, 1}, 1);
-        for (UIAnimation* a : {x, colour}) {
+        Ref<UIAnimation> x = UIAnimation::PositionX(o.Transform(), 10, 20, 1);
+        Ref<UIAnimation> colour = UIAnimation::Color(p, {0.2f, 0, 0, 1}, {0.6f, 0, 0, 1}, 1);
+        for (UIAnimation* a : {x.Get(), colour.Get()}) {
             a->style = Style::Custom;
             a->animationCurve = flat;
             a->Play();
@@ -221,9 +221,10 @@ TEST_F(UIAnimationTest, CustomCurvesMayLeaveZeroToOneButColoursNeverGoBelowTheSt
 TEST_F(UIAnimationTest, AFinishedTweenIsGoneBeforeItsCallbackRuns) {
     Object& o = h.Rect("panel");
     CanvasGroup& cg = o.AddComponent<CanvasGroup>();
-    UIAnimation* first = UIAnimation::Alpha(cg, 0, 1, 0.25f);
-    UIAnimation* seen = first;
-    UIAnimation* next = nullptr;
+    Ref<UIAnimation> first = UIAnimation::Alpha(cg, 0, 1, 0.25f);
+    UIAnimation* const firstTween = first.Get();
+    UIAnimation* seen = firstTween;
+    Ref<UIAnimation> next;
     first->OnAnimationFinished.Add([&](Object* target) {
         seen = UIAnimation::GetAnimation(*target, Type::Alpha);
         next = UIAnimation::Alpha(cg, 1, 0, 1);
@@ -231,14 +232,15 @@ TEST_F(UIAnimationTest, AFinishedTweenIsGoneBeforeItsCallbackRuns) {
     first->Play();
     h.Frames(2);
     EXPECT_EQ(seen, nullptr);
-    ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, first);  // a new tween, without the finished one's callback
+    EXPECT_FALSE(first);  // the finished tween destroyed itself: its Ref reads empty
+    ASSERT_TRUE(next);
+    EXPECT_NE(next.Get(), firstTween);  // a new tween, without the finished one's callback
     EXPECT_EQ(next->OnAnimationFinished.Count(), 0u);
 }
 
 TEST_F(UIAnimationTest, RepeatLoopsStartOverFromTheStart) {
     Object& o = h.Rect("spin");
-    UIAnimation* a = UIAnimation::RotationZ(o.Transform(), 0, 360, 0.5f);
+    Ref<UIAnimation> a = UIAnimation::RotationZ(o.Transform(), 0, 360, 0.5f);
     a->loopType = UIAnimation::LoopType::Repeat;
     a->Play();
     h.Frames(4);
@@ -254,7 +256,7 @@ TEST_F(UIAnimationTest, AMissingTargetLogsItsKindAndObjectAndChangesNothing) {
     Object& withGraphic = h.Rect("graphic");
     Panel& p = withGraphic.AddComponent<Panel>();
     // The tween is made on an object that has the graphic, then moved to test the check at play.
-    UIAnimation* colour = UIAnimation::Color(p, {1, 0, 0, 1}, {0, 0, 1, 1}, 1);
+    Ref<UIAnimation> colour = UIAnimation::Color(p, {1, 0, 0, 1}, {0, 0, 1, 1}, 1);
     colour->Play();
     UIAnimation& bare = o.AddComponent<UIAnimation>();
     bare.type = Type::Color;
@@ -278,7 +280,7 @@ TEST_F(UIAnimationTest, DestroyAllAnimationsMidFadeLeavesTheValueWhereItStands) 
     Object& o = h.Rect("panel");
     CanvasGroup& cg = o.AddComponent<CanvasGroup>();
     int finished = 0;
-    UIAnimation* fade = UIAnimation::Alpha(cg, 1, 0, 1);
+    Ref<UIAnimation> fade = UIAnimation::Alpha(cg, 1, 0, 1);
     fade->OnAnimationFinished.Add([&](Object*) { ++finished; });
     fade->Play();
     UIAnimation::ScaleX(o.Transform(), 1, 2, 1)->Play();
@@ -295,7 +297,7 @@ TEST_F(UIAnimationTest, DestroyAllAnimationsMidFadeLeavesTheValueWhereItStands) 
 
 TEST_F(UIAnimationTest, StopKeepsTheValueAndTheTweenForReuse) {
     Object& o = h.Rect("panel");
-    UIAnimation* a = UIAnimation::PositionY(o.Transform(), 0, 100, 1);
+    Ref<UIAnimation> a = UIAnimation::PositionY(o.Transform(), 0, 100, 1);
     int finished = 0;
     a->OnAnimationFinished.Add([&](Object*) { ++finished; });
     a->Play();
@@ -309,7 +311,7 @@ TEST_F(UIAnimationTest, StopKeepsTheValueAndTheTweenForReuse) {
 
 TEST_F(UIAnimationTest, StartDelayHoldsThePropertyUntilItPasses) {
     Object& o = h.Rect("late");
-    UIAnimation* a = UIAnimation::Width(o.Transform(), 0, 80, 0.5f);
+    Ref<UIAnimation> a = UIAnimation::Width(o.Transform(), 0, 80, 0.5f);
     a->startDelay = 0.5f;
     a->startOnFirstFrame = true;
     a->Play();
@@ -325,7 +327,7 @@ TEST_F(UIAnimationTest, StartDelayHoldsThePropertyUntilItPasses) {
 
 TEST_F(UIAnimationTest, ADelayedPlayOfARunningTweenLetsItRunOnUntilTheDelayEnds) {
     Object& o = h.Rect("bar");
-    UIAnimation* a = UIAnimation::Width(o.Transform(), 0, 80, 1);
+    Ref<UIAnimation> a = UIAnimation::Width(o.Transform(), 0, 80, 1);
     a->Play();
     h.Frames(2);  // 0.25 s in
     ASSERT_FLOAT_EQ(o.Transform().sizeDelta.x, 20.f);
@@ -344,7 +346,7 @@ TEST_F(UIAnimationTest, ATweenStoppedDuringItsDelayNeverStarts) {
     // Stopped while idle and while running, before the delay ended.
     for (bool runningBefore : {false, true}) {
         Object& o = h.Rect("late");
-        UIAnimation* a = UIAnimation::Width(o.Transform(), 0, 80, 1);
+        Ref<UIAnimation> a = UIAnimation::Width(o.Transform(), 0, 80, 1);
         if (runningBefore) {
             a->Play();
             h.Frames(2);
@@ -363,7 +365,7 @@ TEST_F(UIAnimationTest, ATweenStoppedDuringItsDelayNeverStarts) {
 TEST_F(UIAnimationTest, ZeroDurationEndsOnTheFirstFrame) {
     Object& o = h.Rect("snap");
     int finished = 0;
-    UIAnimation* a = UIAnimation::PositionX(o.Transform(), 0, 42, 0);
+    Ref<UIAnimation> a = UIAnimation::PositionX(o.Transform(), 0, 42, 0);
     a->OnAnimationFinished.Add([&](Object*) { ++finished; });
     a->Play();
     EXPECT_EQ(o.Transform().anchoredPosition.x, 0.f);

@@ -5,8 +5,8 @@
 namespace Orvane {
 
 Button* ClickableListItem::UiButton() {
-    if (!uiButton_ || uiButton_->IsDestroyed()) uiButton_ = GetObject().GetComponent<Button>();
-    return uiButton_;
+    if (!*uiButton_) *uiButton_ = GetObject().GetComponent<Button>();
+    return uiButton_->Get();
 }
 
 void ClickableListItem::Start() {
@@ -15,7 +15,7 @@ void ClickableListItem::Start() {
         Log::Error("ClickableListItem", "The object " + GetObject().Name() + " has no Button component");
         return;
     }
-    button->onClick.Add([this] { OnButtonClicked(); });
+    button->onClick.AddListener(*this, [this] { OnButtonClicked(); });
 }
 
 void ClickableListItem::OnButtonClicked() {

@@ -3,19 +3,6 @@
 #include "orvane/core/UIAnimation.h"
 
 namespace Orvane {
-namespace {
-void RemapRect(const CloneMap& m, RectTransform*& rt) {
-    if (!rt) return;
-    Object* o = &rt->GetObject();
-    m.Remap(o);
-    rt = &o->Transform();
-}
-}  // namespace
-
-void ProgressBar::RemapReferences(const CloneMap& m) {
-    RemapRect(m, barFillArea);
-    RemapRect(m, bar);
-}
 
 float ProgressBar::GetBarWidth(float progress) const {
     float full = barFillArea ? barFillArea->GetRect().width : 0.f;
@@ -48,7 +35,7 @@ void ProgressBar::SetProgressAnimated(float fromProgress, float toProgress, floa
     UIAnimation::DestroyAllAnimations(bar->GetObject());
     float w0 = GetBarWidth(fromProgress), w1 = GetBarWidth(toProgress);
     bar->sizeDelta.x = w0;
-    UIAnimation* a = UIAnimation::Width(*bar, w0, w1, animDuration);
+    Ref<UIAnimation> a = UIAnimation::Width(*bar, w0, w1, animDuration);
     a->startDelay = startDelay;
     a->Play();
 }

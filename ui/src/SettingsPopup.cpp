@@ -9,11 +9,11 @@ void SettingsPopup::Start() {
     SoundManager* sm = SoundManager::Instance();
     if (musicToggle) {
         if (sm) musicToggle->SetToggle(sm->IsMusicOn());
-        musicToggle->OnValueChanged.Add([this](bool on) { OnMusicValueChanged(on); });
+        musicToggle->OnValueChanged.AddListener(*this, [this](bool on) { OnMusicValueChanged(on); });
     }
     if (soundToggle) {
         if (sm) soundToggle->SetToggle(sm->IsSoundEffectsOn());
-        soundToggle->OnValueChanged.Add([this](bool on) { OnSoundEffectsValueChanged(on); });
+        soundToggle->OnValueChanged.AddListener(*this, [this](bool on) { OnSoundEffectsValueChanged(on); });
     }
 }
 

@@ -4,26 +4,6 @@
 
 namespace Orvane {
 
-ToggleSlider::ToggleSlider(const ToggleSlider& o)
-    : UIBaseBehaviour(o),
-      knob(o.knob),
-      track(o.track),
-      onColor(o.onColor),
-      offColor(o.offColor),
-      knobTravel(o.knobTravel),
-      animDuration(o.animDuration),
-      interactable(o.interactable),
-      isOn_(o.isOn_) {}
-
-void ToggleSlider::RemapReferences(const CloneMap& m) {
-    if (knob) {
-        Object* k = &knob->GetObject();
-        m.Remap(k);
-        knob = &k->Transform();
-    }
-    m.Remap(track);
-}
-
 void ToggleSlider::SetToggle(bool isOn) {
     isOn_ = isOn;
     Place(false);
@@ -45,7 +25,7 @@ void ToggleSlider::Place(bool animate) {
     Color c = isOn_ ? onColor : offColor;
     if (knob) {
         if (animate && GetObject().ActiveInHierarchy()) {
-            UIAnimation* a = UIAnimation::PositionX(*knob, x, animDuration);
+            Ref<UIAnimation> a = UIAnimation::PositionX(*knob, x, animDuration);
             a->style = UIAnimation::Style::EaseOut;
             a->Play();
         } else {
@@ -55,7 +35,7 @@ void ToggleSlider::Place(bool animate) {
     }
     if (track) {
         if (animate && GetObject().ActiveInHierarchy()) {
-            UIAnimation* a = UIAnimation::Color(*track, c, animDuration);
+            Ref<UIAnimation> a = UIAnimation::Color(*track, c, animDuration);
             a->Play();
         } else {
             UIAnimation::DestroyAllAnimations(track->GetObject());

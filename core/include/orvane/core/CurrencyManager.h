@@ -3,22 +3,22 @@
 // elements, announced to listeners and kept in the save file under "currency_manager".
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "orvane/core/FreshCopy.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/core/SingletonComponent.h"
+#include "orvane/engine/Event.h"
+#include "orvane/engine/Graphic.h"
 
 namespace Orvane {
 
-class Text;
-
 struct Settings {
     bool autoUpdateCurrencyText = false;
-    Text* currencyText = nullptr;  // optional
+    Ref<Text> currencyText;  // optional
 };
 
 struct CurrencyInfo {
@@ -30,13 +30,11 @@ struct CurrencyInfo {
 class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISaveable {
     ORVANE_COMPONENT(CurrencyManager)
 public:
-    using Listener = std::function<void(const std::string& currencyId)>;
-    using ListenerId = std::uint64_t;
-
     std::vector<CurrencyInfo> currencyInfos;  // configuration
 
-    CurrencyManager() = default;
-    CurrencyManager(const CurrencyManager& other);
+    // Change notification: every listener receives the id of the currency that changed. A copy of
+    // the manager has no listeners.
+    FreshCopy<Event<const std::string&>> OnCurrencyChanged;
 
     std::int32_t GetAmount(const std::string& currencyId);
     bool TrySpend(const std::string& currencyId, std::int32_t amount);
@@ -45,10 +43,6 @@ public:
     void Give(const std::string& data);
     // Shows an amount in the currency's text element; a negative amount means the current one.
     void UpdateCurrencyText(const std::string& currencyId, std::int32_t specificAmount = -1);
-
-    // Change notification: every listener receives the id of the currency that changed.
-    ListenerId AddCurrencyChangedListener(Listener listener);
-    void RemoveCurrencyChangedListener(ListenerId id);
 
     bool CheckCurrencyExists(const std::string& currencyId);
     const CurrencyInfo* GetCurrencyInfo(const std::string& currencyId) const;
@@ -61,7 +55,7 @@ public:
     bool LoadSave(const std::optional<JsonNode>& part);
 
     // The amounts in order of first assignment.
-    const std::vector<std::pair<std::string, std::int32_t>>& CurrencyAmounts() const { return currencyAmounts_; }
+    const std::vector<std::pair<std::string, std::int32_t>>& CurrencyAmounts() const { return *currencyAmounts_; }
 
 protected:
     void Awake() override;
@@ -70,9 +64,7 @@ private:
     std::int32_t* FindAmount(const std::string& currencyId);
     void SetAmount(const std::string& currencyId, std::int32_t amount);
 
-    std::vector<std::pair<std::string, std::int32_t>> currencyAmounts_;
-    std::vector<std::pair<ListenerId, Listener>> listeners_;
-    ListenerId nextListenerId_ = 1;
+    NotCopied<std::vector<std::pair<std::string, std::int32_t>>> currencyAmounts_;
 };
 
 // Shows one currency's amount and follows its changes.
@@ -83,12 +75,6 @@ public:
     bool displayZeroString = false;
     std::string zeroString;
 
-    CurrencyText() = default;
-    CurrencyText(const CurrencyText& other)
-        : Component(other), currencyId(other.currencyId), displayZeroString(other.displayZeroString),
-          zeroString(other.zeroString) {}
-    ~CurrencyText() override;
-
     void ShowAmount();
 
 protected:
@@ -97,9 +83,8 @@ protected:
 private:
     void OnCurrencyChanged(const std::string& changedId);
 
-    Text* uiText_ = nullptr;
-    CurrencyManager* subscribedTo_ = nullptr;
-    CurrencyManager::ListenerId listener_ = 0;
+    // The text element on this object, found when the component starts.
+    NotCopied<Ref<Text>> uiText_;
 };
 
 }  // namespace Orvane

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -22,7 +23,8 @@
 namespace Orvane {
 
 // A callable bound to an object and one of its methods. Two handlers are equal when they name the
-// same object and the same method.
+// same object and the same method. A handler bound to a component ends with it: once the component
+// is destroyed the handler is never called and the hub drops it.
 class EventHandler {
 public:
     using Signature = void(const std::string& eventId, const DataList& data);
@@ -34,7 +36,16 @@ public:
         h.type_ = typeid(C);
         static_assert(sizeof(method) <= sizeof(h.method_));
         std::memcpy(h.method_.data(), &method, sizeof(method));
-        h.call_ = [object, method](const std::string& id, const DataList& data) { (object->*method)(id, data); };
+        if constexpr (std::is_base_of_v<Component, C>) {
+            Ref<C> target(object);
+            h.owner_ = target;
+            h.owned_ = true;
+            h.call_ = [target, method](const std::string& id, const DataList& data) {
+                if (C* o = target.Get()) (o->*method)(id, data);
+            };
+        } else {
+            h.call_ = [object, method](const std::string& id, const DataList& data) { (object->*method)(id, data); };
+        }
         return h;
     }
     // A free function; equal to another handler of the same function.
@@ -51,6 +62,8 @@ public:
     bool operator==(const EventHandler& o) const {
         return object_ == o.object_ && type_ == o.type_ && method_ == o.method_;
     }
+    // Bound to a component that has been destroyed.
+    bool Expired() const { return owned_ && !owner_; }
 
 private:
     EventHandler() = default;
@@ -58,6 +71,8 @@ private:
     std::type_index type_ = typeid(void);
     std::array<unsigned char, 2 * sizeof(void*)> method_{};
     std::function<Signature> call_;
+    Ref<const Component> owner_;
+    bool owned_ = false;
 };
 
 struct EarlyEvent {
@@ -75,13 +90,16 @@ public:
     virtual const EventDataTypes& GetEventDataTypes() const = 0;
 
     void RegisterEventHandler(const std::string& eventId, EventHandler eventHandler) {
-        eventHandlers_[eventId].push_back(std::move(eventHandler));
+        state_->eventHandlers[eventId].push_back(std::move(eventHandler));
     }
 
     void UnRegisterEventHandler(const std::string& eventId, const EventHandler& eventHandler) {
-        auto it = eventHandlers_.find(eventId);
-        if (it == eventHandlers_.end()) return;
+        auto& handlers = state_->eventHandlers;
+        auto it = handlers.find(eventId);
+        if (it == handlers.end()) return;
         auto& list = it->second;
+        // A destroyed component's handler is gone already, even where a new one reuses its address.
+        std::erase_if(list, [](const EventHandler& h) { return h.Expired(); });
         for (auto h = list.begin(); h != list.end(); ++h) {
             if (*h == eventHandler) {
                 list.erase(h);
@@ -91,26 +109,32 @@ public:
     }
 
     void SendEvent(const std::string& eventId, const DataList& data) {
-        auto it = eventHandlers_.find(eventId);
-        if (it == eventHandlers_.end()) return;  // nobody listens: dropped without a word
+        auto& handlers = state_->eventHandlers;
+        auto it = handlers.find(eventId);
+        if (it == handlers.end()) return;  // nobody listens: dropped without a word
         if (!Check(eventId, data)) return;
-        if (!updateLoopStarted_) {
-            earlyEvents_.push_back(EarlyEvent{eventId, data});
+        if (!state_->updateLoopStarted) {
+            state_->earlyEvents.push_back(EarlyEvent{eventId, data});
             return;
         }
         // By index with the length read each step: a handler added during the walk runs in it too.
         // Map nodes never move, so the list reference stays valid; the handler is copied because
-        // the vector may grow while it runs.
+        // the vector may grow while it runs. A handler whose component is gone is dropped.
         auto& list = it->second;
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t i = 0; i < list.size();) {
+            if (list[i].Expired()) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
             EventHandler handler = list[i];
             handler(eventId, data);
+            ++i;
         }
     }
 
     bool Check(const std::string& eventId, const DataList& data) const {
         const std::vector<DataType>* types = nullptr;
-        for (const auto& [id, expected] : *eventDataTypes_) {
+        for (const auto& [id, expected] : *state_->eventDataTypes) {
             if (id == eventId) {
                 types = &expected;
                 break;
@@ -134,36 +158,37 @@ public:
         return true;
     }
 
-    bool UpdateLoopStarted() const { return updateLoopStarted_; }
-    std::size_t EarlyEventCount() const { return earlyEvents_.size(); }
-    // Handlers registered for the id (0 when none ever was).
+    bool UpdateLoopStarted() const { return state_->updateLoopStarted; }
+    std::size_t EarlyEventCount() const { return state_->earlyEvents.size(); }
+    // Handlers registered for the id (0 when none ever was); those of destroyed components count
+    // until the next send or unregistration drops them.
     std::size_t HandlerCount(const std::string& eventId) const {
-        auto it = eventHandlers_.find(eventId);
-        return it == eventHandlers_.end() ? 0 : it->second.size();
+        auto it = state_->eventHandlers.find(eventId);
+        return it == state_->eventHandlers.end() ? 0 : it->second.size();
     }
-    bool HasHandlerList(const std::string& eventId) const { return eventHandlers_.count(eventId) > 0; }
+    bool HasHandlerList(const std::string& eventId) const { return state_->eventHandlers.count(eventId) > 0; }
 
 protected:
     EventManager() = default;
-    EventManager(const EventManager& other) : SingletonComponent<TDerived>(other) {}
 
     void Awake() override {
         SingletonComponent<TDerived>::Awake();
-        eventHandlers_.clear();
-        earlyEvents_.clear();
-        updateLoopStarted_ = false;
-        eventDataTypes_ = &GetEventDataTypes();
+        state_->eventHandlers.clear();
+        state_->earlyEvents.clear();
+        state_->updateLoopStarted = false;
+        state_->eventDataTypes = &GetEventDataTypes();
     }
 
     void Update() override {
-        if (updateLoopStarted_) return;
-        updateLoopStarted_ = true;
+        if (state_->updateLoopStarted) return;
+        state_->updateLoopStarted = true;
         // Sending may queue nothing now, but a handler may still send; index with a fresh length.
-        for (std::size_t i = 0; i < earlyEvents_.size(); ++i) {
-            EarlyEvent e = earlyEvents_[i];
+        auto& early = state_->earlyEvents;
+        for (std::size_t i = 0; i < early.size(); ++i) {
+            EarlyEvent e = early[i];
             SendEvent(e.eventId, e.data);
         }
-        earlyEvents_.clear();
+        early.clear();
     }
 
 private:
@@ -171,10 +196,14 @@ private:
         static const EventDataTypes empty;
         return empty;
     }
-    const EventDataTypes* eventDataTypes_ = &Empty();
-    std::map<std::string, std::vector<EventHandler>, std::less<>> eventHandlers_;
-    std::deque<EarlyEvent> earlyEvents_;
-    bool updateLoopStarted_ = false;
+    // Run-time state: a copy of the hub starts empty and fills it when it wakes.
+    struct State {
+        const EventDataTypes* eventDataTypes = &Empty();
+        std::map<std::string, std::vector<EventHandler>, std::less<>> eventHandlers;
+        std::deque<EarlyEvent> earlyEvents;
+        bool updateLoopStarted = false;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

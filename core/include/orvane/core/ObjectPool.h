@@ -19,16 +19,23 @@ class PoolObject : public Component {
     ORVANE_COMPONENT(PoolObject)
 public:
     bool isInPool = false;
-    ObjectPool* pool = nullptr;
-    CanvasGroup* canvasGroup = nullptr;  // GroupVisibility pools only
 
-    PoolObject() = default;
-    // A copy of a pooled object belongs to no pool: only objects a pool made are listed in it.
-    PoolObject(const PoolObject& o) : Component(o), isInPool(o.isInPool) {}
-    void RemapReferences(const CloneMap& m) override { m.Remap(canvasGroup); }
+    // The pool that made this object; none once the pool is gone. A copy of a pooled object belongs
+    // to no pool: only objects a pool made are listed in it.
+    ObjectPool* Pool() const { return state_->pool; }
+    // The object's canvas group (GroupVisibility pools only).
+    CanvasGroup* Group() const { return state_->canvasGroup.Get(); }
 
 protected:
     void OnDestroy() override;
+
+private:
+    friend class ObjectPool;
+    struct State {
+        ObjectPool* pool = nullptr;
+        Ref<CanvasGroup> canvasGroup;
+    };
+    NotCopied<State> state_;
 };
 
 class ObjectPool {
@@ -68,8 +75,9 @@ public:
     void ReturnAllObjectsToPool();
 
     Object& ObjectTemplate() const { return *objectTemplate_; }
-    const std::vector<PoolObject*>& PoolObjects() const { return poolObjects_; }
-    RectTransform* Parent() const { return parent_; }
+    // The entries in the order they were made; an object destroyed behind the pool's back has left.
+    const std::vector<Ref<PoolObject>>& PoolObjects() const;
+    RectTransform* Parent() const { return parent_.Get(); }
     PoolBehaviour Behaviour() const { return poolBehaviour_; }
 
 private:
@@ -77,9 +85,10 @@ private:
     PoolObject& CreateObject();
     void Forget(PoolObject& poolObject);
 
-    Object* objectTemplate_;
-    std::vector<PoolObject*> poolObjects_;
-    RectTransform* parent_;
+    Ref<Object> objectTemplate_;
+    // Refs: an object that never woke is destroyed without OnDestroy, so without Forget.
+    mutable std::vector<Ref<PoolObject>> poolObjects_;
+    Ref<RectTransform> parent_;
     PoolBehaviour poolBehaviour_;
 };
 
@@ -87,9 +96,6 @@ private:
 class SpawnObject : public UIBaseBehaviour {
     ORVANE_COMPONENT(SpawnObject)
 public:
-    SpawnObject() = default;
-    SpawnObject(const SpawnObject& o) : UIBaseBehaviour(o) {}
-
     // The parent's rectangle transform; none at the root.
     RectTransform* ParentRectT();
     // Called when the spawner took this object; a subclass places and animates it here.
@@ -103,15 +109,14 @@ public:
 class ObjectSpawner : public UIBaseBehaviour {
     ORVANE_COMPONENT(ObjectSpawner)
 public:
-    Orvane::SpawnObject* spawnObjectTemplate = nullptr;
+    Ref<Orvane::SpawnObject> spawnObjectTemplate;
     float spawnRate = 1;
-    float timer = 0;
 
-    ObjectSpawner() = default;
-    ObjectSpawner(const ObjectSpawner& o) : UIBaseBehaviour(o), spawnObjectTemplate(o.spawnObjectTemplate), spawnRate(o.spawnRate) {}
     void RemapReferences(const CloneMap& m) override { m.Remap(spawnObjectTemplate); }
 
-    ObjectPool* SpawnObjectPool() const { return spawnObjectPool_.get(); }
+    // Seconds left to the next spawn; a copy starts at 0.
+    float Timer() const { return state_->timer; }
+    ObjectPool* SpawnObjectPool() const { return state_->spawnObjectPool.get(); }
     virtual void SpawnObject();
 
 protected:
@@ -119,7 +124,11 @@ protected:
     void Update() override;
 
 private:
-    std::unique_ptr<ObjectPool> spawnObjectPool_;
+    struct State {
+        float timer = 0;
+        std::unique_ptr<ObjectPool> spawnObjectPool;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

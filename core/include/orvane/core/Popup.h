@@ -12,6 +12,8 @@
 
 namespace Orvane {
 
+class UIAnimation;
+
 // The closing callback: whether the popup was cancelled, and its output values (none when absent).
 using PopupClosed = std::function<void(bool cancelled, const std::optional<DataList>& outData)>;
 
@@ -26,11 +28,9 @@ public:
     float animDuration = 0.35f;
     AnimType animType = AnimType::Fade;
     AnimationCurve animCurve = AnimationCurve::Overshoot();
-    RectTransform* animContainer = nullptr;
+    Ref<RectTransform> animContainer;
 
-    Popup() = default;
-    Popup(const Popup& o);
-    void RemapReferences(const CloneMap& m) override;
+    void RemapReferences(const CloneMap& m) override { m.Remap(animContainer); }
 
     bool CanAndroidBackClosePopup() const { return canAndroidBackClosePopup; }
     State GetState() const { return state_; }
@@ -50,8 +50,10 @@ protected:
     virtual void OnHiding(bool cancelled);
 
 private:
+    void FinishShowing(UIAnimation& tween);
     State state_ = State::Shown;
-    PopupClosed callback_;
+    // The closing callback of the current showing; a copy has none.
+    NotCopied<PopupClosed> callback_;
 };
 
 }  // namespace Orvane

@@ -14,12 +14,10 @@ class PopupManager : public SingletonComponent<PopupManager> {
 public:
     struct PopupInfo {
         std::string popupId;
-        Popup* popup = nullptr;
+        Ref<Popup> popup;
     };
     std::vector<PopupInfo> popupInfos;
 
-    PopupManager() = default;
-    PopupManager(const PopupManager& o) : SingletonComponent<PopupManager>(o), popupInfos(o.popupInfos) {}
     void RemapReferences(const CloneMap& m) override {
         for (auto& info : popupInfos) m.Remap(info.popup);
     }
@@ -31,14 +29,16 @@ public:
     bool CloseActivePopup();
     void OnPopupHiding(Popup& popup);
 
-    const std::vector<Popup*>& ActivePopups() const { return activePopups_; }
+    // The open popups, the top last; a popup destroyed while open has left the list.
+    std::vector<Popup*> ActivePopups() const;
 
 protected:
     void Awake() override;
 
 private:
     Popup* GetPopupById(const std::string& id) const;
-    std::vector<Popup*> activePopups_;
+    void DropDestroyed();
+    NotCopied<std::vector<Ref<Popup>>> activePopups_;
 };
 
 }  // namespace Orvane

@@ -2,8 +2,6 @@
 // Keeps a stretched panel clear of the device's unsafe edges (notches, rounded corners, the home
 // indicator) and, when asked, of the banner ad along the bottom.
 
-#include <vector>
-
 #include "orvane/core/UIBaseBehaviour.h"
 
 namespace Orvane {
@@ -13,11 +11,6 @@ class SafeAreaPanel : public UIBaseBehaviour {
 public:
     bool adjustForSafeArea = false;
     bool adjustForBannerAd = false;
-
-    SafeAreaPanel() = default;
-    SafeAreaPanel(const SafeAreaPanel& o)
-        : UIBaseBehaviour(o), adjustForSafeArea(o.adjustForSafeArea), adjustForBannerAd(o.adjustForBannerAd) {}
-    ~SafeAreaPanel() override;
 
     // Sets the panel's vertical offsets from the canvas's safe area (and the banner, when flagged).
     void AdjustForSafeArea();
@@ -30,11 +23,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    void Forget();
-    bool listed_ = false;
 };
 
 }  // namespace Orvane

@@ -30,9 +30,6 @@ public:
     TransitionInfo showTransition;
     TransitionInfo hideTransition;
 
-    Screen() = default;
-    Screen(const Screen& o) : SafeAreaPanel(o), id(o.id), showTransition(o.showTransition), hideTransition(o.hideTransition) {}
-
     const std::string& Id() const { return id; }
 
     virtual void Initialize() {}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/core/FreshCopy.h"
 #include "orvane/core/Screen.h"
 #include "orvane/core/SingletonComponent.h"
 
@@ -14,22 +15,20 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
     ORVANE_COMPONENT(ScreenManager)
 public:
     std::string homeScreenId = "main";
-    std::vector<Screen*> screens;
+    std::vector<Ref<Screen>> screens;
 
-    Event<const std::string&, const std::string&> OnSwitchingScreens;  // (from, to)
-    Event<const std::string&> OnShowingScreen;
+    // A copy of the manager has no listeners.
+    FreshCopy<Event<const std::string&, const std::string&>> OnSwitchingScreens;  // (from, to)
+    FreshCopy<Event<const std::string&>> OnShowingScreen;
 
-    ScreenManager() = default;
-    ScreenManager(const ScreenManager& o)
-        : SingletonComponent<ScreenManager>(o), homeScreenId(o.homeScreenId), screens(o.screens) {}
     void RemapReferences(const CloneMap& m) override {
-        for (auto*& s : screens) m.Remap(s);
+        for (auto& s : screens) m.Remap(s);
     }
 
     const std::string& HomeScreenId() const { return homeScreenId; }
     const std::string& CurrentScreenId() const;
-    const std::vector<std::string>& BackStack() const { return backStack_; }
-    Screen* CurrentScreen() const { return currentScreen_; }
+    const std::vector<std::string>& BackStack() const { return state_->backStack; }
+    Screen* CurrentScreen() const { return state_->currentScreen.Get(); }
 
     void Show(const std::string& screenId);
     void Back();
@@ -42,11 +41,14 @@ protected:
 
 private:
     void Show(const std::string& screenId, bool back, bool immediate);
-    void ClearBackStack() { backStack_.clear(); }
+    void ClearBackStack() { state_->backStack.clear(); }
     Screen* GetScreenById(const std::string& id) const;
 
-    std::vector<std::string> backStack_;
-    Screen* currentScreen_ = nullptr;
+    struct State {
+        std::vector<std::string> backStack;
+        Ref<Screen> currentScreen;
+    };
+    NotCopied<State> state_;
 };
 
 // Fades a back button in when the player leaves the home screen and out when they return.
@@ -55,21 +57,11 @@ class ScreenBackButton : public UIBaseBehaviour {
 public:
     float fadeDuration = 0.5f;
 
-    ScreenBackButton() = default;
-    ScreenBackButton(const ScreenBackButton& o) : UIBaseBehaviour(o), fadeDuration(o.fadeDuration) {}
-    ~ScreenBackButton() override;
-
     void OnButtonClicked();
     void OnSwitchingScreens(const std::string& fromScreenId, const std::string& toScreenId);
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    void Unlisten();
-    ScreenManager* listenedTo_ = nullptr;
-    int listener_ = 0;
 };
 
 }  // namespace Orvane

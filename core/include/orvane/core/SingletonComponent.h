@@ -49,46 +49,66 @@ template <class T>
 class SingletonComponent : public Component {
 public:
     static T* Instance() {
-        if (!instance_) {
-            if (Scene* scene = SingletonScene::SearchScene()) instance_ = scene->FindComponent<T>(true);
-            if (!instance_) {
-                Log::Warning("SingletonComponent", "Returning null instance for component of type " + ShortTypeName(typeid(T)) + ".");
-            }
+        // A Ref: the instance found by searching may never wake, so its destruction may run no
+        // OnDestroy of ours; the Ref reads empty then and the scene is searched again.
+        Ref<T>& instance = Registered();
+        if (T* found = instance.Get()) return found;
+        instance.Reset();
+        T* found = nullptr;
+        if (Scene* scene = SingletonScene::SearchScene()) found = scene->FindComponent<T>(true);
+        if (!found) {
+            Log::Warning("SingletonComponent", "Returning null instance for component of type " + ShortTypeName(typeid(T)) + ".");
+            return nullptr;
         }
-        return instance_;
+        static_cast<SingletonComponent*>(found)->RegisterAsInstance();
+        return found;
     }
-    static bool Exists() { return instance_ != nullptr; }
-    // This component is the registered instance (a duplicate that lost the race is not).
-    bool IsInstance() const { return instance_ == static_cast<const T*>(this); }
+    static bool Exists() { return static_cast<bool>(Registered()); }
+    // This component is the registered instance (a duplicate that lost the race is not). Still true
+    // in its own OnDestroy, where the registration already reads empty.
+    bool IsInstance() const { return state_->registered; }
 
 protected:
     SingletonComponent() = default;
-    // A copy is a new component: not registered, not counted.
-    SingletonComponent(const SingletonComponent& other) : Component(other) {}
 
     void Awake() override {
-        if (!counted_) {
+        if (!state_->counted) {
             SingletonScene::Woke(&GetObject().GetScene());
-            counted_ = true;
+            state_->counted = true;
         }
-        T* self = static_cast<T*>(this);
-        if (instance_ && instance_ != self) {
+        Ref<T>& instance = Registered();
+        if (instance && instance != static_cast<T*>(this)) {
             Log::Warning("SingletonComponent", "Instance already set for type " + ShortTypeName(typeid(T)));
             return;
         }
-        instance_ = self;
+        RegisterAsInstance();
     }
+    // The registration reads empty by itself from the moment this component is destroyed; a
+    // successor may have taken it since.
     void OnDestroy() override {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
-        if (counted_) {
+        state_->registered = false;
+        if (state_->counted) {
             SingletonScene::Destroyed(&GetObject().GetScene());
-            counted_ = false;
+            state_->counted = false;
         }
     }
 
 private:
-    bool counted_ = false;
-    static inline T* instance_ = nullptr;
+    void RegisterAsInstance() {
+        Registered() = static_cast<T*>(this);
+        state_->registered = true;
+    }
+    // In a function: T is still incomplete where this base class is instantiated.
+    static Ref<T>& Registered() {
+        static Ref<T> instance;
+        return instance;
+    }
+    // A copy is a new component: not registered, not counted.
+    struct State {
+        bool counted = false;
+        bool registered = false;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

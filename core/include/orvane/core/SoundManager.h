@@ -26,16 +26,13 @@ public:
 
     struct PlayingSound {
         SoundInfo soundInfo;
-        AudioSource* audioSource = nullptr;
+        Ref<AudioSource> audioSource;  // empty once its object is destroyed
     };
 
     std::vector<SoundInfo> soundInfos;
 
-    SoundManager() = default;
-    SoundManager(const SoundManager& o) : SingletonComponent<SoundManager>(o), ISaveable(o), soundInfos(o.soundInfos) {}
-
-    bool IsMusicOn() const { return isMusicOn_; }
-    bool IsSoundEffectsOn() const { return isSoundEffectsOn_; }
+    bool IsMusicOn() const { return state_->isMusicOn; }
+    bool IsSoundEffectsOn() const { return state_->isSoundEffectsOn; }
 
     void Play(const std::string& id);
     void Play(const std::string& id, bool loop, float playDelay);
@@ -47,8 +44,8 @@ public:
     WriteMap Save() override;
     bool LoadSave();
 
-    const std::vector<PlayingSound>& PlayingAudioSources() const { return playingAudioSources_; }
-    const std::vector<PlayingSound>& LoopingAudioSources() const { return loopingAudioSources_; }
+    const std::vector<PlayingSound>& PlayingAudioSources() const { return state_->playingAudioSources; }
+    const std::vector<PlayingSound>& LoopingAudioSources() const { return state_->loopingAudioSources; }
 
 protected:
     void Awake() override;
@@ -59,10 +56,13 @@ private:
     template <class Pred>
     void StopWhere(Pred pred);
 
-    std::vector<PlayingSound> playingAudioSources_;
-    std::vector<PlayingSound> loopingAudioSources_;
-    bool isMusicOn_ = true;
-    bool isSoundEffectsOn_ = true;
+    struct State {
+        std::vector<PlayingSound> playingAudioSources;
+        std::vector<PlayingSound> loopingAudioSources;
+        bool isMusicOn = true;
+        bool isSoundEffectsOn = true;
+    };
+    NotCopied<State> state_;
 };
 
 // Plays a sound when the button on the same object is clicked.
@@ -71,8 +71,6 @@ class ButtonSound : public Component {
 public:
     std::string soundId;
 
-    ButtonSound() = default;
-    ButtonSound(const ButtonSound& o) : Component(o), soundId(o.soundId) {}
     void PlaySound();
 
 protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/core/FreshCopy.h"
 #include "orvane/core/UIBaseBehaviour.h"
 #include "orvane/engine/AnimationCurve.h"
 #include "orvane/engine/Graphic.h"
@@ -32,46 +33,41 @@ public:
     bool playOnStart = false;
     AnimationCurve animationCurve;
 
-    // State.
-    float elapsedTime = 0;
+    // Copied with the tween; factories set them.
     float fromValue = 0, toValue = 0;
     Orvane::Color fromColor = Orvane::Color::White(), toColor = Orvane::Color::White();
-    bool isPlaying = false;
     bool destroyOnFinish = false;
     bool isDestroyed = false;
 
-    // Called with the animated object when a non-looping tween ends.
-    Event<Object*> OnAnimationFinished;
-
-    UIAnimation() = default;
-    // A copy keeps the settings and looks its targets up again; it is not playing and has no listeners.
-    UIAnimation(const UIAnimation& o);
+    // Called with the animated object when a non-looping tween ends. A copy has no listeners.
+    FreshCopy<Event<Object*>> OnAnimationFinished;
 
     // Factories: the tween, not yet playing. The forms with a start value clear useCurrentFrom; the
-    // forms with an end value only read the start from the property when played.
-    static UIAnimation* PositionX(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* PositionX(RectTransform& rt, float to, float duration);
-    static UIAnimation* PositionY(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* PositionY(RectTransform& rt, float to, float duration);
-    static UIAnimation* ScaleX(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* ScaleX(RectTransform& rt, float to, float duration);
-    static UIAnimation* ScaleY(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* ScaleY(RectTransform& rt, float to, float duration);
-    static UIAnimation* RotationZ(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* RotationZ(RectTransform& rt, float to, float duration);
-    static UIAnimation* Width(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* Width(RectTransform& rt, float to, float duration);
-    static UIAnimation* Height(RectTransform& rt, float from, float to, float duration);
-    static UIAnimation* Height(RectTransform& rt, float to, float duration);
-    static UIAnimation* Alpha(CanvasGroup& group, float from, float to, float duration);
-    static UIAnimation* Alpha(CanvasGroup& group, float to, float duration);
-    static UIAnimation* Color(Graphic& graphic, const Orvane::Color& from, const Orvane::Color& to, float duration);
+    // forms with an end value only read the start from the property when played. The tween destroys
+    // itself when it ends: the Ref reads empty from then on.
+    static Ref<UIAnimation> PositionX(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> PositionX(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> PositionY(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> PositionY(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> ScaleX(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> ScaleX(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> ScaleY(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> ScaleY(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> RotationZ(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> RotationZ(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> Width(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> Width(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> Height(RectTransform& rt, float from, float to, float duration);
+    static Ref<UIAnimation> Height(RectTransform& rt, float to, float duration);
+    static Ref<UIAnimation> Alpha(CanvasGroup& group, float from, float to, float duration);
+    static Ref<UIAnimation> Alpha(CanvasGroup& group, float to, float duration);
+    static Ref<UIAnimation> Color(Graphic& graphic, const Orvane::Color& from, const Orvane::Color& to, float duration);
     // Leaves fromColor as it was (read from the graphic when useCurrentFrom holds).
-    static UIAnimation* Color(Graphic& graphic, const Orvane::Color& to, float duration);
+    static Ref<UIAnimation> Color(Graphic& graphic, const Orvane::Color& to, float duration);
 
     void Play();
     void Stop();
-    bool IsPlaying() const { return isPlaying; }
+    bool IsPlaying() const { return state_->isPlaying; }
 
     // Every tween on the object, removed at once without finishing callbacks; properties stay where they are.
     static void DestroyAllAnimations(Object& object);
@@ -93,8 +89,8 @@ protected:
 
 private:
     static UIAnimation& GetOrAdd(Object& object, Type type);
-    static UIAnimation* SetupFromTo(Object& object, Type type, float from, float to, float duration);
-    static UIAnimation* SetupTo(Object& object, Type type, float to, float duration);
+    static Ref<UIAnimation> SetupFromTo(Object& object, Type type, float from, float to, float duration);
+    static Ref<UIAnimation> SetupTo(Object& object, Type type, float to, float duration);
     Routine DelayedStart(float delay);
     bool CacheTarget();
     float ReadValue() const;
@@ -102,9 +98,15 @@ private:
     void Finish();
     void MarkDestroyed();
 
-    Graphic* graphic_ = nullptr;
-    CanvasGroup* canvasGroup_ = nullptr;
-    RoutineId delayRoutine_ = 0;
+    // Run-time state: a copy is not playing and looks its targets up again.
+    struct State {
+        float elapsedTime = 0;
+        bool isPlaying = false;
+        Ref<Graphic> graphic;
+        Ref<CanvasGroup> canvasGroup;
+        RoutineId delayRoutine = 0;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

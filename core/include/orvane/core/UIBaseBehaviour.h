@@ -8,27 +8,20 @@ namespace Orvane {
 
 class UIBaseBehaviour : public Component {
 public:
-    UIBaseBehaviour() = default;
-    // A copy looks its targets up again on its own object.
-    UIBaseBehaviour(const UIBaseBehaviour& o) : Component(o) {}
-
     // The object's rectangle transform (every object on this canvas has one).
-    RectTransform* RectT() {
-        if (!rectT_) rectT_ = &GetObject().Transform();
-        return rectT_;
-    }
+    RectTransform* RectT() { return &GetObject().Transform(); }
     // The object's canvas group, added the first time it is asked for if the object has none.
     CanvasGroup* CG() {
-        if (!cg_ || cg_->IsDestroyed()) {
-            cg_ = GetObject().GetComponent<CanvasGroup>();
-            if (!cg_) cg_ = &GetObject().AddComponent<CanvasGroup>();
-        }
-        return cg_;
+        if (CanvasGroup* cg = cg_->Get()) return cg;
+        CanvasGroup* cg = GetObject().GetComponent<CanvasGroup>();
+        if (!cg) cg = &GetObject().AddComponent<CanvasGroup>();
+        *cg_ = cg;
+        return cg;
     }
 
 private:
-    RectTransform* rectT_ = nullptr;
-    CanvasGroup* cg_ = nullptr;
+    // A copy looks its group up again on its own object.
+    NotCopied<Ref<CanvasGroup>> cg_;
 };
 
 }  // namespace Orvane

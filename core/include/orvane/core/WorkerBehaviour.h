@@ -23,23 +23,23 @@ class WorkerBehaviour : public Component {
 public:
     using FinishedCallback = std::function<void(Worker&)>;
 
-    WorkerBehaviour() = default;
-    // A copy watches nothing.
-    WorkerBehaviour(const WorkerBehaviour& other) : Component(other) {}
-
     // Creates an object named "worker" with a WorkerBehaviour in the scene and starts the worker.
     static WorkerBehaviour& StartWorker(Scene& scene, std::shared_ptr<Worker> worker, FinishedCallback finishedCallback);
     // The same on this component, without a new object.
     void Run(std::shared_ptr<Worker> worker, FinishedCallback finishedCallback);
 
-    const std::shared_ptr<Worker>& GetWorker() const { return worker; }
+    const std::shared_ptr<Worker>& GetWorker() const { return state_->worker; }
 
 protected:
     void Update() override;
 
 private:
-    std::shared_ptr<Worker> worker;
-    FinishedCallback finishedCallback;
+    // A copy watches nothing.
+    struct State {
+        std::shared_ptr<Worker> worker;
+        FinishedCallback finishedCallback;
+    };
+    NotCopied<State> state_;
 };
 
 // Hands callbacks from any thread to the main thread, which runs them every frame, oldest first.
@@ -48,9 +48,6 @@ class InvokeOnMainThread : public Component {
     ORVANE_COMPONENT(InvokeOnMainThread)
 public:
     using Callback = std::function<void(std::any)>;
-
-    InvokeOnMainThread() = default;
-    InvokeOnMainThread(const InvokeOnMainThread& other) : Component(other) {}
 
     // Creates the object "InvokeOnMainThread" with the one instance, unless there is one already. The
     // object stays when another scene is loaded.
@@ -71,9 +68,14 @@ private:
     // Recursive: a queued callback may queue another from the main thread during the drain, and that
     // one runs in the same drain.
     static std::recursive_mutex& LockObj();
+    // A plain pointer under the lock, not a Ref: any thread reads it, and Refs belong to the main
+    // thread. OnDestroy clears it; the instance always wakes, as CreateInstance makes it active.
     static InvokeOnMainThread* instance;
-    std::deque<Callback> actions;
-    std::deque<std::any> args;
+    struct State {
+        std::deque<Callback> actions;
+        std::deque<std::any> args;
+    };
+    NotCopied<State> state_;
 };
 
 // Runs a routine on a throw-away object for code without a component of its own; the object is
@@ -81,9 +83,6 @@ private:
 class CoroutineStarter : public Component {
     ORVANE_COMPONENT(CoroutineStarter)
 public:
-    CoroutineStarter() = default;
-    CoroutineStarter(const CoroutineStarter& other) : Component(other) {}
-
     // Creates an object named "routine" and runs the routine on it.
     static CoroutineStarter& Start(Scene& scene, Routine routine);
 

@@ -14,9 +14,6 @@ public:
     static constexpr const char* ActiveLevelCompletedEventId = "ActiveLevelCompleted";  // []
     static constexpr const char* LevelStartedEventId = "LevelStarted";                  // []
 
-    GameEventManager() = default;
-    GameEventManager(const GameEventManager& other) : EventManager<GameEventManager>(other) {}
-
     // One table shared by every instance, built on first use.
     static const EventDataTypes& EventTypes();
     const EventDataTypes& GetEventDataTypes() const override { return EventTypes(); }

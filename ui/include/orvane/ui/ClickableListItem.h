@@ -4,6 +4,7 @@
 #include <any>
 #include <functional>
 
+#include "orvane/core/FreshCopy.h"
 #include "orvane/core/UIBaseBehaviour.h"
 #include "orvane/engine/Ui.h"
 
@@ -12,12 +13,9 @@ namespace Orvane {
 class ClickableListItem : public UIBaseBehaviour {
 public:
     int Index = 0;
-    std::any Data;
-    std::function<void(int index, const std::any& data)> OnListItemClicked;
-
-    ClickableListItem() = default;
-    // A copy is a fresh row: it finds its own button and has no click callback.
-    ClickableListItem(const ClickableListItem& o) : UIBaseBehaviour(o), Index(o.Index) {}
+    // A copy is a fresh row: no data object and no click callback; it finds its own button.
+    FreshCopy<std::any> Data;
+    FreshCopy<std::function<void(int index, const std::any& data)>> OnListItemClicked;
 
     // The button on the item's own object, looked up on first use.
     Button* UiButton();
@@ -27,7 +25,7 @@ protected:
     void Start() override;
 
 private:
-    Button* uiButton_ = nullptr;
+    NotCopied<Ref<Button>> uiButton_;
 };
 
 }  // namespace Orvane

@@ -8,16 +8,16 @@ namespace Orvane {
 class ProgressBar : public Component {
     ORVANE_COMPONENT(ProgressBar)
 public:
-    RectTransform* barFillArea = nullptr;
-    RectTransform* bar = nullptr;
+    Ref<RectTransform> barFillArea;
+    Ref<RectTransform> bar;
     float minSize = 0;
     bool setOnUpdate = false;
     float setProgress = 0;
 
-    ProgressBar() = default;
-    ProgressBar(const ProgressBar& o)
-        : Component(o), barFillArea(o.barFillArea), bar(o.bar), minSize(o.minSize), setOnUpdate(o.setOnUpdate), setProgress(o.setProgress) {}
-    void RemapReferences(const CloneMap& m) override;
+    void RemapReferences(const CloneMap& m) override {
+        m.Remap(barFillArea);
+        m.Remap(bar);
+    }
 
     // Applied at the end of this frame; on an inactive bar, on the first frame it is active again.
     void SetProgress(float progress);

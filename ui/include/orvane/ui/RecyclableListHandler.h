@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "orvane/core/ObjectPool.h"
@@ -23,22 +22,23 @@ public:
     RecyclableListHandler(std::vector<T> dataObjects, RecyclableListItem<T>& listItemTemplate, RectTransform& listContainer,
                           ScrollRect& listScrollRect)
         : dataObjects_(std::move(dataObjects)),
-          listItemTemplate_(&listItemTemplate),
-          listContainer_(&listContainer),
-          listScrollRect_(&listScrollRect),
+          listItemTemplate_(listItemTemplate),
+          listContainer_(listContainer),
+          listScrollRect_(listScrollRect),
           listItemPool_(listItemTemplate.GetObject(), 0, &ObjectPool::CreatePoolContainer(listContainer, "pool_container"),
                         ObjectPool::PoolBehaviour::ActiveState) {}
-    ~RecyclableListHandler() { *alive_ = false; }
+    // The items outlive this handler in the scene: their clicks no longer reach it.
+    ~RecyclableListHandler() {
+        for (const Ref<PoolObject>& p : listItemPool_.PoolObjects())
+            if (auto* item = p->GetObject().template GetComponent<RecyclableListItem<T>>()) item->OnListItemClicked = nullptr;
+    }
     RecyclableListHandler(const RecyclableListHandler&) = delete;
     RecyclableListHandler& operator=(const RecyclableListHandler&) = delete;
 
     // Listens to the scroll view, builds the placeholders and fills the view from the top. Once.
     void Setup() {
-        // The scroll view may outlive this handler: the listener checks that the handler is still there.
-        std::weak_ptr<bool> alive = alive_;
-        listScrollRect_->onValueChanged.Add([this, alive](Vector2) {
-            if (auto a = alive.lock(); a && *a) UpdateList(false);
-        });
+        // The scroll view may outlive this handler: the subscription ends with it.
+        scrollSubscription_ = listScrollRect_->onValueChanged.Subscribe([this](Vector2) { UpdateList(false); });
         SyncPlaceholdersObjects();
         ForceRebuildLayoutImmediate(*listContainer_);
         Reset();
@@ -63,8 +63,8 @@ public:
     void Refresh() {
         if (topItemIndex_ < 0 || topItemIndex_ > bottomItemIndex_) return;
         for (int row = topItemIndex_; row <= bottomItemIndex_ && row < PlaceholderCount(); ++row) {
-            RectTransform* ph = listItemPlaceholders_[static_cast<std::size_t>(row)];
-            if (row < DataCount() && ph->GetObject().ChildCount() == 1)
+            RectTransform* ph = listItemPlaceholders_[static_cast<std::size_t>(row)].Get();
+            if (ph && row < DataCount() && ph->GetObject().ChildCount() == 1)
                 if (auto* item = ItemIn(*ph)) item->Setup(dataObjects_[static_cast<std::size_t>(row)]);
         }
     }
@@ -85,13 +85,13 @@ public:
     int TopItemIndex() const { return topItemIndex_; }
     int BottomItemIndex() const { return bottomItemIndex_; }
     const std::vector<T>& DataObjects() const { return dataObjects_; }
-    const std::vector<RectTransform*>& ListItemPlaceholders() const { return listItemPlaceholders_; }
+    const std::vector<Ref<RectTransform>>& ListItemPlaceholders() const { return listItemPlaceholders_; }
     ObjectPool& ListItemPool() { return listItemPool_; }
     // The item bound to a row, or none.
     RecyclableListItem<T>* ItemAt(int row) const {
         if (row < 0 || row >= PlaceholderCount()) return nullptr;
-        RectTransform* ph = listItemPlaceholders_[static_cast<std::size_t>(row)];
-        return ph->GetObject().ChildCount() == 1 ? ItemIn(*ph) : nullptr;
+        RectTransform* ph = listItemPlaceholders_[static_cast<std::size_t>(row)].Get();
+        return ph && ph->GetObject().ChildCount() == 1 ? ItemIn(*ph) : nullptr;
     }
 
     // Whether a row's placeholder overlaps the viewport (rows stacked downward, pivots at centres).
@@ -126,7 +126,8 @@ private:
     }
 
     void RemoveAllListItems() {
-        for (RectTransform* ph : listItemPlaceholders_) RemoveListItem(*ph);
+        for (const Ref<RectTransform>& ph : listItemPlaceholders_)
+            if (ph) RemoveListItem(*ph);
     }
 
     int FillList(int start, int step) {
@@ -216,14 +217,14 @@ private:
     }
 
     std::vector<T> dataObjects_;
-    RecyclableListItem<T>* listItemTemplate_;
-    RectTransform* listContainer_;
-    ScrollRect* listScrollRect_;
+    Ref<RecyclableListItem<T>> listItemTemplate_;
+    Ref<RectTransform> listContainer_;
+    Ref<ScrollRect> listScrollRect_;
     ObjectPool listItemPool_;
-    std::vector<RectTransform*> listItemPlaceholders_;
+    std::vector<Ref<RectTransform>> listItemPlaceholders_;
     int topItemIndex_ = 0;
     int bottomItemIndex_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Subscription scrollSubscription_;
 };
 
 }  // namespace Orvane

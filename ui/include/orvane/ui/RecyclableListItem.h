@@ -8,9 +8,6 @@ namespace Orvane {
 template <class T>
 class RecyclableListItem : public ClickableListItem {
 public:
-    RecyclableListItem() = default;
-    RecyclableListItem(const RecyclableListItem& o) : ClickableListItem(o) {}
-
     // Once, when the pool has made this item object, before its first Setup.
     virtual void Initialize(const T& dataObject) = 0;
     // Every time the item is bound to a row, and again on Refresh.

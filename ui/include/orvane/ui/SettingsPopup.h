@@ -9,11 +9,8 @@ namespace Orvane {
 class SettingsPopup : public Popup {
     ORVANE_COMPONENT(SettingsPopup)
 public:
-    ToggleSlider* musicToggle = nullptr;
-    ToggleSlider* soundToggle = nullptr;
-
-    SettingsPopup() = default;
-    SettingsPopup(const SettingsPopup& o) : Popup(o), musicToggle(o.musicToggle), soundToggle(o.soundToggle) {}
+    Ref<ToggleSlider> musicToggle;
+    Ref<ToggleSlider> soundToggle;
     void RemapReferences(const CloneMap& m) override {
         Popup::RemapReferences(m);
         m.Remap(musicToggle);
