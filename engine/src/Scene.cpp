@@ -380,8 +380,10 @@ bool Scene::Step(RoutineEntry& entry) {
     RoutineId id = entry.id;
     Routine::Handle h = entry.handle;
     entry.running = true;
-    h.promise().wait = RoutineWait{};
-    h.resume();
+    // The innermost routine of the chain goes on; ending, it hands on to the one awaiting it.
+    Routine::Handle leaf = h.promise().Leaf();
+    leaf.promise().wait = RoutineWait{};
+    leaf.resume();
     auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
     if (it == routines_.end()) return false;
     it->running = false;
@@ -405,7 +407,7 @@ void Scene::ResumeRoutines(bool endOfFrame) {
         if (e.dead || e.running) continue;
         // A destroyed owner counts as gone at once; its routines are freed when it is flushed.
         if (e.owner->IsDestroyed() || e.owner->GetObject().IsDestroyed()) continue;
-        const RoutineWait& w = e.handle.promise().wait;
+        const RoutineWait& w = e.handle.promise().Leaf().promise().wait;
         bool ready = false;
         if (endOfFrame) {
             // Waiting again from the end of this frame means the end of the next one.
