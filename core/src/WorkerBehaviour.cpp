@@ -114,38 +114,9 @@ CoroutineStarter& CoroutineStarter::Start(Scene& scene, Routine routine) {
 
 void CoroutineStarter::RunCoroutine(Routine routine) { StartRoutine(RunToEndAndDestroy(std::move(routine))); }
 
-namespace {
-
-// Suspends the outer routine on whatever the inner one waits for.
-struct ForwardWait {
-    RoutineWait wait;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = std::move(wait); }
-    void await_resume() const noexcept {}
-};
-
-struct OwnedHandle {
-    Routine::Handle handle;
-    explicit OwnedHandle(Routine::Handle h) : handle(h) {}
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    ~OwnedHandle() {
-        if (handle) handle.destroy();
-    }
-};
-
-}  // namespace
-
 Routine CoroutineStarter::RunToEndAndDestroy(Routine routine) {
-    // The inner routine is driven step by step from here, so that it ends before the object goes.
-    OwnedHandle inner{routine.Release()};
-    while (inner.handle && !inner.handle.done()) {
-        inner.handle.resume();
-        if (inner.handle.promise().finished) {
-            break;
-        }
-        co_await ForwardWait{std::move(inner.handle.promise().wait)};
-    }
+    // The inner routine runs as part of this one, so that it ends before the object goes.
+    co_await std::move(routine);
     GetObject().Destroy();
 }
 

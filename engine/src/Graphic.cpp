@@ -23,8 +23,6 @@ GroupState CombinedGroupState(const Object& o) {
 }
 
 Graphic::Graphic() { AddTrait(kTraitGraphic); }
-Graphic::Graphic(const Graphic& o)
-    : Component(o), raycastTarget(o.raycastTarget), color_(o.color_), tint_(o.tint_) {}
 
 void Graphic::AddQuad(VertexHelper& vh, const Rect& r, Color32 c, Vector2 uvMin, Vector2 uvMax) {
     int v = vh.CurrentVertCount();
@@ -42,15 +40,16 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 }
 
 void Graphic::RebuildIfNeeded(Vector2 rectSize) {
-    if (rectSize != lastSize_) {
-        lastSize_ = rectSize;
-        dirty_ = true;
+    State& s = *state_;
+    if (rectSize != s.lastSize) {
+        s.lastSize = rectSize;
+        s.dirty = true;
     }
-    if (!dirty_) return;
-    dirty_ = false;
-    ++rebuilds_;
-    mesh_.Clear();
-    OnPopulateMesh(mesh_);
+    if (!s.dirty) return;
+    s.dirty = false;
+    ++s.rebuilds;
+    s.mesh.Clear();
+    OnPopulateMesh(s.mesh);
 }
 
 void Image::OnPopulateMesh(VertexHelper& vh) {
@@ -76,16 +75,17 @@ Text::Text() { raycastTarget = false; }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {
     vh.Clear();
-    rendered_.reset();
+    TexturePtr& rendered = *rendered_;
+    rendered.reset();
     if (text_.empty() || !Fonts::Available()) return;
     float scale = GetObject().GetScene().Canvas().scaleFactor;
     if (!(scale > 0)) scale = 1;
     Orvane::Rect r = Transform().GetRect();
     int px = std::max(1, static_cast<int>(fontSize * scale + 0.5f));
     int wrapPx = wrap ? std::max(1, static_cast<int>(r.width * scale)) : 0;
-    rendered_ = Fonts::Render(text_, px, bold ? FontStyle::Bold : FontStyle::Regular, wrapPx);
-    if (!rendered_) return;
-    float w = rendered_->Width() / scale, h = rendered_->Height() / scale;
+    rendered = Fonts::Render(text_, px, bold ? FontStyle::Bold : FontStyle::Regular, wrapPx);
+    if (!rendered) return;
+    float w = rendered->Width() / scale, h = rendered->Height() / scale;
     int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float x = col == 0 ? r.xMin() : col == 1 ? r.center().x - w / 2 : r.xMax() - w;
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.center().y - h / 2 : r.yMin();

@@ -25,7 +25,7 @@ void EndLife(LifeBlock*& slot) {
 
 LifeBlock* AcquireLife(const Object& o) { return Acquire(o.life_, o.IsDestroyed()); }
 LifeBlock* AcquireLife(const Component& c) {
-    return Acquire(c.life_, c.IsDestroyed() || (c.object_ && c.object_->IsDestroyed()));
+    return Acquire(*c.life_, c.IsDestroyed() || (c.run_->object && c.run_->object->IsDestroyed()));
 }
 LifeBlock* AcquireLife(const RectTransform& r) { return AcquireLife(r.GetObject()); }
 

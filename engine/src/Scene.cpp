@@ -45,55 +45,55 @@ Component* CloneMap::Map(Component* c) const {
 
 // ---------------------------------------------------------------- Component
 
-Component::~Component() { detail::EndLife(life_); }
+Component::~Component() { detail::EndLife(*life_); }
 
-RectTransform& Component::Transform() const { return object_->Transform(); }
-const std::string& Component::Name() const { return object_->Name(); }
+RectTransform& Component::Transform() const { return run_->object->Transform(); }
+const std::string& Component::Name() const { return run_->object->Name(); }
 
 bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
+    return enabled_ && !run_->destroyed && run_->object && run_->object->ActiveInHierarchy() && !run_->object->IsDestroyed();
 }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!object_ || !object_->ActiveInHierarchy()) return;
-    object_->GetScene().MarkStructureChanged();
+    if (!run_->object || !run_->object->ActiveInHierarchy()) return;
+    run_->object->GetScene().MarkStructureChanged();
     if (enabled) {
-        object_->Wake(*this);
-    } else if (enabledCalled_) {
-        enabledCalled_ = false;
+        run_->object->Wake(*this);
+    } else if (run_->enabledCalled) {
+        run_->enabledCalled = false;
         OnDisable();
     }
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!routine.Valid()) return 0;
-    if (!object_ || !object_->ActiveInHierarchy() || destroyed_) {
-        Log::Error(std::string("[Routine] Could not start a routine on \"") + (object_ ? object_->Name() : "") +
+    if (!run_->object || !run_->object->ActiveInHierarchy() || run_->destroyed) {
+        Log::Error(std::string("[Routine] Could not start a routine on \"") + (run_->object ? run_->object->Name() : "") +
                    "\": the object is inactive");
         return 0;
     }
-    return object_->GetScene().AddRoutine(*this, routine.Release());
+    return run_->object->GetScene().AddRoutine(*this, routine.Release());
 }
 
 void Component::StopRoutine(RoutineId id) {
-    if (object_) object_->GetScene().StopRoutine(id);
+    if (run_->object) run_->object->GetScene().StopRoutine(id);
 }
 
 void Component::StopAllRoutines() {
-    if (object_) object_->GetScene().StopRoutinesOf(*this);
+    if (run_->object) run_->object->GetScene().StopRoutinesOf(*this);
 }
 
 void DestroyComponent(Component& c) {
-    if (c.object_) c.object_->GetScene().DestroyComponent(c);
+    if (c.run_->object) c.run_->object->GetScene().DestroyComponent(c);
 }
 
 void Scene::DestroyComponent(Component& c) {
     // A component of a destroyed object goes with its object (callbacks included), never on its own.
-    if (c.destroyed_ || (c.object_ && c.object_->destroyed_)) return;
-    c.destroyed_ = true;
-    detail::KillLife(c.life_);
+    if (c.run_->destroyed || (c.run_->object && c.run_->object->destroyed_)) return;
+    c.run_->destroyed = true;
+    detail::KillLife(*c.life_);
     pendingComponentDestroy_.push_back(&c);
     MarkStructureChanged();
 }
@@ -112,30 +112,30 @@ Object* Object::FindChild(std::string_view name) const {
 
 void Object::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
-    ref.object_ = this;
-    if (destroyed_) detail::KillLife(ref.life_);
+    ref.run_->object = this;
+    if (destroyed_) detail::KillLife(*ref.life_);
     components_.push_back(std::move(c));
     scene_->MarkStructureChanged();
     if (activeInHierarchy_) Wake(ref);
 }
 
 void Object::Wake(Component& c) {
-    if (c.destroyed_) return;
-    if (!c.awoken_) {
-        c.awoken_ = true;
+    if (c.run_->destroyed) return;
+    if (!c.run_->awoken) {
+        c.run_->awoken = true;
         c.Awake();
     }
-    if (c.enabled_ && !c.enabledCalled_ && activeInHierarchy_ && !c.destroyed_) {
-        c.enabledCalled_ = true;
+    if (c.enabled_ && !c.run_->enabledCalled && activeInHierarchy_ && !c.run_->destroyed) {
+        c.run_->enabledCalled = true;
         c.OnEnable();
-        if (!c.started_) scene_->QueueStart(c);
+        if (!c.run_->started) scene_->QueueStart(c);
     }
 }
 
 void Object::MarkDestroyed() {
     destroyed_ = true;
     detail::KillLife(life_);
-    for (auto& c : components_) detail::KillLife(c->life_);
+    for (auto& c : components_) detail::KillLife(*c->life_);
     for (Object* c : children_) c->MarkDestroyed();
 }
 
@@ -155,8 +155,8 @@ void Object::RefreshActive(bool parentActive) {
     } else {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
-            if (c.enabledCalled_) {
-                c.enabledCalled_ = false;
+            if (c.run_->enabledCalled) {
+                c.run_->enabledCalled = false;
                 c.OnDisable();
             }
             scene_->StopRoutinesOf(c);
@@ -276,7 +276,7 @@ Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, st
     o.parent_ = parent;
     if (parent) parent->children_.push_back(&o);
     for (const auto& c : from.components_) {
-        if (c->destroyed_) continue;
+        if (c->run_->destroyed) continue;
         std::unique_ptr<Component> copy = c->CloneComponent();
         const Component& copied = *copy;
         const Component& orig = *c;
@@ -284,7 +284,7 @@ Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, st
             Log::Error(std::string("[Object] Component ") + typeid(orig).name() +
                        " does not declare its own copy; the copy is of a base type");
         }
-        copy->object_ = &o;
+        copy->run_->object = &o;
         map.Add(c.get(), copy.get());
         o.components_.push_back(std::move(copy));
     }
@@ -315,8 +315,8 @@ void Scene::Unlink(Object& o) {
 }
 
 void Scene::QueueStart(Component& c) {
-    if (c.startQueued_ || c.started_) return;
-    c.startQueued_ = true;
+    if (c.run_->startQueued || c.run_->started) return;
+    c.run_->startQueued = true;
     pendingStarts_.push_back(&c);
 }
 
@@ -339,9 +339,9 @@ void Scene::RunStarts() {
     // built before the first frame has started before the first update.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
-        c->startQueued_ = false;
-        if (c->started_ || !c->IsActiveAndEnabled()) continue;
-        c->started_ = true;
+        c->run_->startQueued = false;
+        if (c->run_->started || !c->IsActiveAndEnabled()) continue;
+        c->run_->started = true;
         c->Start();
     }
     pendingStarts_.clear();
@@ -353,7 +353,7 @@ void Scene::RunPerFrame(void (Component::*step)()) {
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = order_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) (c->*step)();
+        if (c->run_->started && c->IsActiveAndEnabled()) (c->*step)();
     }
 }
 
@@ -380,8 +380,10 @@ bool Scene::Step(RoutineEntry& entry) {
     RoutineId id = entry.id;
     Routine::Handle h = entry.handle;
     entry.running = true;
-    h.promise().wait = RoutineWait{};
-    h.resume();
+    // The innermost routine of the chain goes on; ending, it hands on to the one awaiting it.
+    Routine::Handle leaf = h.promise().Leaf();
+    leaf.promise().wait = RoutineWait{};
+    leaf.resume();
     auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
     if (it == routines_.end()) return false;
     it->running = false;
@@ -405,7 +407,7 @@ void Scene::ResumeRoutines(bool endOfFrame) {
         if (e.dead || e.running) continue;
         // A destroyed owner counts as gone at once; its routines are freed when it is flushed.
         if (e.owner->IsDestroyed() || e.owner->GetObject().IsDestroyed()) continue;
-        const RoutineWait& w = e.handle.promise().wait;
+        const RoutineWait& w = e.handle.promise().Leaf().promise().wait;
         bool ready = false;
         if (endOfFrame) {
             // Waiting again from the end of this frame means the end of the next one.
@@ -471,11 +473,11 @@ void Scene::DestroyNow(Object& o) {
             for (std::size_t i = 0; i < obj.components_.size(); ++i) {
                 Component& c = *obj.components_[i];
                 s.StopRoutinesOf(c);
-                detail::KillLife(c.life_);
-                if (!c.destroyed_) {
-                    c.destroyed_ = true;
+                detail::KillLife(*c.life_);
+                if (!c.run_->destroyed) {
+                    c.run_->destroyed = true;
                     // Only a component that woke hears of its end: OnDestroy pairs with Awake.
-                    if (c.awoken_) c.OnDestroy();
+                    if (c.run_->awoken) c.OnDestroy();
                 }
                 s.StopRoutinesOf(c);
             }
@@ -492,12 +494,12 @@ void Scene::FlushDestroyed() {
         std::vector<Component*> comps;
         comps.swap(pendingComponentDestroy_);
         for (Component* c : comps) {
-            Object& o = *c->object_;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
+            Object& o = *c->run_->object;
+            if (c->run_->enabledCalled) {
+                c->run_->enabledCalled = false;
                 c->OnDisable();
             }
-            if (c->awoken_) c->OnDestroy();
+            if (c->run_->awoken) c->OnDestroy();
             StopRoutinesOf(*c);
             // Forget it everywhere before it is freed: a component made this frame still waits to start.
             std::erase(pendingStarts_, c);
@@ -513,7 +515,7 @@ void Scene::FlushDestroyed() {
         // Free what has had its callbacks; objects marked during them are flushed in the next round.
         // Their components leave the start queue first, while they can still be looked at.
         pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                            [](Component* c) { return c->object_->dead_; }),
+                                            [](Component* c) { return c->run_->object->dead_; }),
                              pendingStarts_.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<Object>& p) { return p->dead_; }),

@@ -146,18 +146,19 @@ void EventSystem::ForgetDestroyed() {
 bool Button::IsInteractable() const { return interactable && CombinedGroupState(GetObject()).interactable; }
 
 void Button::OnPointerDown(PointerEventData&) {
-    if (IsInteractable()) pressed_ = true;
+    if (IsInteractable()) state_->pressed = true;
 }
-void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
+void Button::OnPointerUp(PointerEventData&) { state_->pressed = false; }
 void Button::OnPointerClick(PointerEventData&) {
     if (IsInteractable()) onClick.Invoke();
 }
 
 void Button::LateUpdate() {
+    State& s = *state_;
     if (!tint) return;
-    int state = !IsInteractable() ? 2 : pressed_ ? 1 : 0;
-    if (state == tintState_) return;
-    tintState_ = state;
+    int state = !IsInteractable() ? 2 : s.pressed ? 1 : 0;
+    if (state == s.tintState) return;
+    s.tintState = state;
     if (auto* g = GetComponent<Graphic>()) g->SetTint(state == 0 ? normalColor : state == 1 ? pressedColor : disabledColor);
 }
 
@@ -171,7 +172,7 @@ float ScrollRect::MaxOffset() const {
 void ScrollRect::SetContentY(float y) {
     if (!content) return;
     float clamped = std::clamp(y, 0.f, MaxOffset());
-    if (clamped != y) velocity_ = 0;
+    if (clamped != y) state_->velocity = 0;
     if (clamped == content->anchoredPosition.y) return;
     content->anchoredPosition.y = clamped;
     onValueChanged.Invoke({0, VerticalNormalizedPosition()});
@@ -185,56 +186,60 @@ float ScrollRect::VerticalNormalizedPosition() const {
 
 void ScrollRect::SetVerticalNormalizedPosition(float v) { SetContentY((1 - v) * MaxOffset()); }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = 0; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { state_->velocity = 0; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
+    State& s = *state_;
     if (!content) return;
-    dragging_ = true;
-    velocity_ = 0;
-    ScreenPointToLocalPointInRectangle(ViewportRect(), e.position, dragStartLocal_);
-    dragStartContentY_ = content->anchoredPosition.y;
-    lastY_ = dragStartContentY_;
-    lastMoveTime_ = Time::TimeSinceStart();
+    s.dragging = true;
+    s.velocity = 0;
+    ScreenPointToLocalPointInRectangle(ViewportRect(), e.position, s.dragStartLocal);
+    s.dragStartContentY = content->anchoredPosition.y;
+    s.lastY = s.dragStartContentY;
+    s.lastMoveTime = Time::TimeSinceStart();
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-    if (!dragging_ || !content) return;
+    State& s = *state_;
+    if (!s.dragging || !content) return;
     Vector2 local;
     if (!ScreenPointToLocalPointInRectangle(ViewportRect(), e.position, local)) return;
-    float y = dragStartContentY_ + (local.y - dragStartLocal_.y);
+    float y = s.dragStartContentY + (local.y - s.dragStartLocal.y);
     SetContentY(y);
     double now = Time::TimeSinceStart();
-    float dt = static_cast<float>(now - lastMoveTime_);
-    float moved = content->anchoredPosition.y - lastY_;
+    float dt = static_cast<float>(now - s.lastMoveTime);
+    float moved = content->anchoredPosition.y - s.lastY;
     if (dt > 0) {
         float v = moved / dt;
-        velocity_ = velocity_ == 0 ? v : velocity_ * 0.5f + v * 0.5f;
+        s.velocity = s.velocity == 0 ? v : s.velocity * 0.5f + v * 0.5f;
     }
-    lastY_ = content->anchoredPosition.y;
-    lastMoveTime_ = now;
+    s.lastY = content->anchoredPosition.y;
+    s.lastMoveTime = now;
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
-    dragging_ = false;
+    State& s = *state_;
+    s.dragging = false;
     // A pointer held still before release throws nothing.
-    if (Time::TimeSinceStart() - lastMoveTime_ > 0.1) velocity_ = 0;
+    if (Time::TimeSinceStart() - s.lastMoveTime > 0.1) s.velocity = 0;
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     if (!content) return;
-    velocity_ = 0;
+    state_->velocity = 0;
     SetContentY(content->anchoredPosition.y - e.scrollDelta.y * scrollSensitivity);
 }
 
 void ScrollRect::LateUpdate() {
-    if (dragging_ || !inertia || !content) return;
+    State& s = *state_;
+    if (s.dragging || !inertia || !content) return;
     float dt = Time::DeltaTime();
-    if (std::fabs(velocity_) < 1 || dt <= 0) {
-        velocity_ = 0;
+    if (std::fabs(s.velocity) < 1 || dt <= 0) {
+        s.velocity = 0;
         return;
     }
-    velocity_ *= std::pow(decelerationRate, dt);
-    SetContentY(content->anchoredPosition.y + velocity_ * dt);
+    s.velocity *= std::pow(decelerationRate, dt);
+    SetContentY(content->anchoredPosition.y + s.velocity * dt);
 }
 
 // ---------------------------------------------------------------- layout groups

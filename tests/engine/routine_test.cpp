@@ -7,6 +7,7 @@
 
 #include "orvane/engine/Routine.h"
 #include "orvane/engine/Time.h"
+#include "orvane/engine/Web.h"
 #include "scene_test_harness.h"
 
 namespace Orvane::TestScene {
@@ -280,6 +281,181 @@ TEST_F(RoutineTest, RoutineThatStopsItselfEndsAtItsNextWait) {
     Step(3);
     EXPECT_THAT(j, ElementsAre("stopped"));
     EXPECT_EQ(S().RoutineCount(), 0u);
+}
+
+// ---------------------------------------------------------------- routines awaiting routines
+
+// Notes its begin, awaits whatever it is given, notes its end.
+Routine ChildWaiting(Journal* j, std::function<Routine()> wait) {
+    j->push_back(At("child begin"));
+    co_await wait();
+    j->push_back(At("child end"));
+}
+Routine ParentOf(Journal* j, std::function<Routine()> wait) {
+    j->push_back(At("parent begin"));
+    co_await ChildWaiting(j, std::move(wait));
+    j->push_back(At("parent after"));
+}
+
+// The child's waits work inside the parent, and the parent goes on in the step that ends the child.
+TEST_F(RoutineTest, ChildWaitsInsideItsParentWhichResumesInTheSameStep) {
+    struct Case {
+        const char* wait;
+        std::function<Routine(Engine&, bool& flag)> make;
+        int frames;  // stepped after the start, with the flag raised at frame 3
+        const char* endsAt;
+    };
+    // Routines, not awaiters, so every kind of wait is reached through one more routine level.
+    auto seconds = [](Engine&, bool&) -> Routine { co_await WaitSeconds(0.25f); };
+    auto next = [](Engine&, bool&) -> Routine { co_await NextFrame(); };
+    auto end = [](Engine&, bool&) -> Routine { co_await EndOfFrame(); };
+    auto until = [](Engine&, bool& flag) -> Routine { co_await WaitUntil([&flag] { return flag; }); };
+    // Refused at once on the loopback, or aborted by the host's update of frame 3.
+    WebRequestPtr request;
+    auto web = [&request](Engine& e, bool&) -> Routine {
+        request = WebRequest::Make("GET", "http://127.0.0.1:9/");
+        e.Web().Send(request);
+        co_await Wait(request);
+    };
+    const Case cases[] = {
+        {"seconds", seconds, 20, "@17"},  // 0.25 s after frame 1 is the start of frame 17
+        {"next frame", next, 3, "@2"},
+        {"end of frame", end, 3, "@2"},  // started between frames: the end of the next one
+        {"until", until, 5, "@3"},
+        {"web request", web, 5, nullptr},  // frame 2 or 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        Start(1080, 1920);
+        j.clear();
+        Host& h = MakeHost();
+        h.j = nullptr;
+        bool flag = false;
+        h.onUpdate = [&](Host&) {
+            flag = flag || Time::FrameCount() >= 3;
+            if (flag && request) E().Web().Abort(request);
+        };
+        Step();
+        Engine& e = E();
+        h.StartRoutine(ParentOf(&j, [&] { return c.make(e, flag); }));
+        // Both begin at once, in the call.
+        EXPECT_THAT(j, ElementsAre("parent begin@1", "child begin@1"));
+        Step(c.frames);
+        ASSERT_EQ(j.size(), 4u);
+        const std::string at = c.endsAt ? c.endsAt : j[2].substr(j[2].find('@'));
+        if (!c.endsAt) {
+            EXPECT_TRUE(at == "@2" || at == "@3") << at;
+        }
+        EXPECT_EQ(j[2], "child end" + at);
+        EXPECT_EQ(j[3], "parent after" + at);
+        EXPECT_EQ(S().RoutineCount(), 0u);
+    }
+}
+
+Routine Levels(Journal* j, int depth, int max) {
+    j->push_back("in " + std::to_string(depth));
+    co_await NextFrame();
+    if (depth < max) co_await Levels(j, depth + 1, max);
+    j->push_back("out " + std::to_string(depth) + "@" + std::to_string(Time::FrameCount()));
+}
+
+TEST_F(RoutineTest, RoutinesNestToAnyDepth) {
+    Host& h = MakeHost();
+    h.j = nullptr;
+    constexpr int kDepth = 200;
+    h.StartRoutine(Levels(&j, 1, kDepth));
+    EXPECT_THAT(j, ElementsAre("in 1"));
+    Step(kDepth - 1);
+    EXPECT_EQ(j.size(), static_cast<std::size_t>(kDepth));
+    EXPECT_EQ(j.back(), "in " + std::to_string(kDepth));
+    Step();
+    ASSERT_EQ(j.size(), static_cast<std::size_t>(2 * kDepth));
+    // The innermost ends, and every level above it ends in the same step.
+    for (int d = 0; d < kDepth; ++d) EXPECT_EQ(j[kDepth + d], "out " + std::to_string(kDepth - d) + "@" + std::to_string(kDepth));
+    EXPECT_EQ(S().RoutineCount(), 0u);
+}
+
+Routine NoWait(Journal* j) {
+    j->push_back("quick");
+    co_return;
+}
+Routine Throwing() {
+    co_await NextFrame();
+    throw std::runtime_error("child boom");
+}
+Routine AwaitsQuickAndThrowing(Journal* j) {
+    co_await NoWait(j);
+    j->push_back(At("after quick"));
+    co_await Throwing();
+    j->push_back(At("after throwing"));
+}
+
+TEST_F(RoutineTest, ChildThatEndsAtOnceOrThrowsHandsOnToItsParent) {
+    Host& h = MakeHost();
+    h.j = nullptr;
+    h.StartRoutine(AwaitsQuickAndThrowing(&j));
+    EXPECT_THAT(j, ElementsAre("quick", "after quick@0"));
+    Step();
+    EXPECT_THAT(j, ElementsAre("quick", "after quick@0", "after throwing@1"));
+    EXPECT_EQ(log_.Count(LogLevel::Error, "[Routine] A routine ended with an exception: child boom"), 1u);
+}
+
+// Three levels; the innermost ticks every frame and runs the hook after each tick.
+Routine GuardedLevels(bool* freed, int* ticks, int depth, const std::function<void()>* hook) {
+    FrameGuard g{freed + depth};
+    if (depth > 0) co_await GuardedLevels(freed, ticks, depth - 1, hook);
+    for (int i = 0; i < 1000; ++i) {
+        co_await NextFrame();
+        ++*ticks;
+        if (*hook) (*hook)();
+    }
+}
+
+// However the outer routine stops, the whole chain under it is destroyed with it.
+TEST_F(RoutineTest, StoppingTheParentDestroysTheChildChain) {
+    struct Case {
+        const char* how;
+        std::function<void(Host&, RoutineId)> stop;
+    };
+    const Case cases[] = {
+        {"StopRoutine", [](Host& h, RoutineId id) { h.StopRoutine(id); }},
+        {"StopAllRoutines", [](Host& h, RoutineId) { h.StopAllRoutines(); }},
+        {"component destroyed", [](Host& h, RoutineId) { DestroyComponent(h); }},
+        {"object destroyed", [](Host& h, RoutineId) { h.GetObject().Destroy(); }},
+        {"object deactivated", [](Host& h, RoutineId) { h.GetObject().SetActive(false); }},
+        {"stopped by another routine", [](Host& h, RoutineId id) {
+             h.StartRoutine([](Host* host, RoutineId outer) -> Routine {
+                 host->StopRoutine(outer);
+                 co_return;
+             }(&h, id));
+         }},
+        {"stopped from inside the innermost", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Start(1080, 1920);
+        Host& h = MakeHost();
+        h.j = nullptr;
+        bool freed[3] = {false, false, false};
+        int ticks = 0;
+        std::function<void()> hook;
+        RoutineId id = h.StartRoutine(GuardedLevels(freed, &ticks, 2, &hook));
+        Step(2);
+        EXPECT_EQ(ticks, 2);
+        EXPECT_FALSE(freed[0] || freed[1] || freed[2]);
+        if (c.stop) {
+            c.stop(h, id);
+        } else {
+            hook = [&] { h.StopRoutine(id); };  // ends at the innermost's next wait
+            Step();
+            EXPECT_EQ(ticks, 3);
+            ticks = 2;
+        }
+        Step(2);
+        EXPECT_TRUE(freed[0] && freed[1] && freed[2]);
+        EXPECT_EQ(ticks, 2);
+        EXPECT_EQ(S().RoutineCount(), 0u);
+    }
 }
 
 }  // namespace

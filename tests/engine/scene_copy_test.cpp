@@ -259,6 +259,60 @@ TEST_F(SceneCopy, DefaultCopyTakesSettingsAndLeavesNotCopiedStateFresh) {
     EXPECT_EQ(moved->count, 0);
 }
 
+// A button held down over a meshed panel, and a scroll view in the middle of a drag: their copies
+// take the settings but none of the press, the mesh or the drag.
+TEST_F(SceneCopy, EngineComponentsCopySettingsButNotWhatTheyAreDoing) {
+    Object& tpl = S().CreateObject("Btn");
+    tpl.Transform().sizeDelta = {200, 100};
+    Panel& panel = tpl.AddComponent<Panel>();
+    panel.SetColor({0, 1, 0, 1});
+    Button& button = tpl.AddComponent<Button>();
+    button.pressedColor = {1, 0, 0, 1};
+    E().PointerDown(Centre(tpl));
+    Step(2);
+    ASSERT_EQ(panel.Tint(), button.pressedColor);
+    ASSERT_GT(panel.RebuildCount(), 0u);
+
+    Object& copy = S().Instantiate(tpl);
+    Panel& panelCopy = *copy.GetComponent<Panel>();
+    Button& buttonCopy = *copy.GetComponent<Button>();
+    EXPECT_EQ(panelCopy.GetColor(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(buttonCopy.pressedColor, button.pressedColor);
+    EXPECT_TRUE(panelCopy.IsDirty());
+    EXPECT_EQ(panelCopy.RebuildCount(), 0u);
+    EXPECT_TRUE(panelCopy.Mesh().Vertices().empty());
+    Step();
+    EXPECT_EQ(panelCopy.RebuildCount(), 1u);
+    EXPECT_EQ(panelCopy.Tint(), button.normalColor);  // not pressed
+    EXPECT_EQ(panel.Tint(), button.pressedColor);      // the original still is
+
+    Object& view = S().CreateObject("View");
+    view.Transform().sizeDelta = {400, 400};
+    ScrollRect& scroll = view.AddComponent<ScrollRect>();
+    Object& content = S().CreateObject("Content", &view);
+    content.Transform().sizeDelta = {400, 2000};
+    scroll.content = &content.Transform();
+    scroll.decelerationRate = 0.5f;
+    PointerEventData e;
+    e.position = Centre(view);
+    scroll.OnBeginDrag(e);
+    Step();
+    e.position.y += 50;
+    scroll.OnDrag(e);
+    ASSERT_NE(scroll.Velocity(), 0.f);
+
+    ScrollRect& scrollCopy = S().Instantiate(scroll);
+    EXPECT_EQ(scrollCopy.decelerationRate, 0.5f);
+    EXPECT_EQ(scrollCopy.Velocity(), 0.f);
+    // Not dragging: a drag event without its begin moves nothing.
+    float before = scrollCopy.content->anchoredPosition.y;
+    e.position.y += 50;
+    scrollCopy.OnDrag(e);
+    EXPECT_EQ(scrollCopy.content->anchoredPosition.y, before);
+    E().PointerUp(Centre(tpl));
+    Step();
+}
+
 // ---------------------------------------------------------------- re-parenting
 
 class SceneReparent : public EngineTest {

@@ -11,39 +11,43 @@ void AudioSource::Play() {
         Log::Warning("AudioSource", "Play on " + Name() + " without a clip");
         return;
     }
-    device_ = &AudioDevice::Current();
-    voice_ = device_->Play(*clip, loop, volume);
-    voiceVolume_ = volume;
+    State& s = *state_;
+    s.device = &AudioDevice::Current();
+    s.voice = s.device->Play(*clip, loop, volume);
+    s.voiceVolume = volume;
 }
 
 void AudioSource::PlayDelayed(float seconds) {
     if (seconds <= 0) return Play();
     Stop();
-    delayed_ = true;
-    startAt_ = Time::TimeSinceStart() + seconds;
+    state_->delayed = true;
+    state_->startAt = Time::TimeSinceStart() + seconds;
 }
 
 void AudioSource::Stop() {
-    delayed_ = false;
+    State& s = *state_;
+    s.delayed = false;
     // A voice of a device that is no longer the engine's is gone with it.
-    if (voice_ >= 0 && device_ == &AudioDevice::Current()) device_->Stop(voice_);
-    voice_ = -1;
-    device_ = nullptr;
+    if (s.voice >= 0 && s.device == &AudioDevice::Current()) s.device->Stop(s.voice);
+    s.voice = -1;
+    s.device = nullptr;
 }
 
 bool AudioSource::IsPlaying() const {
-    if (delayed_) return true;
-    return voice_ >= 0 && device_ == &AudioDevice::Current() && device_->IsPlaying(voice_);
+    const State& s = *state_;
+    if (s.delayed) return true;
+    return s.voice >= 0 && s.device == &AudioDevice::Current() && s.device->IsPlaying(s.voice);
 }
 
 void AudioSource::Update() {
-    if (delayed_ && Time::TimeSinceStart() >= startAt_) {
+    State& s = *state_;
+    if (s.delayed && Time::TimeSinceStart() >= s.startAt) {
         Play();
         return;
     }
-    if (voice_ >= 0 && volume != voiceVolume_ && device_ == &AudioDevice::Current()) {
-        device_->SetVolume(voice_, volume);
-        voiceVolume_ = volume;
+    if (s.voice >= 0 && volume != s.voiceVolume && s.device == &AudioDevice::Current()) {
+        s.device->SetVolume(s.voice, volume);
+        s.voiceVolume = volume;
     }
 }
 

@@ -9,10 +9,6 @@ namespace Orvane {
 class AudioSource : public Component {
     ORVANE_COMPONENT(AudioSource)
 public:
-    AudioSource() = default;
-    // Copies the settings; the copy plays nothing.
-    AudioSource(const AudioSource& other) : Component(other), clip(other.clip), loop(other.loop), volume(other.volume) {}
-
     AudioClipPtr clip;
     bool loop = false;
     float volume = 1;  // 0..1; changes reach a playing voice on the next Update
@@ -30,11 +26,15 @@ protected:
     void OnDestroy() override { Stop(); }
 
 private:
-    AudioDevice* device_ = nullptr;  // the device the voice plays on
-    int voice_ = -1;
-    float voiceVolume_ = 1;
-    bool delayed_ = false;
-    double startAt_ = 0;
+    // A copy plays nothing.
+    struct State {
+        AudioDevice* device = nullptr;  // the device the voice plays on
+        int voice = -1;
+        float voiceVolume = 1;
+        bool delayed = false;
+        double startAt = 0;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

@@ -79,7 +79,6 @@ public:
 class Graphic : public Component {
 public:
     Graphic();
-    Graphic(const Graphic& o);
 
     const Color& GetColor() const { return color_; }
     void SetColor(const Color& c) {
@@ -94,9 +93,9 @@ public:
     const Color& Tint() const { return tint_; }
     void SetTint(const Color& c) { tint_ = c; }
 
-    void SetVerticesDirty() { dirty_ = true; }
-    void SetAllDirty() { dirty_ = true; }
-    bool IsDirty() const { return dirty_; }
+    void SetVerticesDirty() { state_->dirty = true; }
+    void SetAllDirty() { state_->dirty = true; }
+    bool IsDirty() const { return state_->dirty; }
 
     // The texture the mesh samples; none draws untextured (white).
     virtual Texture* MainTexture() const { return nullptr; }
@@ -105,9 +104,9 @@ public:
 
     // Rebuilds the mesh when dirty or when the rectangle changed size. Called by the canvas pass.
     void RebuildIfNeeded(Vector2 rectSize);
-    const VertexHelper& Mesh() const { return mesh_; }
+    const VertexHelper& Mesh() const { return state_->mesh; }
     // Times the mesh was rebuilt (for tests of the dirty rule).
-    std::uint64_t RebuildCount() const { return rebuilds_; }
+    std::uint64_t RebuildCount() const { return state_->rebuilds; }
 
 protected:
     void OnEnable() override { SetAllDirty(); }
@@ -118,10 +117,14 @@ protected:
 private:
     Color color_ = Color::White();
     Color tint_ = Color::White();
-    bool dirty_ = true;
-    Vector2 lastSize_{-1, -1};
-    VertexHelper mesh_;
-    std::uint64_t rebuilds_ = 0;
+    // A copy builds its own mesh.
+    struct State {
+        bool dirty = true;
+        Vector2 lastSize{-1, -1};
+        VertexHelper mesh;
+        std::uint64_t rebuilds = 0;
+    };
+    NotCopied<State> state_;
 };
 
 // A plain coloured rectangle.
@@ -166,12 +169,12 @@ public:
     bool bold = false;
     bool wrap = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    Texture* MainTexture() const override { return rendered_.get(); }
+    Texture* MainTexture() const override { return rendered_->get(); }
     void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
     std::string text_;
-    TexturePtr rendered_;
+    NotCopied<TexturePtr> rendered_;  // made with the mesh
 };
 
 }  // namespace Orvane

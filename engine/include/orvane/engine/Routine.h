@@ -7,7 +7,12 @@
 //       g->SetColor(...);
 //       co_await NextFrame();
 //   }
-//   component.StartRoutine(Blink(g));
+//   Routine Show() { co_await Blink(g); Log::Info("blinked"); }
+//   component.StartRoutine(Show());
+//
+// Awaiting a routine runs it as part of the awaiting one: its first step runs at once, its waits
+// are those of the whole chain, and the awaiting routine goes on in the same step in which it ends.
+// Stopping the outer routine destroys the chain, to any depth.
 
 #include <coroutine>
 #include <cstdint>
@@ -28,20 +33,59 @@ struct RoutineWait {
 
 class Routine {
 public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
     struct promise_type {
-        RoutineWait wait;
+        RoutineWait wait;  // what this routine waits for while it is the innermost of its chain
         bool finished = false;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        // Routines start on StartRoutine, not at the call.
+        Handle parent;            // the routine awaiting this one; none for the outermost
+        promise_type* root = this;  // the outermost routine of the chain
+        Handle leaf;              // on the outermost: the innermost routine now running or waiting
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        // Routines start on StartRoutine (or when awaited), not at the call.
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
-            finished = true;
-            return {};
-        }
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            // An awaited routine hands the step back to the one awaiting it.
+            std::coroutine_handle<> await_suspend(Handle h) noexcept {
+                promise_type& p = h.promise();
+                p.finished = true;
+                if (!p.parent) return std::noop_coroutine();
+                p.root->leaf = p.parent;
+                return p.parent;
+            }
+            void await_resume() const noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // The handle the scheduler resumes, and whose wait it reads.
+        Handle Leaf() { return leaf ? leaf : Handle::from_promise(*this); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+
+    // co_await Child(): runs the child inside this routine until it ends.
+    struct Awaiter {
+        Handle child;
+        explicit Awaiter(Handle h) : child(h) {}
+        Awaiter(const Awaiter&) = delete;
+        Awaiter& operator=(const Awaiter&) = delete;
+        // Owned until the awaiting routine goes on, so destroying that routine destroys the child.
+        ~Awaiter() {
+            if (child) child.destroy();
+        }
+        bool await_ready() const noexcept { return !child || child.done(); }
+        Handle await_suspend(Handle awaiting) noexcept {
+            promise_type& c = child.promise();
+            c.parent = awaiting;
+            c.root = awaiting.promise().root;
+            c.root->leaf = child;
+            return child;  // its first step runs now
+        }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() && { return Awaiter(Release()); }
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -90,12 +90,12 @@ enum ComponentTrait : std::uint8_t {
 class Component {
 public:
     Component() = default;
-    // Copies settings only: the copy belongs to no object and has not woken.
-    Component(const Component& other) : enabled_(other.enabled_), traits_(other.traits_) {}
+    // Copies settings only (the enabled flag and traits): the copy belongs to no object and has not woken.
+    Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    Object& GetObject() const { return *object_; }
+    Object& GetObject() const { return *run_->object; }
     RectTransform& Transform() const;
     const std::string& Name() const;
     // The class name, for log lines.
@@ -107,7 +107,7 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
-    bool IsDestroyed() const { return destroyed_; }
+    bool IsDestroyed() const { return run_->destroyed; }
     bool HasTrait(ComponentTrait t) const { return (traits_ & t) != 0; }
 
     // Starts a routine owned by this component. A routine cannot start on an inactive object
@@ -138,15 +138,20 @@ private:
     friend class Scene;
     friend void DestroyComponent(Component&);
     friend detail::LifeBlock* detail::AcquireLife(const Component&);
-    Object* object_ = nullptr;
-    mutable detail::LifeBlock* life_ = nullptr;  // shared with the Refs to this component
+    // Settings.
     bool enabled_ = true;
     std::uint8_t traits_ = 0;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
-    bool destroyed_ = false;
+    // Run-time state: a copy starts without it.
+    struct RunState {
+        Object* object = nullptr;
+        bool awoken = false;
+        bool started = false;
+        bool startQueued = false;
+        bool enabledCalled = false;  // OnEnable ran without a matching OnDisable
+        bool destroyed = false;
+    };
+    NotCopied<RunState> run_;
+    mutable NotCopied<detail::LifeBlock*> life_;  // shared with the Refs to this component
 };
 
 // Puts the copy and name members into a component class.
@@ -202,14 +207,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (!c->destroyed_)
+            if (!c->IsDestroyed())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (!c->destroyed_)
+            if (!c->IsDestroyed())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     template <class T>
@@ -267,7 +272,7 @@ private:
 
 template <class T>
 T* Component::GetComponent() const {
-    return object_->GetComponent<T>();
+    return run_->object->GetComponent<T>();
 }
 
 template <class T>

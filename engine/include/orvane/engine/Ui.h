@@ -85,8 +85,11 @@ protected:
     void LateUpdate() override;
 
 private:
-    bool pressed_ = false;
-    int tintState_ = -1;
+    struct State {
+        bool pressed = false;
+        int tintState = -1;  // the tint last applied; -1 none yet
+    };
+    NotCopied<State> state_;
 };
 
 // A vertical scroll view: drags move `content` inside `viewport` (which clips), with inertia.
@@ -106,8 +109,8 @@ public:
     // Called with the normalized position (y: 1 at the top, 0 at the bottom) whenever the content moves.
     Event<Vector2> onValueChanged;
 
-    float Velocity() const { return velocity_; }
-    void StopMovement() { velocity_ = 0; }
+    float Velocity() const { return state_->velocity; }
+    void StopMovement() { state_->velocity = 0; }
     // 1 shows the top of the content, 0 the bottom.
     float VerticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float v);
@@ -130,12 +133,16 @@ private:
     // Scroll range of content's anchored y: 0 .. max.
     float MaxOffset() const;
     void SetContentY(float y);
-    bool dragging_ = false;
-    float velocity_ = 0;  // layout units per second, positive moves content up
-    float dragStartContentY_ = 0;
-    Vector2 dragStartLocal_;
-    float lastY_ = 0;
-    double lastMoveTime_ = 0;
+    // The drag and the inertia in progress; a copy starts at rest.
+    struct State {
+        bool dragging = false;
+        float velocity = 0;  // layout units per second, positive moves content up
+        float dragStartContentY = 0;
+        Vector2 dragStartLocal;
+        float lastY = 0;
+        double lastMoveTime = 0;
+    };
+    NotCopied<State> state_;
 };
 
 struct Padding {
