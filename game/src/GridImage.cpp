@@ -4,7 +4,7 @@ namespace Orvane::Shardfit {
 
 void GridImage::OnPopulateMesh(VertexHelper& vh) {
     vh.Clear();
-    if (gridSize_ < 2) return;
+    if (gridSize_ < 2 || gridSize_ > kMaxGridSize) return;
     const RectTransform& t = Transform();
     Orvane::Rect r = t.GetRect();
     float w = r.width, h = r.height;

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 #include "orvane/core/Json.h"
 #include "orvane/core/JsonWriter.h"
@@ -142,7 +145,100 @@ bool ParsePolygon(Cursor& c, PolygonData& piece) {
     return c.Take(']') && c.Take('}');
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Stops at the first key that its object already has. Keys are compared as the document reader
+// stores them, escapes resolved, so "a" and "\u0061" are the same key.
+class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool found = false;
+    std::string duplicate;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        // One set per depth, kept for reuse: sibling objects cost no new sets.
+        if (depth_ == keys_.size()) keys_.emplace_back();
+        keys_[depth_++].clear();
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (keys_[depth_ - 1].insert(k).second) return true;
+        found = true;
+        duplicate = k;
+        return false;
+    }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    std::vector<std::unordered_set<std::string>> keys_;
+    std::size_t depth_ = 0;
+};
+
 }  // namespace
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
+}
+
+TextFault FindTextFault(std::string_view text) {
+    TextFault fault;
+    // One pass over the brackets outside strings: how deep the text nests and where the root
+    // object or array ends. Only whitespace may follow it.
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false, rootClosed = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (rootClosed) {
+            if (IsSpace(c)) continue;
+            fault.kind = TextFault::Kind::TrailingData;
+            fault.offset = i;
+            return fault;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '[':
+            case '{': deepest = std::max(deepest, ++depth); break;
+            case ']':
+            case '}':
+                // Past the limit the count goes on to the deepest point, for the message; the
+                // text is refused whatever follows.
+                if (depth > 0 && --depth == 0 && deepest <= static_cast<std::size_t>(JsonNode::kMaxDepth)) rootClosed = true;
+                break;
+            default: break;
+        }
+    }
+    if (deepest > static_cast<std::size_t>(JsonNode::kMaxDepth)) {
+        fault.kind = TextFault::Kind::TooDeep;
+        fault.depth = deepest;
+        return fault;
+    }
+    DuplicateKeyFinder finder;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &finder, nlohmann::json::input_format_t::json, /*strict=*/true);
+    if (finder.found) {
+        fault.kind = TextFault::Kind::DuplicateKey;
+        fault.key = std::move(finder.duplicate);
+    }
+    return fault;
+}
 
 bool Parsed::operator==(const Parsed& o) const {
     if (timestamp != o.timestamp || gridSize != o.gridSize || polygons.size() != o.polygons.size()) return false;
@@ -180,6 +276,8 @@ bool ParseCanonical(std::string_view text, Parsed& out) {
 
 bool ParseGeneric(std::string_view text, Parsed& out) {
     out = Parsed{};
+    text = WithoutByteOrderMark(text);
+    if (FindTextFault(text)) return false;
     std::optional<JsonNode> root = JsonNode::Parse(text);
     if (!root) return false;
     out.timestamp = (*root)["timestamp"].AsString();

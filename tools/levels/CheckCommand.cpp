@@ -1,4 +1,5 @@
-// `check PATH...`: one line per problem on stdout, exit code 1 when there is any.
+// `check PATH...`: one line per problem on stdout (at most LevelLimits::kMaxReportedProblems per
+// file, then the count of the rest), exit code 1 when there is any.
 
 #include <iostream>
 #include <string>
@@ -13,6 +14,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
     auto* command = app.add_subcommand(
         "check", "Validate level files and catalogues (a folder is searched for *.json; a file whose root has "
                  "\"bundles\" is a catalogue, and every level it lists is checked too)");
+    command->footer(LevelLimits::Describe() + " A file beyond a limit is reported and the other files are still checked.");
     auto paths = std::make_shared<std::vector<std::string>>();
     command->add_option("paths", *paths, "Level files, catalogues or folders")->required();
     command->callback([paths, &exitCode] {
@@ -20,7 +22,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
         for (const std::string& path : *paths) {
             for (const FileProblem& p : CheckPath(path)) {
                 std::cout << p.Line() << '\n';
-                ++problems;
+                problems += p.problem.count;
             }
         }
         std::cout.flush();

@@ -6,33 +6,47 @@
 #include <string_view>
 
 #include "orvane/engine/Engine.h"
-#include "orvane/engine/Files.h"
 #include "orvane/engine/Graphic.h"
 #include "orvane/engine/Log.h"
 #include "orvane/game/GridImage.h"
 #include "orvane/game/LevelData.h"
 #include "orvane/game/PolygonImage.h"
+#include "orvane/levels/LevelCheck.h"
 #include "orvane/ui/ColorUtils.h"
 
 namespace Orvane::Shardfit::LevelTools {
 namespace {
 
-constexpr const char* kUsage = "usage: shardfit-levels render FILE --out PNG [--size PX]\n";
 constexpr int kMinSize = 16;
-constexpr int kMaxSize = 8192;
+constexpr int kMaxSize = 8192;  // the picture is held three times over: about 0.6 GB at the most
+static_assert(LevelLimits::kMaxGridSize <= GridImage::kMaxGridSize, "every board the check allows has its grid drawn");
+
+std::string Usage() {
+    return "usage: shardfit-levels render FILE --out PNG [--size PX]\n"
+           "  --size PX  pixels along each side, " + std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) +
+           " (default 1024)\n"
+           "  The level is read within the limits of `check`. " + LevelLimits::Describe() + "\n";
+}
 
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "render: %s\n", message.c_str());
-    if (code == 2) std::fputs(kUsage, stderr);
+    if (code == 2) std::fputs(Usage().c_str(), stderr);
     return code;
 }
 
 }  // namespace
 
 int RenderLevel(const RenderOptions& options) {
-    std::optional<std::string> text = Files::ReadAllText(options.levelPath);
-    if (!text) return Fail(1, "cannot read " + options.levelPath);
-    LevelData level(LevelFile::FromText(*text), "render", 0);
+    std::string text;
+    LevelProblem unread;
+    if (!ReadCheckedFile(options.levelPath, text, unread)) return Fail(1, options.levelPath + ": " + unread.message);
+    // The same limits as the check, before the game's reader and the grid are given the text.
+    const std::vector<LevelProblem> overLimits = CheckLevelLimits(text);
+    if (!overLimits.empty()) {
+        for (const LevelProblem& p : overLimits) Fail(1, options.levelPath + ": " + p.message);
+        return 1;
+    }
+    LevelData level(LevelFile::FromText(std::move(text)), "render", 0);
     const int gridSize = level.GridSize();
     const auto& pieces = level.PolygonDatas();
     if (gridSize <= 0 || pieces.empty())
@@ -105,7 +119,7 @@ int RunRenderCommand(const std::vector<std::string>& args) {
                                    std::to_string(kMaxSize) + ", not \"" + v + "\"");
             options.size = px;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         } else if (!a.empty() && a[0] == '-') {
             return Fail(2, "unknown option " + a);

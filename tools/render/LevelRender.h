@@ -13,8 +13,8 @@ struct RenderOptions {
     int size = 1024;  // pixels along each side
 };
 
-// Renders one level file. Returns 0, or 1 when the level cannot be read or holds no board,
-// 3 when the PNG cannot be written; says why on stderr.
+// Renders one level file. Returns 0, or 1 when the level cannot be read, is beyond a limit of the
+// level check (LevelLimits) or holds no board, 3 when the PNG cannot be written; says why on stderr.
 int RenderLevel(const RenderOptions& options);
 
 // `render FILE --out PNG [--size PX]` (the leading "render" may be left out). Exit codes as above,

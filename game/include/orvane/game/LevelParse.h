@@ -1,12 +1,22 @@
 #pragma once
 // The two readers of level text behind LevelData::ParseLevelFile.
 //
-// The generic reader goes through the JSON document reader and accepts any JSON. The canonical
-// reader is a single pass without a document tree for text of exactly the shape the generator
-// writes ({"timestamp":..,"grid_size":..,"polygons":[{"bounds":[..],"triangle_points":[..]},..]},
+// The generic reader goes through the JSON document reader and accepts any JSON document without
+// the faults below. The canonical reader is a single pass without a document tree for text of
+// exactly the shape the generator writes
+// ({"timestamp":..,"grid_size":..,"polygons":[{"bounds":[..],"triangle_points":[..]},..]},
 // whitespace allowed between tokens); it gives up on anything else, and the generic reader then
 // decides. Where the canonical reader succeeds, both give the same result.
+//
+// Both readers, and the level check of the tools, judge a text the same way beyond JSON syntax:
+// - a UTF-8 byte order mark before the text is skipped (editors add one; the text after it is
+//   the level): the canonical reader gives it up to the generic one, which skips it;
+// - text after the root value is refused, a NUL byte included (the document reader would stop
+//   there and read a truncated or doubled file as the part before it);
+// - a key given twice in one object is refused (readers differ on which of the two counts);
+// - nesting deeper than JsonNode::kMaxDepth is refused before anything walks the text.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,9 +33,25 @@ struct Parsed {
     bool operator==(const Parsed&) const;
 };
 
+// What makes a text unreadable as a level before its syntax is looked at: the root value nesting
+// too deep, text after the root value, or else the first repeated key.
+struct TextFault {
+    enum class Kind { None, TooDeep, TrailingData, DuplicateKey };
+    Kind kind = Kind::None;
+    std::size_t depth = 0;   // TooDeep: how deep the text nests
+    std::size_t offset = 0;  // TrailingData: byte offset of the first byte after the root value
+    std::string key;         // DuplicateKey: the repeated key
+    explicit operator bool() const { return kind != Kind::None; }
+};
+// Syntax errors are left to the readers: a text that is not JSON may give no fault here.
+TextFault FindTextFault(std::string_view text);
+
+// The text with one leading UTF-8 byte order mark removed.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // False when the text is not of the canonical shape (out is then unspecified).
 bool ParseCanonical(std::string_view text, Parsed& out);
-// False when the text is not a JSON document (out is then empty).
+// False when the text is not a JSON document or has a TextFault (out is then empty).
 bool ParseGeneric(std::string_view text, Parsed& out);
 
 }  // namespace Orvane::Shardfit::LevelParse

@@ -1,0 +1,136 @@
+// The catalogue walk: the catalogue through the game's own loader, the shipped layout's rules, and
+// every level it lists; and the choice between catalogue and level for a path.
+
+#include <algorithm>
+#include <set>
+
+#include "LevelShape.h"
+#include "ProblemReport.h"
+#include "orvane/engine/Log.h"
+#include "orvane/game/Catalogue.h"
+#include "orvane/levels/LevelCheck.h"
+
+namespace Orvane::Shardfit {
+
+namespace {
+
+using Json = CheckJson;
+
+bool IsPackId(const std::string& id) {
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+    });
+}
+
+}  // namespace
+
+std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
+    std::vector<FileProblem> out;
+    ProblemReport report;
+    auto add = [&](std::string message) { report.Add("catalogue", std::move(message)); };
+    auto finish = [&] {
+        std::vector<FileProblem> all;
+        for (LevelProblem& p : report.Take()) all.push_back({path.string(), std::move(p)});
+        all.insert(all.end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+        return all;
+    };
+    std::string text;
+    LevelProblem unread;
+    if (!ReadCheckedFile(path, text, unread)) {
+        return {{path.string(), std::move(unread)}};
+    }
+    const std::filesystem::path folder = path.parent_path();
+    auto exists = [&](const std::string& relative) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(folder / relative, ec);
+    };
+    {
+        CaptureSink capture;
+        const auto bundles = LoadCatalogue(text, exists);
+        for (const std::string& line : capture.Texts(LogLevel::Error)) {
+            add(line);
+        }
+        if (!bundles && capture.Texts(LogLevel::Error).empty()) {
+            add("the game's catalogue loader refuses it");
+        }
+    }
+    // Rules of the shipped layout beyond what the loader needs.
+    // What is wrong with the text itself the loader has said; only a limit is news.
+    Json root;
+    ProblemReport parse;
+    const bool parsed = ParseCheckedDocument(text, false, parse, root);
+    for (LevelProblem& p : parse.Take()) {
+        if (p.kind == "limit") report.Add(std::move(p.kind), std::move(p.message));
+    }
+    if (!parsed || !root.is_object() || !root.contains("bundles") || !root["bundles"].is_array()) {
+        return finish();
+    }
+    std::set<std::string> listed;
+    std::vector<std::string> levels;
+    if (root["bundles"].empty()) add("bundles: there are no bundles");
+    for (std::size_t b = 0; b < root["bundles"].size(); ++b) {
+        const Json& bundle = root["bundles"][b];
+        const std::string at = "bundles[" + std::to_string(b) + "]";
+        if (!bundle.is_object() || !bundle.contains("packs") || !bundle["packs"].is_array()) continue;
+        if (bundle["packs"].empty()) add(at + ".packs: the bundle has no packs");
+        for (std::size_t p = 0; p < bundle["packs"].size(); ++p) {
+            const Json& pack = bundle["packs"][p];
+            const std::string packAt = at + ".packs[" + std::to_string(p) + "]";
+            if (!pack.is_object()) continue;
+            const std::string id = pack.contains("packId") && pack["packId"].is_string() ? pack["packId"].get<std::string>() : "";
+            if (!IsPackId(id)) add(packAt + ".packId: \"" + id + "\" is not lower case with underscores");
+            if (!pack.contains("levelFiles") || !pack["levelFiles"].is_array()) continue;
+            if (pack["levelFiles"].empty()) add(packAt + ".levelFiles: the pack has no levels");
+            for (std::size_t l = 0; l < pack["levelFiles"].size(); ++l) {
+                const Json& file = pack["levelFiles"][l];
+                const std::string fileAt = packAt + ".levelFiles[" + std::to_string(l) + "]";
+                if (!file.is_string()) continue;
+                const std::string relative = file.get<std::string>();
+                const std::string prefix = "levels/" + id + "/";
+                if (relative.compare(0, prefix.size(), prefix) != 0 || relative.find("..") != std::string::npos) {
+                    add(fileAt + ": \"" + relative + "\" is not under " + prefix);
+                }
+                if (!listed.insert(relative).second) {
+                    add(fileAt + ": \"" + relative + "\" is listed more than once");
+                } else if (exists(relative)) {
+                    levels.push_back(relative);
+                }
+            }
+        }
+    }
+    for (const std::string& relative : levels) {
+        for (FileProblem& p : CheckLevelFile(folder / relative)) out.push_back(std::move(p));
+    }
+    return finish();
+}
+
+std::vector<FileProblem> CheckPath(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<FileProblem> out;
+        for (const auto& file : files) {
+            for (FileProblem& p : CheckPath(file)) out.push_back(std::move(p));
+        }
+        return out;
+    }
+    if (!std::filesystem::exists(path, ec)) {
+        return {{path.string(), {"format", "does not exist"}}};
+    }
+    std::string text;
+    LevelProblem unread;
+    if (ReadCheckedFile(path, text, unread)) {
+        ProblemReport ignored;  // the level check says what is wrong with the text
+        Json root;
+        if (ParseCheckedDocument(text, false, ignored, root) && root.is_object() && root.contains("bundles")) {
+            return CheckCatalogueFile(path);
+        }
+    }
+    return CheckLevelFile(path);
+}
+
+}  // namespace Orvane::Shardfit
