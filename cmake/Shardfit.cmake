@@ -16,23 +16,28 @@ if(SHARDFIT_SANITIZE)
   target_link_options(shardfit_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# shardfit_layer(NAME FOLDER [DEPS ...]): a static library from FOLDER/src/*.cpp with FOLDER/include public.
-# Sources are globbed so that new files need no edit here.
+# shardfit_layer(NAME FOLDER [DEPS ...] [EXCLUDE FILE ...]): a static library from FOLDER/src/*.cpp with
+# FOLDER/include public. Sources are globbed so that new files need no edit here; EXCLUDE names
+# files (relative to FOLDER/src) that another library of the folder builds.
 function(shardfit_layer name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   if(NOT IS_ABSOLUTE ${folder})
     set(folder ${PROJECT_SOURCE_DIR}/${folder})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/src/*.cpp)
+  foreach(excluded ${arg_EXCLUDE})
+    list(REMOVE_ITEM srcs ${folder}/src/${excluded})
+  endforeach()
   if(NOT srcs)
     # A layer whose sources are still to come: headers only.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${folder}/include)
-    target_link_libraries(${name} INTERFACE shardfit_options ${ARGN})
+    target_link_libraries(${name} INTERFACE shardfit_options ${arg_UNPARSED_ARGUMENTS})
     return()
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${folder}/include PRIVATE ${folder}/src)
-  target_link_libraries(${name} PUBLIC shardfit_options ${ARGN})
+  target_link_libraries(${name} PUBLIC shardfit_options ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
 # shardfit_test(NAME FOLDER [DEPS ...]): one gtest executable from FOLDER/*.cpp, each test registered with CTest.
