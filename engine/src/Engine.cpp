@@ -46,7 +46,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     if (!options_.dataDir.empty()) {
         Files::CreateDirectories(options_.dataDir);
         Files::SetDataFolder(options_.dataDir);
-    } else if (char* pref = SDL_GetPrefPath("Orvane", "Shardfit")) {
+    } else if (char* pref = SDL_GetPrefPath(options_.organization.c_str(), options_.application.c_str())) {
         Files::SetDataFolder(pref);
         SDL_free(pref);
     }
