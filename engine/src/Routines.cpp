@@ -18,16 +18,16 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error(std::string("[Routine] A routine ended with an exception: ") + e.what());
+        Log::Error("Routine", std::string("A routine ended with an exception: ") + e.what());
     } catch (...) {
-        Log::Error("[Routine] A routine ended with an unknown exception");
+        Log::Error("Routine", "A routine ended with an unknown exception");
     }
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!routine.Valid()) return 0;
     if (!run_->object || !run_->object->ActiveInHierarchy() || run_->destroyed) {
-        Log::Error(std::string("[Routine] Could not start a routine on \"") + (run_->object ? run_->object->Name() : "") +
+        Log::Error("Routine", "Could not start a routine on \"" + (run_->object ? run_->object->Name() : std::string()) +
                    "\": the object is inactive");
         return 0;
     }

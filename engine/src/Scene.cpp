@@ -121,7 +121,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         return;
     }
     if (parent == this || (parent && parent->IsChildOf(this))) {
-        Log::Error("[Object] SetParent would make \"" + name_ + "\" its own ancestor");
+        Log::Error("Object", "SetParent would make \"" + name_ + "\" its own ancestor");
         return;
     }
     Vector2 worldPos, worldScale;

@@ -39,7 +39,7 @@ Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, st
         const Component& copied = *copy;
         const Component& orig = *c;
         if (typeid(copied) != typeid(orig)) {
-            Log::Error(std::string("[Object] Component ") + typeid(orig).name() +
+            Log::Error("Object", std::string("Component ") + typeid(orig).name() +
                        " does not declare its own copy; the copy is of a base type");
         }
         copy->run_->object = &o;
