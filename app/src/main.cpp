@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     eo.dataDir = opts.dataDir;
     eo.assetsDir = FindAssets(opts.assetsDir);
     eo.dev = opts.dev;
+    // The data folder keeps its place from earlier versions.
+    eo.title = "Shardfit";
+    eo.organization = "Orvane";
+    eo.application = "Shardfit";
     Engine engine(eo);
     // Both belong to the game itself, which the start scene does not hold yet.
     if (opts.autoplay) Log::Warning("[Shardfit] --autoplay has no levels to play in the scene \"" + opts.scene + "\"");

@@ -35,7 +35,7 @@ std::string DeviceId() {
     char buf[33];
     for (int i = 0; i < 4; ++i) std::snprintf(buf + i * 8, 9, "%08x", rd());
     g_deviceId.assign(buf, 32);
-    if (!Files::ReplaceAtomically(path, g_deviceId)) Log::Warning("[App] Could not store the device id");
+    if (!Files::ReplaceAtomically(path, g_deviceId)) Log::Warning("App", "Could not store the device id");
     return g_deviceId;
 }
 

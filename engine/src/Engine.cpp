@@ -38,7 +38,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     if (!backend_) {
         // A player who asked for a window must not get a game running invisibly: the run ends at
         // once with an error (the headless backend only keeps the engine's parts valid).
-        Log::Error("[Engine] Could not open the game window; nothing to show, quitting");
+        Log::Error("Engine", "Could not open the game window; nothing to show, quitting");
         options_.headless = true;
         backend_ = CreateHeadlessBackend(bc);
         startFailed_ = true;
@@ -46,7 +46,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     if (!options_.dataDir.empty()) {
         Files::CreateDirectories(options_.dataDir);
         Files::SetDataFolder(options_.dataDir);
-    } else if (char* pref = SDL_GetPrefPath("Orvane", "Shardfit")) {
+    } else if (char* pref = SDL_GetPrefPath(options_.organization.c_str(), options_.application.c_str())) {
         Files::SetDataFolder(pref);
         SDL_free(pref);
     }
@@ -216,7 +216,7 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
 
 void Engine::TakeQuitScreenshot() {
     if (screenshotOnQuit_.empty()) return;
-    if (!WriteScreenshot(screenshotOnQuit_)) Log::Error("[Engine] Could not write the screenshot");
+    if (!WriteScreenshot(screenshotOnQuit_)) Log::Error("Engine", "Could not write the screenshot");
     screenshotOnQuit_.clear();
 }
 
@@ -227,7 +227,7 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Regi
 bool Engine::LoadScene(const std::string& name) {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
-        Log::Error("[Engine] No scene is registered with the name " + name);
+        Log::Error("Engine", "No scene is registered with the name " + name);
         return false;
     }
     if (inFrame_) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "backend/SdlRender.h"
 #include "orvane/engine/Log.h"
 
 namespace Orvane {
@@ -177,7 +178,7 @@ TexturePtr Fonts::Render(std::string_view utf8, int pixelSize, FontStyle style, 
     SDL_Surface* surface = (wrapWidth > 0 || utf8.find('\n') != std::string_view::npos)
                                ? TTF_RenderUTF8_Blended_Wrapped(font, text, white, static_cast<Uint32>(wrapWidth))
                                : TTF_RenderUTF8_Blended(font, text, white);
-    TexturePtr texture = surface ? Texture::FromSurface(surface) : nullptr;
+    TexturePtr texture = surface ? TextureFromSurface(surface) : nullptr;
 
     s.lru.push_front(CacheEntry{key, texture});
     s.index.emplace(std::string_view(s.lru.front().key), s.lru.begin());

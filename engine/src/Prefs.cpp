@@ -22,7 +22,7 @@ std::map<std::string, int>& Values() {
                 for (auto& [k, v] : doc.items())
                     if (v.is_number_integer()) g_values->emplace(k, v.get<int>());
             } else {
-                Log::Warning("[Prefs] Preferences file is unreadable; starting empty");
+                Log::Warning("Prefs", "Preferences file is unreadable; starting empty");
             }
         }
     }
@@ -32,7 +32,7 @@ std::map<std::string, int>& Values() {
 void Store() {
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : Values()) doc[k] = v;
-    if (!Files::ReplaceAtomically(PrefsPath(), doc.dump())) Log::Error("[Prefs] Could not write preferences");
+    if (!Files::ReplaceAtomically(PrefsPath(), doc.dump())) Log::Error("Prefs", "Could not write preferences");
 }
 }  // namespace
 

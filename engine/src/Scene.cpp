@@ -1,47 +1,9 @@
 #include "orvane/engine/Scene.h"
 
-#include <typeinfo>
-
+#include "RoutineEntry.h"
 #include "orvane/engine/Log.h"
-#include "orvane/engine/Time.h"
 
 namespace Orvane {
-
-struct RoutineEntry {
-    RoutineId id;
-    Component* owner;
-    Routine::Handle handle;
-    std::uint64_t frame = 0;   // frame in which it last suspended
-    bool suspendedInEndOfFrame = false;
-    bool running = false;
-    bool dead = false;
-};
-
-namespace detail {
-double RoutineNow() { return Time::TimeSinceStart(); }
-}  // namespace detail
-
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("[Routine] A routine ended with an exception: ") + e.what());
-    } catch (...) {
-        Log::Error("[Routine] A routine ended with an unknown exception");
-    }
-}
-
-// ---------------------------------------------------------------- CloneMap
-
-Object* CloneMap::Map(Object* o) const {
-    auto it = objects_.find(o);
-    return it == objects_.end() ? o : it->second;
-}
-
-Component* CloneMap::Map(Component* c) const {
-    auto it = components_.find(c);
-    return it == components_.end() ? c : it->second;
-}
 
 // ---------------------------------------------------------------- Component
 
@@ -65,24 +27,6 @@ void Component::SetEnabled(bool enabled) {
         run_->enabledCalled = false;
         OnDisable();
     }
-}
-
-RoutineId Component::StartRoutine(Routine routine) {
-    if (!routine.Valid()) return 0;
-    if (!run_->object || !run_->object->ActiveInHierarchy() || run_->destroyed) {
-        Log::Error(std::string("[Routine] Could not start a routine on \"") + (run_->object ? run_->object->Name() : "") +
-                   "\": the object is inactive");
-        return 0;
-    }
-    return run_->object->GetScene().AddRoutine(*this, routine.Release());
-}
-
-void Component::StopRoutine(RoutineId id) {
-    if (run_->object) run_->object->GetScene().StopRoutine(id);
-}
-
-void Component::StopAllRoutines() {
-    if (run_->object) run_->object->GetScene().StopRoutinesOf(*this);
 }
 
 void DestroyComponent(Component& c) {
@@ -177,7 +121,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         return;
     }
     if (parent == this || (parent && parent->IsChildOf(this))) {
-        Log::Error("[Object] SetParent would make \"" + name_ + "\" its own ancestor");
+        Log::Error("Object", "SetParent would make \"" + name_ + "\" its own ancestor");
         return;
     }
     Vector2 worldPos, worldScale;
@@ -264,49 +208,6 @@ Affine2D Scene::CanvasToScreen() const {
     return Affine2D::Translation(canvas_.screenSize * 0.5f) * Affine2D::Scale(canvas_.scaleFactor, canvas_.scaleFactor);
 }
 
-Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, std::vector<Object*>& made) {
-    objects_.push_back(std::unique_ptr<Object>(new Object(*this, from.name_)));
-    Object& o = *objects_.back();
-    made.push_back(&o);
-    map.Add(&from, &o);
-    RectTransform r = from.rect_;
-    o.rect_ = r;
-    o.rect_.object_ = &o;
-    o.activeSelf_ = from.activeSelf_;
-    o.parent_ = parent;
-    if (parent) parent->children_.push_back(&o);
-    for (const auto& c : from.components_) {
-        if (c->run_->destroyed) continue;
-        std::unique_ptr<Component> copy = c->CloneComponent();
-        const Component& copied = *copy;
-        const Component& orig = *c;
-        if (typeid(copied) != typeid(orig)) {
-            Log::Error(std::string("[Object] Component ") + typeid(orig).name() +
-                       " does not declare its own copy; the copy is of a base type");
-        }
-        copy->run_->object = &o;
-        map.Add(c.get(), copy.get());
-        o.components_.push_back(std::move(copy));
-    }
-    for (const Object* child : from.children_)
-        if (!child->destroyed_) CopySubtree(*child, &o, map, made);
-    return o;
-}
-
-Object& Scene::Instantiate(const Object& original, Object* parent, bool keepWorld) {
-    CloneMap map;
-    std::vector<Object*> made;
-    Vector2 worldPos = original.rect_.Position();
-    Object& root = CopySubtree(original, parent, map, made);
-    if (!parent) roots_.push_back(&root);
-    for (Object* o : made)
-        for (auto& c : o->components_) c->RemapReferences(map);
-    if (keepWorld) root.rect_.SetPosition(worldPos);
-    MarkStructureChanged();
-    root.RefreshActive(parent ? parent->activeInHierarchy_ : true);
-    return root;
-}
-
 void Scene::Unlink(Object& o) {
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find(list.begin(), list.end(), &o);
@@ -365,100 +266,6 @@ void Scene::SendApplicationPause(bool paused) {
     std::vector<Component*> snapshot = order_;
     for (Component* c : snapshot)
         if (c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
-}
-
-RoutineId Scene::AddRoutine(Component& owner, Routine::Handle h) {
-    RoutineId id = nextRoutineId_++;
-    routines_.push_back(RoutineEntry{id, &owner, h});
-    std::size_t index = routines_.size() - 1;
-    Step(routines_[index]);
-    return id;
-}
-
-bool Scene::Step(RoutineEntry& entry) {
-    // The vector may grow while the routine runs (it may start others): re-find by id afterwards.
-    RoutineId id = entry.id;
-    Routine::Handle h = entry.handle;
-    entry.running = true;
-    // The innermost routine of the chain goes on; ending, it hands on to the one awaiting it.
-    Routine::Handle leaf = h.promise().Leaf();
-    leaf.promise().wait = RoutineWait{};
-    leaf.resume();
-    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
-    if (it == routines_.end()) return false;
-    it->running = false;
-    it->frame = Time::FrameCount();
-    it->suspendedInEndOfFrame = false;
-    if (it->dead || h.done()) {
-        h.destroy();
-        it->dead = true;
-        it->handle = {};
-        return false;
-    }
-    return true;
-}
-
-void Scene::ResumeRoutines(bool endOfFrame) {
-    const std::uint64_t frame = Time::FrameCount();
-    const double now = Time::TimeSinceStart();
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-        RoutineEntry& e = routines_[i];
-        if (e.dead || e.running) continue;
-        // A destroyed owner counts as gone at once; its routines are freed when it is flushed.
-        if (e.owner->IsDestroyed() || e.owner->GetObject().IsDestroyed()) continue;
-        const RoutineWait& w = e.handle.promise().Leaf().promise().wait;
-        bool ready = false;
-        if (endOfFrame) {
-            // Waiting again from the end of this frame means the end of the next one.
-            ready = w.kind == WaitKind::EndOfFrame && !(e.suspendedInEndOfFrame && e.frame == frame);
-        } else if (e.frame < frame) {
-            switch (w.kind) {
-                case WaitKind::None:
-                case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::Seconds: ready = now >= w.until; break;
-                case WaitKind::Until: ready = !w.predicate || w.predicate(); break;
-                case WaitKind::EndOfFrame: break;
-            }
-        }
-        if (!ready) continue;
-        bool alive = Step(routines_[i]);
-        if (alive && endOfFrame) {
-            auto& again = routines_[i];
-            again.suspendedInEndOfFrame = true;
-        }
-    }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const RoutineEntry& e) { return e.dead && !e.running; }),
-                    routines_.end());
-}
-
-void Scene::StopRoutine(RoutineId id) {
-    for (auto& e : routines_) {
-        if (e.id != id || e.dead) continue;
-        e.dead = true;
-        // A routine that stops itself is destroyed when it next suspends.
-        if (!e.running && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
-}
-
-void Scene::StopRoutinesOf(const Component& owner) {
-    for (auto& e : routines_) {
-        if (e.owner != &owner || e.dead) continue;
-        e.dead = true;
-        if (!e.running && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
-}
-
-std::size_t Scene::RoutineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.dead; }));
 }
 
 void Scene::DestroyNow(Object& o) {
@@ -522,9 +329,7 @@ void Scene::FlushDestroyed() {
                        objects_.end());
     }
     if (any) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                       [](const RoutineEntry& e) { return e.dead && !e.running; }),
-                        routines_.end());
+        EraseStoppedRoutines();
         MarkStructureChanged();
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "backend/SdlRender.h"
 #include "orvane/engine/Backend.h"
 #include "AllocationCounter.h"
 #include "render_test_util.h"
@@ -62,7 +63,7 @@ TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
         }
         EXPECT_EQ(count.Calls(), 0);
     }
-    Texture::ReleaseRenderer(renderer);
+    ReleaseRendererTextures(renderer);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }

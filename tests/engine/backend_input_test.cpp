@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "orvane/engine/Backend.h"
+#include "backend/SdlInput.h"
 
 namespace Orvane {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/SdlRender.h"
 #include "orvane/engine/Fonts.h"
 
 namespace Orvane {
@@ -30,7 +31,7 @@ struct AlphaStats {
 
 AlphaStats Stats(const Texture& t) {
     AlphaStats s;
-    const SDL_Surface* surf = t.Surface();
+    const SDL_Surface* surf = TextureSurface(t);
     for (int y = 0; y < surf->h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(surf->pixels) + y * surf->pitch;
         for (int x = 0; x < surf->w; ++x) {
@@ -75,7 +76,7 @@ TEST_F(FontsTest, RenderIsWhiteInkOnTransparent) {
     const Vector2 size = Fonts::Measure("Shardfit 123", 24);
     EXPECT_EQ(t->Width(), int(size.x));
     EXPECT_EQ(t->Height(), int(size.y));
-    ASSERT_EQ(t->Surface()->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    ASSERT_EQ(TextureSurface(*t)->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
     const AlphaStats s = Stats(*t);
     EXPECT_GT(s.opaque, 50);
     EXPECT_LT(s.opaque, t->Width() * t->Height() / 2);

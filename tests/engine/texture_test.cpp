@@ -10,18 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include "backend/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"
 
 namespace Orvane {
 namespace {
-
-Color32 PixelAt(const Texture& t, int x, int y) {
-    const SDL_Surface* s = t.Surface();
-    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    return {p[0], p[1], p[2], p[3]};
-}
 
 using TestSupport::TempPath;
 
@@ -43,9 +38,9 @@ TEST(Texture, FromPixelsKeepsRowsFromTheTop) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Width(), 3);
     EXPECT_EQ(t->Height(), 2);
-    ASSERT_EQ(t->Surface()->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    ASSERT_EQ(TextureSurface(*t)->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelAt(*t, x, y), UnpackRgba(px[y * 3 + x])) << x << "," << y;
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(t->PixelAt(x, y), UnpackRgba(px[y * 3 + x])) << x << "," << y;
 }
 
 TEST(Texture, FromPixelsRefusesEmptyInput) {
@@ -64,12 +59,12 @@ TEST(Texture, FromSurfaceConvertsToRgba) {
     auto* p = static_cast<std::uint8_t*>(s->pixels);
     const std::uint8_t rgb[6] = {10, 20, 30, 40, 50, 60};
     std::memcpy(p, rgb, 6);
-    auto t = Texture::FromSurface(s);  // takes ownership
+    auto t = TextureFromSurface(s);  // takes ownership
     ASSERT_TRUE(t);
-    ASSERT_EQ(t->Surface()->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
-    EXPECT_EQ(PixelAt(*t, 0, 0), (Color32{10, 20, 30, 255}));
-    EXPECT_EQ(PixelAt(*t, 1, 0), (Color32{40, 50, 60, 255}));
-    EXPECT_FALSE(Texture::FromSurface(nullptr));
+    ASSERT_EQ(TextureSurface(*t)->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    EXPECT_EQ(t->PixelAt(0, 0), (Color32{10, 20, 30, 255}));
+    EXPECT_EQ(t->PixelAt(1, 0), (Color32{40, 50, 60, 255}));
+    EXPECT_FALSE(TextureFromSurface(nullptr));
 }
 
 TEST(Texture, WhiteIsOneSharedWhitePixel) {
@@ -78,7 +73,8 @@ TEST(Texture, WhiteIsOneSharedWhitePixel) {
     EXPECT_EQ(w.get(), Texture::White().get());
     EXPECT_EQ(w->Width(), 1);
     EXPECT_EQ(w->Height(), 1);
-    EXPECT_EQ(PixelAt(*w, 0, 0), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(w->PixelAt(0, 0), (Color32{255, 255, 255, 255}));
+    for (auto [x, y] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) EXPECT_EQ(w->PixelAt(x, y), (Color32{0, 0, 0, 0}));
 }
 
 class TextureFiles : public ::testing::Test {
@@ -99,7 +95,7 @@ protected:
         px[5] = PackRgba(7, 8, 9, 128);
         auto t = Texture::FromPixels(3, 2, px);
         ASSERT_TRUE(t);
-        ASSERT_EQ(IMG_SavePNG(t->Surface(), path.c_str()), 0) << IMG_GetError();
+        ASSERT_EQ(IMG_SavePNG(TextureSurface(*t), path.c_str()), 0) << IMG_GetError();
     }
     std::string folder_, oldAssets_;
 };
@@ -111,8 +107,8 @@ TEST_F(TextureFiles, LoadReadsAPng) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Width(), 3);
     EXPECT_EQ(t->Height(), 2);
-    EXPECT_EQ(PixelAt(*t, 1, 0), (Color32{40, 100, 200, 255}));
-    EXPECT_EQ(PixelAt(*t, 2, 1), (Color32{7, 8, 9, 128}));
+    EXPECT_EQ(t->PixelAt(1, 0), (Color32{40, 100, 200, 255}));
+    EXPECT_EQ(t->PixelAt(2, 1), (Color32{7, 8, 9, 128}));
     EXPECT_EQ(t->Name(), path);
 }
 
@@ -147,7 +143,7 @@ protected:
     }
     void TearDown() override {
         if (renderer_) {
-            Texture::ReleaseRenderer(renderer_);
+            ReleaseRendererTextures(renderer_);
             SDL_DestroyRenderer(renderer_);
         }
         SDL_FreeSurface(surface_);
@@ -160,9 +156,9 @@ TEST_F(TextureGpu, MadeOnceThenReused) {
     const std::uint32_t px = PackRgba(1, 2, 3, 4);
     auto t = Texture::FromPixels(1, 1, &px);
     ASSERT_TRUE(t);
-    SDL_Texture* a = t->ForRenderer(renderer_);
+    SDL_Texture* a = TextureForRenderer(*t, renderer_);
     ASSERT_TRUE(a);
-    EXPECT_EQ(t->ForRenderer(renderer_), a);
+    EXPECT_EQ(TextureForRenderer(*t, renderer_), a);
     SDL_BlendMode mode{};
     ASSERT_EQ(SDL_GetTextureBlendMode(a, &mode), 0);
     EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
@@ -170,7 +166,7 @@ TEST_F(TextureGpu, MadeOnceThenReused) {
     ASSERT_EQ(SDL_QueryTexture(a, nullptr, nullptr, &w, &h), 0);
     EXPECT_EQ(w, 1);
     EXPECT_EQ(h, 1);
-    EXPECT_EQ(t->ForRenderer(nullptr), nullptr);
+    EXPECT_EQ(TextureForRenderer(*t, nullptr), nullptr);
 }
 
 // After ReleaseRenderer the texture must not hand out the dropped copy (SDL frees it with the
@@ -184,19 +180,19 @@ TEST_F(TextureGpu, ReleaseRendererDropsOnlyThatRenderersCopies) {
     SDL_Surface* otherSurface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* other = SDL_CreateSoftwareRenderer(otherSurface);
     ASSERT_TRUE(other);
-    a->ForRenderer(renderer_);
-    SDL_Texture* bOther = b->ForRenderer(other);
+    TextureForRenderer(*a, renderer_);
+    SDL_Texture* bOther = TextureForRenderer(*b, other);
     ASSERT_TRUE(bOther);
 
-    Texture::ReleaseRenderer(renderer_);
-    EXPECT_EQ(b->ForRenderer(other), bOther);  // untouched
-    SDL_Texture* again = a->ForRenderer(renderer_);
+    ReleaseRendererTextures(renderer_);
+    EXPECT_EQ(TextureForRenderer(*b, other), bOther);  // untouched
+    SDL_Texture* again = TextureForRenderer(*a, renderer_);
     ASSERT_TRUE(again);
     int w = 0;
     EXPECT_EQ(SDL_QueryTexture(again, nullptr, nullptr, &w, nullptr), 0);
     EXPECT_EQ(w, 1);
 
-    Texture::ReleaseRenderer(other);
+    ReleaseRendererTextures(other);
     SDL_DestroyRenderer(other);
     SDL_FreeSurface(otherSurface);
     b.reset();  // must not touch the destroyed renderer's texture

@@ -59,6 +59,7 @@ int RenderLevel(const RenderOptions& options) {
     eo.height = options.size;
     eo.referenceSize = {1000, 1000};
     eo.title = "render";
+    eo.application = "Shardfit";  // the game's data folder, as the game itself has it
     Engine engine(eo);
     Scene& scene = engine.GetScene();
 

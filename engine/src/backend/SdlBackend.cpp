@@ -3,6 +3,8 @@
 #include <string>
 
 #include "backend/RendererUtil.h"
+#include "backend/SdlInput.h"
+#include "backend/SdlRender.h"
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
@@ -64,7 +66,7 @@ public:
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             // The GPU lost every texture (Android after a context loss); remake them on demand.
-            if (e.type == SDL_RENDER_DEVICE_RESET) Texture::ReleaseRenderer(renderer_);
+            if (e.type == SDL_RENDER_DEVICE_RESET) ReleaseRendererTextures(renderer_);
             input_.Translate(e, out);
         }
     }

@@ -1,6 +1,6 @@
 #include <SDL.h>
 
-#include "orvane/engine/Backend.h"
+#include "backend/SdlInput.h"
 
 namespace Orvane {
 

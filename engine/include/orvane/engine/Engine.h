@@ -33,11 +33,13 @@ struct EngineOptions {
     bool headless = true;
     int width = 540;  // window or virtual screen pixels
     int height = 960;
-    std::string dataDir;    // empty: SDL's per-user pref path
+    std::string dataDir;    // empty: the platform's per-user folder for organization/application
     std::string assetsDir;  // empty: leave as set
     bool dev = false;
     float fixedFrameTime = 1.f / 60.f;  // headless frames advance the manual clock by this much
-    std::string title = "Shardfit";
+    std::string title = "Game";              // the window's
+    std::string organization = "Orvane";     // names of the per-user data folder
+    std::string application = "Game";
     Vector2 referenceSize{1080, 1920};
 };
 

@@ -7,7 +7,7 @@
 //       g->SetColor(...);
 //       co_await NextFrame();
 //   }
-//   Routine Show() { co_await Blink(g); Log::Info("blinked"); }
+//   Routine Show() { co_await Blink(g); Log::Info("Show", "blinked"); }
 //   component.StartRoutine(Show());
 //
 // Awaiting a routine runs it as part of the awaiting one: its first step runs at once, its waits

@@ -374,6 +374,7 @@ private:
     Object& CopySubtree(const Object& from, Object* parent, CloneMap& map, std::vector<Object*>& made);
     void QueueStart(Component& c);
     bool Step(RoutineEntry& e);
+    void EraseStoppedRoutines();
 
     std::vector<std::unique_ptr<Object>> objects_;  // every live object, in creation order
     std::vector<Object*> roots_;

@@ -10,10 +10,6 @@
 
 #include "orvane/engine/Types.h"
 
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Renderer;
-
 namespace Orvane {
 
 // One RGBA8 pixel as the uint32 the pixel functions take: bytes R, G, B, A in memory order.
@@ -36,35 +32,43 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // From an image file (PNG, JPEG) through SDL_image; none when it cannot be read.
+    // From an image file (PNG, JPEG); none when it cannot be read.
     static std::shared_ptr<Texture> Load(const std::string& path);
     // From a packaged asset path relative to the assets folder.
     static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath);
     // From RGBA8 pixels (see PackRgba), row by row from the top; none for an empty size.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::uint32_t* rgba);
-    // Takes ownership of a surface (any format; converted to RGBA32).
-    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
     // One white pixel: what untextured graphics draw with.
     static const std::shared_ptr<Texture>& White();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    SDL_Surface* Surface() const { return surface_; }
-    // The GPU texture for this renderer, made on first use (and again after a renderer change);
-    // null when the renderer cannot take it (logged once).
-    SDL_Texture* ForRenderer(SDL_Renderer* renderer);
-    // Drops every texture's GPU copy made for this renderer. Call it before SDL_DestroyRenderer
-    // (which frees them behind our back) and after SDL_RENDER_DEVICE_RESET (which loses them).
-    static void ReleaseRenderer(SDL_Renderer* renderer);
+    // One pixel, counted from the top-left; transparent black outside the texture.
+    Color32 PixelAt(int x, int y) const;
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
+    // The renderer's side, untyped so that this header names no platform type; the backend's
+    // typed forms are in backend/SdlRender.h. ForRenderer's result converts to the platform's
+    // texture pointer.
+    struct GpuCopy {
+        void* texture;
+        template <class T>
+        operator T*() const {
+            return static_cast<T*>(texture);
+        }
+    };
+    GpuCopy ForRenderer(void* renderer);
+    static void ReleaseRenderer(void* renderer);
+
 private:
+    friend struct TextureAccess;  // the backend's typed functions
     Texture() = default;
     int width_ = 0, height_ = 0;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Texture* gpu_ = nullptr;
-    SDL_Renderer* gpuOwner_ = nullptr;
+    // The platform's pixels and the GPU copy for one renderer (see backend/Texture.cpp).
+    void* surface_ = nullptr;
+    void* gpu_ = nullptr;
+    void* gpuOwner_ = nullptr;
     bool gpuFailed_ = false;  // gpuOwner_ refused this texture; not retried every frame
     // Intrusive list of the textures that hold a GPU copy (no allocation, safe at static teardown).
     Texture* gpuPrev_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "backend/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 
@@ -16,14 +17,23 @@ namespace {
 Texture* g_boundHead = nullptr;
 }  // namespace
 
+// The typed view of a texture's platform parts.
+struct TextureAccess {
+    static SDL_Surface* Surface(const Texture& t) { return static_cast<SDL_Surface*>(t.surface_); }
+    static SDL_Texture* Gpu(const Texture& t) { return static_cast<SDL_Texture*>(t.gpu_); }
+    static SDL_Texture* ForRenderer(Texture& t, SDL_Renderer* renderer);
+    static void Release(SDL_Renderer* renderer);
+    static TexturePtr Make(SDL_Surface* rgba);
+};
+
 Texture::~Texture() {
     DropGpu();
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_) SDL_FreeSurface(TextureAccess::Surface(*this));
 }
 
 void Texture::DropGpu() {
     if (!gpuOwner_) return;
-    if (gpu_) SDL_DestroyTexture(gpu_);
+    if (gpu_) SDL_DestroyTexture(TextureAccess::Gpu(*this));
     gpu_ = nullptr;
     gpuOwner_ = nullptr;
     gpuFailed_ = false;
@@ -33,7 +43,7 @@ void Texture::DropGpu() {
     gpuPrev_ = gpuNext_ = nullptr;
 }
 
-void Texture::ReleaseRenderer(SDL_Renderer* renderer) {
+void TextureAccess::Release(SDL_Renderer* renderer) {
     Texture* t = g_boundHead;
     while (t) {
         Texture* next = t->gpuNext_;
@@ -42,32 +52,60 @@ void Texture::ReleaseRenderer(SDL_Renderer* renderer) {
     }
 }
 
-SDL_Texture* Texture::ForRenderer(SDL_Renderer* renderer) {
-    if (!renderer || !surface_) return nullptr;
-    if (gpuOwner_ == renderer) return gpu_;
-    DropGpu();
-    gpuOwner_ = renderer;
-    gpuNext_ = g_boundHead;
-    if (g_boundHead) g_boundHead->gpuPrev_ = this;
-    g_boundHead = this;
+SDL_Texture* TextureAccess::ForRenderer(Texture& t, SDL_Renderer* renderer) {
+    if (!renderer || !t.surface_) return nullptr;
+    if (t.gpuOwner_ == renderer) return Gpu(t);
+    t.DropGpu();
+    t.gpuOwner_ = renderer;
+    t.gpuNext_ = g_boundHead;
+    if (g_boundHead) g_boundHead->gpuPrev_ = &t;
+    g_boundHead = &t;
 
-    gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
-    if (!gpu_) {
-        gpuFailed_ = true;
-        Log::Error("Texture", "Cannot upload " + (name_.empty() ? std::string("texture") : name_) + " (" +
-                                  std::to_string(width_) + "x" + std::to_string(height_) + "): " + SDL_GetError());
+    SDL_Texture* gpu = SDL_CreateTextureFromSurface(renderer, Surface(t));
+    t.gpu_ = gpu;
+    if (!gpu) {
+        t.gpuFailed_ = true;
+        Log::Error("Texture", "Cannot upload " + (t.name_.empty() ? std::string("texture") : t.name_) + " (" +
+                                  std::to_string(t.width_) + "x" + std::to_string(t.height_) + "): " + SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
     // Smooth scaling on the GPU. The software renderer samples triangles nearest anyway, and its
     // linear rectangle path allocates on every draw; nearest keeps its quads and triangles alike.
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
-        SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
-    return gpu_;
+        SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
+    return gpu;
 }
 
-std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+TexturePtr TextureAccess::Make(SDL_Surface* rgba) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->surface_ = rgba;
+    t->width_ = rgba->w;
+    t->height_ = rgba->h;
+    return t;
+}
+
+Texture::GpuCopy Texture::ForRenderer(void* renderer) {
+    return {TextureAccess::ForRenderer(*this, static_cast<SDL_Renderer*>(renderer))};
+}
+void Texture::ReleaseRenderer(void* renderer) { TextureAccess::Release(static_cast<SDL_Renderer*>(renderer)); }
+
+SDL_Surface* TextureSurface(const Texture& texture) { return TextureAccess::Surface(texture); }
+SDL_Texture* TextureForRenderer(Texture& texture, SDL_Renderer* renderer) {
+    return TextureAccess::ForRenderer(texture, renderer);
+}
+void ReleaseRendererTextures(SDL_Renderer* renderer) { TextureAccess::Release(renderer); }
+
+Color32 Texture::PixelAt(int x, int y) const {
+    const SDL_Surface* s = TextureAccess::Surface(*this);
+    if (!s || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
+                    static_cast<std::size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TexturePtr TextureFromSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = surface;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -78,11 +116,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
             return nullptr;
         }
     }
-    std::shared_ptr<Texture> t(new Texture());
-    t->surface_ = rgba;
-    t->width_ = rgba->w;
-    t->height_ = rgba->h;
-    return t;
+    return TextureAccess::Make(rgba);
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::uint32_t* rgba) {
@@ -96,7 +130,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::u
     auto* dst = static_cast<std::uint8_t*>(s->pixels);
     for (int y = 0; y < height; ++y)
         std::memcpy(dst + static_cast<std::size_t>(y) * s->pitch, rgba + static_cast<std::size_t>(y) * width, rowBytes);
-    return FromSurface(s);
+    return TextureFromSurface(s);
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
@@ -105,7 +139,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
         Log::Error("Texture", "Cannot load " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    auto t = FromSurface(s);
+    auto t = TextureFromSurface(s);
     if (t) t->SetName(path);
     return t;
 }
