@@ -196,6 +196,12 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 
 TextFault FindTextFault(std::string_view text) {
     TextFault fault;
+    // One mark is an encoding signature; a second one is a character before the root value, which
+    // the document reader would skip as well.
+    if (WithoutByteOrderMark(text).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        fault.kind = TextFault::Kind::SecondByteOrderMark;
+        return fault;
+    }
     // One pass over the brackets outside strings: how deep the text nests and where the root
     // object or array ends. Only whitespace may follow it.
     std::size_t depth = 0, deepest = 0;
@@ -276,9 +282,8 @@ bool ParseCanonical(std::string_view text, Parsed& out) {
 
 bool ParseGeneric(std::string_view text, Parsed& out) {
     out = Parsed{};
-    text = WithoutByteOrderMark(text);
     if (FindTextFault(text)) return false;
-    std::optional<JsonNode> root = JsonNode::Parse(text);
+    std::optional<JsonNode> root = JsonNode::Parse(WithoutByteOrderMark(text));
     if (!root) return false;
     out.timestamp = (*root)["timestamp"].AsString();
     out.gridSize = (*root)["grid_size"].AsInt();

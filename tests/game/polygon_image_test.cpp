@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Harness.h"
 #include "orvane/game/GridImage.h"
 #include "orvane/game/PolygonImage.h"
@@ -110,6 +112,24 @@ TEST(GridImage, TooSmallAGridDrawsNothing) {
         vh.AddVert({1, 1, 0}, {}, {});  // the builder is cleared first
         g.OnPopulateMesh(vh);
         EXPECT_EQ(vh.CurrentVertCount(), 0) << size;
+    }
+}
+
+TEST(GridImage, AGridBeyondTheLimitDrawsNothing) {
+    Scene scene;
+    GridImage& g = scene.CreateObject("grid").AddComponent<GridImage>();
+    g.SetThickness(4);
+    struct Case {
+        std::int32_t size;
+        int vertices;
+    } cases[] = {{GridImage::kMaxGridSize, 8 * (GridImage::kMaxGridSize - 1)},
+                 {GridImage::kMaxGridSize + 1, 0},
+                 {std::numeric_limits<std::int32_t>::max(), 0}};
+    for (const Case& c : cases) {
+        g.SetGridSize(c.size);
+        VertexHelper vh;
+        g.OnPopulateMesh(vh);
+        EXPECT_EQ(vh.CurrentVertCount(), c.vertices) << c.size;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ProblemReport.h"
 #include "orvane/engine/Log.h"
 #include "orvane/game/Catalogue.h"
+#include "orvane/game/LevelParse.h"
 #include "orvane/levels/LevelCheck.h"
 
 namespace Orvane::Shardfit {
@@ -123,7 +124,9 @@ std::vector<FileProblem> CheckPath(const std::filesystem::path& path) {
     }
     std::string text;
     LevelProblem unread;
-    if (ReadCheckedFile(path, text, unread)) {
+    // What the game's single-pass reader takes is a level; anything else is looked into.
+    LevelParse::Parsed level;
+    if (ReadCheckedFile(path, text, unread) && !LevelParse::ParseCanonical(text, level)) {
         ProblemReport ignored;  // the level check says what is wrong with the text
         Json root;
         if (ParseCheckedDocument(text, false, ignored, root) && root.is_object() && root.contains("bundles")) {

@@ -12,8 +12,7 @@ std::string LevelLimits::Describe() {
     return "Limits: grid_size at most " + std::to_string(kMaxGridSize) + ", at most " + std::to_string(kMaxPieces) +
            " pieces, at most " + std::to_string(kMaxPointsPerPiece) + " triangle points per piece, nesting at most " +
            std::to_string(kMaxNesting) + " levels, files at most " + std::to_string(kMaxFileBytes) + " bytes (" +
-           std::to_string(kMaxFileBytes >> 20) + " MiB); at most " + std::to_string(kMaxReportedProblems) +
-           " problem lines per file, then the count of the rest.";
+           std::to_string(kMaxFileBytes >> 20) + " MiB).";
 }
 
 std::vector<LevelProblem> CheckLevelText(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -184,8 +185,11 @@ void CheckOutline(ProblemReport& c, std::size_t piece, const std::vector<Triangl
         for (int e = 0; e < 3; ++e) {
             const IPoint a = t.p[e], b = t.p[(e + 1) % 3];
             std::vector<IPoint> on{a, b};
-            for (const IPoint& v : vertices) {
-                if (StrictlyInside(v, a, b)) on.push_back(v);
+            // Only a side through a grid point between its ends can have a vertex on it.
+            if (std::gcd(b.x - a.x, b.y - a.y) > 1) {
+                for (const IPoint& v : vertices) {
+                    if (StrictlyInside(v, a, b)) on.push_back(v);
+                }
             }
             std::sort(on.begin(), on.end(), [&](const IPoint& l, const IPoint& r) {
                 return (l.x - a.x) * (b.x - a.x) + (l.y - a.y) * (b.y - a.y) <

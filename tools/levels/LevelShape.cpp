@@ -97,6 +97,10 @@ bool WithoutTextFaults(std::string_view text, bool levelRules, ProblemReport& re
         AddOverLimit(report, "the text nests", std::to_string(fault.depth), " levels", LevelLimits::kMaxNesting);
         return false;
     }
+    if (levelRules && fault.kind == Kind::SecondByteOrderMark) {
+        report.Add("format", "the text starts with a second byte order mark");
+        return false;
+    }
     if (levelRules && fault.kind == Kind::TrailingData) {
         report.Add("format", "the text goes on after the root value, at byte " + std::to_string(fault.offset));
         return false;

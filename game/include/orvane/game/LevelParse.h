@@ -9,8 +9,9 @@
 // decides. Where the canonical reader succeeds, both give the same result.
 //
 // Both readers, and the level check of the tools, judge a text the same way beyond JSON syntax:
-// - a UTF-8 byte order mark before the text is skipped (editors add one; the text after it is
-//   the level): the canonical reader gives it up to the generic one, which skips it;
+// - one UTF-8 byte order mark before the text is skipped (editors add one; the text after it is
+//   the level): the canonical reader gives it up to the generic one, which skips it; a second
+//   one is refused;
 // - text after the root value is refused, a NUL byte included (the document reader would stop
 //   there and read a truncated or doubled file as the part before it);
 // - a key given twice in one object is refused (readers differ on which of the two counts);
@@ -33,10 +34,10 @@ struct Parsed {
     bool operator==(const Parsed&) const;
 };
 
-// What makes a text unreadable as a level before its syntax is looked at: the root value nesting
-// too deep, text after the root value, or else the first repeated key.
+// What makes a text unreadable as a level before its syntax is looked at: a second byte order
+// mark, the root value nesting too deep, text after the root value, or else the first repeated key.
 struct TextFault {
-    enum class Kind { None, TooDeep, TrailingData, DuplicateKey };
+    enum class Kind { None, SecondByteOrderMark, TooDeep, TrailingData, DuplicateKey };
     Kind kind = Kind::None;
     std::size_t depth = 0;   // TooDeep: how deep the text nests
     std::size_t offset = 0;  // TrailingData: byte offset of the first byte after the root value
@@ -46,7 +47,7 @@ struct TextFault {
 // Syntax errors are left to the readers: a text that is not JSON may give no fault here.
 TextFault FindTextFault(std::string_view text);
 
-// The text with one leading UTF-8 byte order mark removed.
+// The text without its leading UTF-8 byte order mark, if it has one.
 std::string_view WithoutByteOrderMark(std::string_view text);
 
 // False when the text is not of the canonical shape (out is then unspecified).

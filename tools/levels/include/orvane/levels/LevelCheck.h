@@ -29,8 +29,9 @@ namespace LevelLimits {
 inline constexpr std::int64_t kMaxGridSize = 4096;
 // Fifty times the generator's most; 20,000 pieces check in well under a second.
 inline constexpr std::size_t kMaxPieces = 50000;
-// Triangle points (x, y pairs) per piece: 1000 triangles, a hundred times what generated pieces use.
-inline constexpr std::size_t kMaxPointsPerPiece = 3000;
+// Triangle points (x, y pairs) per piece: 200 triangles, twenty times what generated pieces use.
+// The outline check of a piece grows with the square of its points.
+inline constexpr std::size_t kMaxPointsPerPiece = 600;
 // Nesting of arrays and objects, as the game's reader allows it (a level nests 4 deep).
 inline constexpr std::size_t kMaxNesting = static_cast<std::size_t>(JsonNode::kMaxDepth);
 // Bytes of one file (level or catalogue): room for kMaxPieces generated pieces.
@@ -38,7 +39,7 @@ inline constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 // Problem lines kept per file; the rest are counted in one closing "more" entry.
 inline constexpr std::size_t kMaxReportedProblems = 100;
 
-// The limits above as lines of text, for --help.
+// The limits of what is read, as one sentence for --help.
 std::string Describe();
 }  // namespace LevelLimits
 

@@ -1,0 +1,225 @@
+// Hostile level files, written to a temporary folder: each is refused with its own error, within the
+// limits, without taking the checker, the renderer or the machine down.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LevelRender.h"
+#include "LevelTexts.h"
+#include "TempPath.h"
+#include "orvane/levels/LevelCheck.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+using namespace LevelTexts;
+using TestSupport::TempFolder;
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string Repeat(const std::string& part, std::size_t times) {
+    std::string text;
+    text.reserve(part.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// The two-piece level with one text replaced.
+std::string TwoPiecesWith(const std::string& from, const std::string& to) {
+    std::string text = kTwoPieces;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+std::string Nested(std::size_t depth) { return Repeat("[", depth) + Repeat("]", depth); }
+
+std::string OnePieceOf(std::size_t triangles) {
+    std::string points = "0,1,2,0,0,0";
+    for (std::size_t i = 1; i < triangles; ++i) points += ",0,1,2,0,0,0";
+    return Level(2, {R"({"bounds":[0,0,2,1],"triangle_points":[)" + points + "]}"});
+}
+
+struct Hostile {
+    const char* file;
+    std::string text;
+    const char* kind;  // nullptr: the file passes
+    std::string message;
+};
+
+std::vector<Hostile> HostileFiles() {
+    const std::string big = "9223372036854775807";
+    const std::string tooLarge = std::to_string(LevelLimits::kMaxFileBytes + 1);
+    return {
+        // Nesting: refused before a document is built, however deep, wherever it is.
+        {"deep_arrays.json", R"({"timestamp":1,"grid_size":2,"polygons":[)" + Nested(50000) + "]}", "limit",
+         "the text nests 50002 levels, more than the limit of 128 levels"},
+        {"deep_objects.json", R"({"timestamp":)" + Repeat(R"({"a":)", 50000) + "1" + Repeat("}", 50000) + "}", "limit",
+         "the text nests 50001 levels, more than the limit of 128 levels"},
+        {"nesting_at_the_limit.json", R"({"timestamp":1,"grid_size":2,"polygons":[)" + Nested(126) + "]}", "format",
+         "polygons[0] must be an object"},
+        // Coordinates beyond the grid: refused before any arithmetic, whatever their type.
+        {"huge_width.json", TwoPiecesWith(R"([0,0,2,1],"triangle_points":[0,1,2,0)", "[0,0," + big + R"(,1],"triangle_points":[0,1,)" + big + ",0"),
+         "outside", "polygons[0] has 2 coordinates outside the grid, 0 to 2 (first bounds[2] = " + big + ")"},
+        {"huge_unsigned.json", TwoPiecesWith("[0,0,2,1]", "[18446744073709551615,0,2,1]"), "outside",
+         "polygons[0] has 1 coordinates outside the grid, 0 to 2 (first bounds[0] = 18446744073709551615)"},
+        {"huge_negative.json", TwoPiecesWith("[0,1,2,1]", "[0,-9223372036854775808,2,1]"), "outside",
+         "polygons[1] has 1 coordinates outside the grid, 0 to 2 (first bounds[1] = -9223372036854775808)"},
+        {"huge_float.json", TwoPiecesWith("[0,1,2,0,0,0,", "[0,1e300,2,0,0,0,"), "outside",
+         "polygons[0] has 1 coordinates outside the grid, 0 to 2 (first triangle_points[1] = 1e+300)"},
+        {"just_off_the_grid.json", TwoPiecesWith("[0,1,2,1],\"triangle_points\":[0,1,2,0", "[0,1,2,1],\"triangle_points\":[0,1,3,0"),
+         "outside", "polygons[1] has 1 coordinates outside the grid, 0 to 2 (first triangle_points[2] = 3)"},
+        // Limits of size.
+        {"grid_over_the_limit.json", Level(4097, {Rectangle(0, 0, 4097, 4097)}), "limit",
+         "grid_size is 4097, more than the limit of 4096"},
+        {"grid_of_a_million.json", Level(1000000, {Rectangle(0, 0, 1000000, 1000000)}), "limit",
+         "grid_size is 1000000, more than the limit of 4096"},
+        {"grid_at_the_limit.json", Level(4096, {Rectangle(0, 0, 4096, 4096)}), nullptr, ""},
+        {"too_many_pieces.json", Level(1, std::vector<std::string>(LevelLimits::kMaxPieces + 1, Rectangle(0, 0, 1, 1))),
+         "limit", "polygons has 50001 pieces, more than the limit of 50000 pieces"},
+        {"too_many_points.json", OnePieceOf(201), "limit",
+         "polygons[0] has 603 triangle points, more than the limit of 600 triangle points"},
+        {"oversize.json", kTwoPieces + std::string(LevelLimits::kMaxFileBytes + 1 - kTwoPieces.size(), ' '), "limit",
+         "the file is " + tooLarge + " bytes, more than the limit of 16777216 bytes"},
+        // The text around the level.
+        {"byte_order_mark.json", "\xEF\xBB\xBF" + kTwoPieces, nullptr, ""},
+        {"two_byte_order_marks.json", "\xEF\xBB\xBF\xEF\xBB\xBF" + kTwoPieces, "format",
+         "the text starts with a second byte order mark"},
+        {"trailing_text.json", kTwoPieces + "x", "format",
+         "the text goes on after the root value, at byte " + std::to_string(kTwoPieces.size())},
+        {"trailing_after_nul.json", kTwoPieces + std::string(1, '\0') + "junk", "format",
+         "the text goes on after the root value, at byte " + std::to_string(kTwoPieces.size())},
+        {"two_levels.json", kTwoPieces + kTwoPieces, "format",
+         "the text goes on after the root value, at byte " + std::to_string(kTwoPieces.size())},
+        {"duplicate_root_key.json", TwoPiecesWith(R"("grid_size":2,)", R"("grid_size":2,"grid_size":3,)"), "format",
+         R"(the key "grid_size" appears twice in one object)"},
+        {"duplicate_piece_key.json", TwoPiecesWith(R"({"bounds":[0,1,2,1],)", R"({"bounds":[0,0,2,1],"bounds":[0,1,2,1],)"),
+         "format", R"(the key "bounds" appears twice in one object)"},
+        {"duplicate_escaped_key.json", TwoPiecesWith(R"("grid_size":2,)", R"("grid_size":2,"grid\u005fsize":2,)"), "format",
+         R"(the key "grid_size" appears twice in one object)"},
+    };
+}
+
+TEST(HostileLevelFiles, EachIsRefusedWithItsOwnError) {
+    TempFolder dir;
+    for (const Hostile& h : HostileFiles()) {
+        const std::string path = dir / h.file;
+        Write(path, h.text);
+        const std::vector<FileProblem> problems = CheckLevelFile(path);
+        if (h.kind == nullptr) {
+            EXPECT_TRUE(problems.empty()) << h.file << ": " << (problems.empty() ? "" : problems[0].Line());
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << h.file << ": " << (problems.empty() ? "none" : problems[1].Line());
+        EXPECT_EQ(problems[0].path, path);
+        EXPECT_EQ(problems[0].problem.kind, h.kind) << h.file;
+        EXPECT_EQ(problems[0].problem.message, h.message) << h.file;
+    }
+}
+
+TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred) {
+    const std::vector<LevelProblem> problems = CheckLevelText(Stacked(4, 20000));
+    ASSERT_EQ(problems.size(), LevelLimits::kMaxReportedProblems + 1);
+    for (std::size_t i = 0; i < LevelLimits::kMaxReportedProblems; ++i) {
+        EXPECT_EQ(problems[i].kind, "overlap");
+        EXPECT_EQ(problems[i].message, "polygons[0] and polygons[" + std::to_string(i + 1) + "] overlap");
+    }
+    const LevelProblem& more = problems.back();
+    EXPECT_EQ(more.kind, "more");
+    EXPECT_EQ(more.count, 19999u - LevelLimits::kMaxReportedProblems);
+    EXPECT_EQ(more.message, "and 19899 more problems");
+    EXPECT_EQ(DescribeLevelProblems({problems[99], more}), "polygons[0] and polygons[100] overlap; and 19899 more problems");
+}
+
+TEST(HostileLevelFiles, ALargeTilingStaysValid) {
+    // 20,000 pieces that touch along every side and overlap nowhere.
+    EXPECT_TRUE(CheckLevelText(Dominoes(200)).empty());
+}
+
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+ToolRun RunLevels(const std::string& args, const TempFolder& dir) {
+    const std::string errPath = dir / "stderr.txt";
+    const std::string command = std::string("'") + SHARDFIT_LEVELS_BINARY + "' " + args + " 2>'" + errPath + "'";
+    ToolRun run{-1, {}, {}};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    return run;
+}
+
+TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {
+    TempFolder dir;
+    Write(dir / "a_good.json", kTwoPieces);
+    Write(dir / "b_deep.json", R"({"timestamp":1,"grid_size":2,"polygons":[)" + Nested(50000) + "]}");
+    Write(dir / "c_grid.json", Level(1000000, {Rectangle(0, 0, 1000000, 1000000)}));
+    Write(dir / "d_stacked.json", Stacked(2, 500));
+    Write(dir / "e_overlap.json", Level(2, {Rectangle(0, 0, 2, 2), Rectangle(0, 0, 2, 1)}));
+    const ToolRun run = RunLevels("check '" + dir / "a_good.json" + "' '" + dir / "b_deep.json" + "' '" + dir / "c_grid.json" +
+                                  "' '" + dir / "d_stacked.json" + "' '" + dir / "e_overlap.json" + "'",
+                              dir);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1 + 1 + 101 + 1u) << run.out;
+    EXPECT_EQ(lines[0], dir / "b_deep.json" + ": the text nests 50002 levels, more than the limit of 128 levels");
+    EXPECT_EQ(lines[1], dir / "c_grid.json" + ": grid_size is 1000000, more than the limit of 4096");
+    EXPECT_EQ(lines[2], dir / "d_stacked.json" + ": polygons[0] and polygons[1] overlap");
+    EXPECT_EQ(lines[102], dir / "d_stacked.json" + ": and 399 more problems");
+    EXPECT_EQ(lines[103], dir / "e_overlap.json" + ": polygons[0] and polygons[1] overlap");
+    // The count covers the problems left out of the listing.
+    EXPECT_EQ(run.err, "502 problems\n");
+}
+
+TEST(HostileLevelFiles, TheHelpStatesTheLimits) {
+    TempFolder dir;
+    const ToolRun check = RunLevels("check --help", dir);
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_NE(check.out.find(LevelLimits::Describe()), std::string::npos) << check.out;
+    const ToolRun render = RunLevels("render --help", dir);
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_NE(render.out.find(LevelLimits::Describe()), std::string::npos) << render.out;
+    EXPECT_NE(render.out.find("16 to 8192"), std::string::npos) << render.out;
+}
+
+TEST(HostileLevelFiles, RenderKeepsToTheLimitsOfTheCheck) {
+    TempFolder dir;
+    const std::string png = dir / "out.png";
+    for (const Hostile& h : HostileFiles()) {
+        if (h.kind == nullptr || std::string(h.kind) != "limit") continue;
+        const std::string path = dir / h.file;
+        Write(path, h.text);
+        EXPECT_EQ(LevelTools::RunRenderCommand({"render", path, "--out", png, "--size", "64"}), 1) << h.file;
+        EXPECT_FALSE(std::filesystem::exists(png)) << h.file;
+    }
+    // Up to the limit the board and its 4095 grid lines are drawn.
+    Write(dir / "largest.json", Level(4096, {Rectangle(0, 0, 4096, 4096)}));
+    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "largest.json", "--out", png, "--size", "64"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "largest.json", "--out", png, "--size", "8193"}), 2);
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit
