@@ -200,6 +200,7 @@ void PackListItem::Setup(PackInfo& packInfo) {
     GameManager* gm = GameManager::Instance();
     SetText(nameText, packInfo.packName);
     SetText(descriptionText, packInfo.packDescription);
+    if (pictureImage && packPicture) pictureImage->SetTexture(packPicture(packInfo.packId));
     const bool locked = gm && gm->IsPackLocked(packInfo);
     SetShown(lockedContainer, locked);
     if (progressBarContainer) progressBarContainer->GetObject().SetActive(!locked);

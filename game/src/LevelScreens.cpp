@@ -131,6 +131,10 @@ void GameScreen::OnDestroy() {
 void GameScreen::SetupBoard() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gameArea || !gm->ActiveLevelData() || !gm->ActiveLevelSaveData()) return;
+    if (gm->ActivePackInfo()) {
+        auto picture = packTextures.find(gm->ActivePackInfo()->packId);
+        if (picture != packTextures.end() && picture->second) gameArea->polygonTextures = {picture->second};
+    }
     gameArea->SetupLevel(*gm->ActiveLevelData(), *gm->ActiveLevelSaveData());
 }
 

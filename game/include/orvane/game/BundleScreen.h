@@ -3,6 +3,7 @@
 // and a horizontal slide; its pack items, the coin-unlock popup and the top bar's header.
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "orvane/core/ObjectPool.h"
 #include "orvane/core/Popup.h"
 #include "orvane/core/Screen.h"
+#include "orvane/engine/Texture.h"
 #include "orvane/engine/Ui.h"
 #include "orvane/ui/ClickableListItem.h"
 #include "orvane/ui/ProgressBar.h"
@@ -77,8 +79,9 @@ public:
     Object* starsLockedContainer = nullptr;
     Text* coinsUnlockAmountText = nullptr;
     Text* starsUnlockAmountText = nullptr;
-    // Optional: the pack's board picture on the card (a texture per pack id, set by the scene).
+    // Optional: the pack's board picture on the card, looked up by pack id.
     Image* pictureImage = nullptr;
+    std::function<TexturePtr(const std::string& packId)> packPicture;
 
     PackListItem() = default;
     void RemapReferences(const CloneMap& m) override;

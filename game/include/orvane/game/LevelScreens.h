@@ -1,11 +1,13 @@
 #pragma once
 // The level list of a pack, the game screen around the play board, and the home screen.
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "orvane/core/DataList.h"
 #include "orvane/core/Screen.h"
+#include "orvane/engine/Texture.h"
 #include "orvane/engine/Ui.h"
 #include "orvane/game/LevelData.h"
 #include "orvane/ui/RecyclableListHandler.h"
@@ -70,6 +72,8 @@ class GameScreen : public Screen {
 public:
     GameArea* gameArea = nullptr;
     Text* hintCostText = nullptr;
+    // The board picture of each pack; a pack without one keeps the game area's textures.
+    std::map<std::string, TexturePtr> packTextures;
 
     GameScreen() = default;
     void RemapReferences(const CloneMap& m) override;
