@@ -176,6 +176,7 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
             s.Float("gridLineThickness", a.gridLineThickness);
             s.Int("polygonsInRow", a.polygonsInRow);
             s.Bool("polygonsFitCell", a.polygonsFitCell);
+            s.Bool("keepTrayPiecesInsideCells", a.keepTrayPiecesInsideCells);
             s.Float("polygonGhostAlpha", a.polygonGhostAlpha);
             s.Colors("polygonColors", a.polygonColors);
             s.Strings("polygonTextures", a.polygonTextures);
@@ -229,6 +230,7 @@ void Apply(const GameAreaSettings& s, GameArea& area) {
     Set(s.gridLineThickness, area.gridLineThickness);
     Set(s.polygonsInRow, area.polygonsInRow);
     Set(s.polygonsFitCell, area.polygonsFitCell);
+    Set(s.keepTrayPiecesInsideCells, area.keepTrayPiecesInsideCells);
     Set(s.polygonGhostAlpha, area.polygonGhostAlpha);
     Set(s.polygonColors, area.polygonColors);
     Set(s.hintMinAlpha, area.hintMinAlpha);

@@ -22,7 +22,7 @@ struct GameManagerSettings {
 
 struct GameAreaSettings {
     std::optional<float> spaceBetweenContainers, gridLineThickness, polygonGhostAlpha, hintMinAlpha, hintMaxAlpha, hintAnimDuration;
-    std::optional<bool> showGridLines, polygonsFitCell;
+    std::optional<bool> showGridLines, polygonsFitCell, keepTrayPiecesInsideCells;
     std::optional<std::int32_t> polygonsInRow;
     std::optional<Color> gridLineColor;
     std::optional<std::vector<Color>> polygonColors;

@@ -368,6 +368,7 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     area.gridLineColor = Color(1, 1, 1, 0.28f);
     area.gridLineThickness = 3;
     area.polygonGhostAlpha = 0.35f;
+    area.keepTrayPiecesInsideCells = true;
     area.polygonColors = DefaultPolygonColors();
     area.polygonTextures = {ui::LoadTexture("textures/first_steps.png")};
     if (!area.polygonTextures.front()) area.polygonTextures = {Texture::White()};

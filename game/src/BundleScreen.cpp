@@ -200,7 +200,11 @@ void PackListItem::Setup(PackInfo& packInfo) {
     GameManager* gm = GameManager::Instance();
     SetText(nameText, packInfo.packName);
     SetText(descriptionText, packInfo.packDescription);
-    if (pictureImage && packPicture) pictureImage->SetTexture(packPicture(packInfo.packId));
+    if (pictureImage && packPicture) {
+        TexturePtr picture = packPicture(packInfo.packId);
+        pictureImage->SetEnabled(picture != nullptr);
+        pictureImage->SetTexture(std::move(picture));
+    }
     const bool locked = gm && gm->IsPackLocked(packInfo);
     SetShown(lockedContainer, locked);
     if (progressBarContainer) progressBarContainer->GetObject().SetActive(!locked);

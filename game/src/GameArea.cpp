@@ -26,6 +26,7 @@ GameArea::GameArea(const GameArea& o)
       gridLineThickness(o.gridLineThickness),
       polygonsInRow(o.polygonsInRow),
       polygonsFitCell(o.polygonsFitCell),
+      keepTrayPiecesInsideCells(o.keepTrayPiecesInsideCells),
       polygonGhostAlpha(o.polygonGhostAlpha),
       polygonColors(o.polygonColors),
       polygonTextures(o.polygonTextures),
@@ -185,7 +186,10 @@ void GameArea::PlaceInTray() {
         marker.SetParent(&polygonContainer->GetObject(), false);
         piece.polygonContainerMarker = &marker;
         if (!piece.polygonImage) continue;
-        const float f = FitFactor(polygonContainer->cellSize, piece.polygonImage->Transform().Size());
+        const Vector2 pieceSize = piece.polygonImage->Transform().Size();
+        float f = FitFactor(polygonContainer->cellSize, pieceSize);
+        if (keepTrayPiecesInsideCells && pieceSize.x > 0 && pieceSize.y > 0)
+            f = std::min({f, polygonContainer->cellSize.x / pieceSize.x, polygonContainer->cellSize.y / pieceSize.y});
         if (polygonsFitCell) marker.Transform().localScale = Vector3(f, f, 1);
         else polygonContainerScale_ = std::min(polygonContainerScale_, f);
     }

@@ -129,6 +129,21 @@ TEST_F(GameAreaTest, BoardOnTopTrayBelowPiecesTintedInTurnAndFittedToTheirCells)
     }
 }
 
+TEST_F(GameAreaTest, TrayPiecesCanBeKeptInsideTheirCells) {
+    Board b(data.Path());
+    b.area->keepTrayPiecesInsideCells = true;
+    b.area->polygonsInRow = 1;  // one column of three rows: cells wider than tall
+    b.Start(0);
+    const Vector2 cell = b.area->polygonContainer->cellSize;
+    for (int i = 0; i < 3; ++i) {
+        const float f = b.Piece(i).polygonContainerMarker->Transform().localScale.x;
+        const Vector2 piece = b.Piece(i).polygonImage->Transform().Size();
+        EXPECT_LE(piece.x * f, cell.x + 0.01f) << i;
+        EXPECT_LE(piece.y * f, cell.y + 0.01f) << i;
+        EXPECT_LE(f, GameArea::FitFactor(cell, piece)) << i;
+    }
+}
+
 TEST_F(GameAreaTest, ADragFromTheTrayLandsThePieceWithTheGhostShowingTheCell) {
     Board b(data.Path());
     b.Start(0);

@@ -46,6 +46,9 @@ public:
     float gridLineThickness = 4;
     std::int32_t polygonsInRow = 5;
     bool polygonsFitCell = true;
+    // Shrinks a tray piece further where its fit factor leaves it wider or taller than its cell, so
+    // tray pieces never overlap one another.
+    bool keepTrayPiecesInsideCells = false;
     float polygonGhostAlpha = 0.5f;
     std::vector<Color> polygonColors;
     std::vector<TexturePtr> polygonTextures;
