@@ -95,8 +95,12 @@ void GameArea::LayoutContainers() {
 
 void GameArea::Clear() {
     if (pool_) pool_->ReturnAllObjectsToPool();
+    // Out of the tray's layout now; the objects go at the end of the frame.
     for (PolygonObject& p : polygonObjects_)
-        if (p.polygonContainerMarker) p.polygonContainerMarker->Destroy();
+        if (p.polygonContainerMarker) {
+            p.polygonContainerMarker->SetActive(false);
+            p.polygonContainerMarker->Destroy();
+        }
     for (PolygonObject& p : hintPolygonObjects_)
         if (p.polygonImage) UIAnimation::DestroyAllAnimations(p.polygonImage->GetObject());
     polygonObjects_.clear();
