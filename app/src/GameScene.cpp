@@ -394,12 +394,9 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
                                              .position = {th.grid, 0}, .size = {400, th.buttonHeight}, .label = "Reset", .icon = "icons/reset.png",
                                              .style = ui::ButtonStyle::Secondary});
     reset.onClick.Add([&screen] { screen.OnResetClicked(); });
-    if (auto bundles = LoadCatalogueAsset(); bundles) {
-        for (BundleInfo& bundle : *bundles)
-            for (auto& pack : bundle.packInfos)
-                if (TexturePtr t = ui::LoadTexture("textures/" + pack->packId + ".png")) screen.packTextures[pack->packId] = t;
-    }
-    if (config.gameArea.polygonTextures) screen.packTextures.clear();  // the settings file chose the pictures
+    // Each pack's own picture, unless the settings file chose the pictures.
+    if (!config.gameArea.polygonTextures)
+        screen.packTexture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
     return {&screen, &area};
 }
 

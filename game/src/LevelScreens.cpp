@@ -131,10 +131,8 @@ void GameScreen::OnDestroy() {
 void GameScreen::SetupBoard() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gameArea || !gm->ActiveLevelData() || !gm->ActiveLevelSaveData()) return;
-    if (gm->ActivePackInfo()) {
-        auto picture = packTextures.find(gm->ActivePackInfo()->packId);
-        if (picture != packTextures.end() && picture->second) gameArea->polygonTextures = {picture->second};
-    }
+    if (gm->ActivePackInfo() && packTexture)
+        if (TexturePtr picture = packTexture(gm->ActivePackInfo()->packId)) gameArea->polygonTextures = {std::move(picture)};
     gameArea->SetupLevel(*gm->ActiveLevelData(), *gm->ActiveLevelSaveData());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level list of a pack, the game screen around the play board, and the home screen.
 
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,8 +72,9 @@ class GameScreen : public Screen {
 public:
     GameArea* gameArea = nullptr;
     Text* hintCostText = nullptr;
-    // The board picture of each pack; a pack without one keeps the game area's textures.
-    std::map<std::string, TexturePtr> packTextures;
+    // The board picture of a pack, loaded when its first level starts; none keeps the game area's
+    // textures.
+    std::function<TexturePtr(const std::string& packId)> packTexture;
 
     GameScreen() = default;
     void RemapReferences(const CloneMap& m) override;
