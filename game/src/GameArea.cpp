@@ -166,7 +166,11 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
     Clear();
     const std::int32_t gridSize = std::max(levelData.GridSize(), 1);
     polygonScale_ = boardContainer->Size().x / static_cast<float>(gridSize);
-    if (gridImage_) gridImage_->SetGridSize(levelData.GridSize());
+    if (gridImage_) {
+        UIAnimation::DestroyAllAnimations(gridImage_->GetObject());
+        gridImage_->SetColor(gridLineColor);
+        gridImage_->SetGridSize(levelData.GridSize());
+    }
     const std::size_t pieces = levelData.PolygonDatas().size();
     LayoutTray(pieces);
     polygonObjects_.reserve(pieces);
@@ -255,6 +259,15 @@ void GameArea::DisplayHint(std::int32_t polygonIndex) {
 
 void GameArea::OnActiveLevelCompleted(const std::string& /*eventId*/, const DataList& /*data*/) {
     activeLevelData_ = nullptr;
+    // The picture is whole: the grid lines fade away from it.
+    if (gridImage_) {
+        Color clear = gridImage_->GetColor();
+        clear.a = 0;
+        if (UIAnimation* fade = UIAnimation::Color(*gridImage_, gridImage_->GetColor(), clear, kGridFadeDuration)) {
+            fade->style = UIAnimation::Style::EaseOut;
+            fade->Play();
+        }
+    }
 }
 
 Vector2 GameArea::BoardLocalToGrid(Vector2 local) const {

@@ -231,12 +231,16 @@ TEST_F(GameAreaTest, TheLastPieceCompletesTheLevelWithinItsReleaseAndLaterPresse
     for (int i = 0; i < 3; ++i) b.Drag(b.area->MarkerScreenPoint(i), b.area->SolutionScreenPoint(i));
     EXPECT_EQ(b.area->ActiveLevelData(), nullptr);
     EXPECT_TRUE(b.g.gm->IsLevelCompleted(b.Level(0)));
+    b.g.Frames(40);  // the grid lines fade from the whole picture, and come back with the next level
+    EXPECT_NEAR(b.area->Grid()->GetColor().a, 0, 1e-3);
     EXPECT_EQ(b.g.PopupOf("level_complete").shownWith.size(), 1u);
     Vector2 boardCorners[4];
     b.area->boardContainer->GetWorldCorners(boardCorners);
     b.g.E().PointerDown((boardCorners[0] + boardCorners[2]) * 0.5f);
     b.g.Frames(1);
     EXPECT_FALSE(b.area->IsPointerActive());
+    b.Start(1);
+    EXPECT_EQ(b.area->Grid()->GetColor(), b.area->gridLineColor);
 }
 
 TEST_F(GameAreaTest, SavedPiecesAndHintsComeBackAndEachHintCallAddsAPulsingCopy) {

@@ -59,6 +59,8 @@ public:
     // Sound played when a piece lands on the board; empty plays none.
     std::string placedSoundId = "click";
 
+    static constexpr float kGridFadeDuration = 0.35f;
+
     GameArea() = default;
     void RemapReferences(const CloneMap& m) override;
 
