@@ -1,5 +1,7 @@
 #include "GameScene.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "Autoplay.h"
@@ -431,7 +433,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     Object& coinLayer = ui::Fill(root, "coin_layer");
 
     Hud hud = BuildHud(hudLayer, th);
-    currencies.currencyInfos = {{"coins", 200, {false, CounterText(*hud.coins)}}, {"stars", 0, {true, CounterText(*hud.stars)}}};
+    currencies.currencyInfos = {{"coins", 200, {false, CounterText(*hud.coins)}}, {"stars", 0, {false, nullptr}}};
 
     MainParts main = BuildMain(screensRoot, th);
     BundleScreen& bundles = BuildBundles(screensRoot, templates, gm, th);
@@ -467,10 +469,14 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     // Counters show the loaded amounts from the first frame.
     hud.coins->SetValueImmediate(currencies.GetAmount("coins"));
     hud.stars->SetValueImmediate(currencies.GetAmount("stars"));
+    // Stars count up when earned. Coins that are won fly to the counter, which counts up coin by coin
+    // through the currency text; coins spent show at once.
     currencies.AddCurrencyChangedListener([coins = hud.coins, stars = hud.stars](const std::string& id) {
         CurrencyManager* c = CurrencyManager::Instance();
         if (!c) return;
-        if (id == "stars") stars->SetValue(c->GetAmount("stars"));
+        const std::int32_t amount = c->GetAmount(id);
+        if (id == "stars") stars->SetValue(amount);
+        if (id == "coins" && coins->text && amount < std::atoi(coins->text->GetText().c_str())) coins->SetValueImmediate(amount);
     });
 }
 
