@@ -16,7 +16,7 @@ struct AppOptions {
     int frames = 0;
     int width = 540;
     int height = 960;
-    std::string scene = "sample";
+    std::string scene = "game";
 };
 
 // Parses argv; on --help or a bad flag prints and sets exitCode (0 for help). True to go on.

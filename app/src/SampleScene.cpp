@@ -1,82 +1,38 @@
-// The framework showcase: two screens with swipe and fade transitions and a back button, a popup
-// that zooms in, a recycling list of a thousand rows, a progress bar, the settings popup with its
-// toggles and a textured board of pieces with grid lines. "sample_tour" is the same scene playing
-// itself through real pointer events, for screenshots and smoke runs.
+// The framework showcase: screens with swipe and fade transitions and back buttons, a popup that
+// zooms in, a recycling list of a thousand rows, a progress bar with counters that count up, the
+// settings popup with its toggles, a textured board of pieces with grid lines, and the UI kit
+// screen. "sample_tour" is the same scene playing itself through real pointer events, for
+// screenshots and smoke runs.
 
 #include "SampleScene.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "orvane/core/ObjectPool.h"
+#include "KitScreen.h"
 #include "orvane/core/PopupManager.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/core/ScreenManager.h"
 #include "orvane/core/SoundManager.h"
 #include "orvane/core/SoundSynth.h"
-#include "orvane/core/UIAnimation.h"
 #include "orvane/engine/Engine.h"
-#include "orvane/engine/Graphic.h"
 #include "orvane/engine/Log.h"
-#include "orvane/engine/Ui.h"
 #include "orvane/game/GridImage.h"
 #include "orvane/game/PolygonImage.h"
+#include "orvane/ui/Build.h"
 #include "orvane/ui/ColorUtils.h"
-#include "orvane/ui/ProgressBar.h"
 #include "orvane/ui/RecyclableListHandler.h"
+#include "orvane/ui/RowLayout.h"
 #include "orvane/ui/SettingsPopup.h"
 
 namespace Orvane::Shardfit {
 namespace {
 
 constexpr int kListRows = 1000;
-const Color kInk{0.93f, 0.94f, 0.98f, 1};
-const Color kAccent{1, 0.78f, 0.35f, 1};
-const Color kCard{0.17f, 0.19f, 0.26f, 1};
-const Color kButton{0.95f, 0.55f, 0.2f, 1};
 
-// ---------------------------------------------------------------- building blocks
-
-Object& MakeRect(Scene& s, const std::string& name, Object* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                 Vector2 size) {
-    Object& o = s.CreateObject(name, parent);
-    auto& t = o.Transform();
-    t.anchorMin = anchorMin;
-    t.anchorMax = anchorMax;
-    t.anchoredPosition = pos;
-    t.sizeDelta = size;
-    return o;
-}
-
-Object& Stretched(Scene& s, const std::string& name, Object* parent) {
-    return MakeRect(s, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-Text& AddText(Object& o, const std::string& text, int size, Color colour, TextAnchor align = TextAnchor::MiddleCenter) {
-    auto& t = o.AddComponent<Text>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.SetColor(colour);
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
-}
-
-Text& Label(Scene& s, Object* parent, const std::string& name, const std::string& text, int size, Color colour,
-            Vector2 anchor, Vector2 pos, Vector2 box, TextAnchor align = TextAnchor::MiddleCenter) {
-    return AddText(MakeRect(s, name, parent, anchor, anchor, pos, box), text, size, colour, align);
-}
-
-Button& MakeButton(Scene& s, Object* parent, const std::string& name, const std::string& label, Vector2 anchor, Vector2 pos,
-                   Vector2 size = {300, 130}, Color colour = kButton, int fontSize = 50) {
-    Object& b = MakeRect(s, name, parent, anchor, anchor, pos, size);
-    b.AddComponent<Panel>().SetColor(colour);
-    auto& button = b.AddComponent<Button>();
-    b.AddComponent<ButtonSound>().soundId = "click";
-    AddText(Stretched(s, "label", &b), label, fontSize, Color::White()).bold = true;
-    return button;
+void PlaySound(const std::string& id) {
+    if (SoundManager::Exists()) SoundManager::Instance()->Play(id);
 }
 
 // ---------------------------------------------------------------- components of the showcase
@@ -97,26 +53,26 @@ private:
     Vector2 offset_;
 };
 
-// One row of the long list: a coloured bar with its number.
+// One row of the long list: a card with a coloured swatch, its number and a note.
 class ShowcaseRow : public RecyclableListItem<int> {
     ORVANE_COMPONENT(ShowcaseRow)
 public:
     Text* label = nullptr;
     Text* detail = nullptr;
-    Panel* background = nullptr;
+    Graphic* swatch = nullptr;
     ShowcaseRow() = default;
-    ShowcaseRow(const ShowcaseRow& o) : RecyclableListItem<int>(o), label(o.label), detail(o.detail), background(o.background) {}
+    ShowcaseRow(const ShowcaseRow& o) : RecyclableListItem<int>(o), label(o.label), detail(o.detail), swatch(o.swatch) {}
     void RemapReferences(const CloneMap& m) override {
         m.Remap(label);
         m.Remap(detail);
-        m.Remap(background);
+        m.Remap(swatch);
     }
     void Initialize(const int&) override { ++made; }
     void Setup(const int& n) override {
         const int number = n + 1;
         label->SetText("Row " + std::to_string(number));
         detail->SetText(number % 7 == 0 ? "a seventh" : (number % 2 ? "odd" : "even"));
-        background->SetColor(HsvToColor(static_cast<float>(n) / 60.f, 0.45f, 0.62f));
+        swatch->SetColor(HsvToColor(static_cast<float>(n) / 60.f, 0.5f, 0.95f));
     }
     void Removed() override {}
     static inline int made = 0;
@@ -146,7 +102,7 @@ protected:
         list_->OnListItemClicked = [this](const int& n) {
             selection->SetText("Tapped row " + std::to_string(n + 1));
             Log::Info("[Sample] Row " + std::to_string(n + 1) + " tapped");
-            if (SoundManager::Exists()) SoundManager::Instance()->Play("coin");
+            PlaySound("coin");
         };
         list_->Setup();
     }
@@ -155,32 +111,48 @@ private:
     std::unique_ptr<RecyclableListHandler<int>> list_;
 };
 
-// Steps a progress bar toward a coin reward.
+// Steps a progress bar toward a reward; every level pays coins and a full bar a star.
 class ProgressDemo : public Component {
     ORVANE_COMPONENT(ProgressDemo)
 public:
     ProgressBar* bar = nullptr;
     Text* caption = nullptr;
+    Text* fraction = nullptr;
+    NumberCounter* coins = nullptr;
+    NumberCounter* stars = nullptr;
     ProgressDemo() = default;
-    ProgressDemo(const ProgressDemo& o) : Component(o), bar(o.bar), caption(o.caption) {}
+    ProgressDemo(const ProgressDemo& o)
+        : Component(o), bar(o.bar), caption(o.caption), fraction(o.fraction), coins(o.coins), stars(o.stars) {}
     void RemapReferences(const CloneMap& m) override {
         m.Remap(bar);
         m.Remap(caption);
+        m.Remap(fraction);
+        m.Remap(coins);
+        m.Remap(stars);
     }
     void Advance() {
         int next = (step_ + 1) % (kSteps + 1);
         bar->SetProgressAnimated(Fraction(step_), Fraction(next), 0.6f, 0);
         step_ = next;
-        caption->SetText(std::to_string(step_) + " of " + std::to_string(kSteps) + " levels to the next reward");
-        if (SoundManager::Exists()) SoundManager::Instance()->Play(step_ == kSteps ? "coins_rewarded" : "coin");
+        Describe();
+        coins->SetValue(coins->Value() + 25);
+        if (step_ == kSteps) stars->SetValue(stars->Value() + 1);
+        PlaySound(step_ == kSteps ? "coins_rewarded" : "coin");
     }
 
 protected:
-    void Start() override { bar->SetProgress(Fraction(step_)); }
+    void Start() override {
+        bar->SetProgress(Fraction(step_));
+        Describe();
+    }
 
 private:
     static constexpr int kSteps = 5;
     static float Fraction(int s) { return static_cast<float>(s) / static_cast<float>(kSteps); }
+    void Describe() {
+        caption->SetText(step_ == kSteps ? "Reward reached!" : "Next reward");
+        fraction->SetText(std::to_string(step_) + "/" + std::to_string(kSteps));
+    }
     int step_ = 1;
 };
 
@@ -203,7 +175,7 @@ protected:
 private:
     static Routine Tap(Object* o, const char* what) {
         Log::Info(std::string("[Tour] ") + what);
-        Vector2 p = o->Transform().Position();
+        Vector2 p = o->Transform().WorldRect().center();
         Engine::Current()->PointerDown(p);
         co_await NextFrame();
         Engine::Current()->PointerUp(p);
@@ -218,7 +190,7 @@ private:
         StartRoutine(Tap(stops[2], "page to the list"));  // t = 4 s
         co_await WaitSeconds(1.5f);
         Log::Info("[Tour] scroll the list");  // t = 5.5 s
-        Vector2 p = scroll->Transform().Position();
+        Vector2 p = scroll->Transform().WorldRect().center();
         Engine& e = *Engine::Current();
         e.PointerDown(p);
         co_await NextFrame();
@@ -241,6 +213,20 @@ private:
     }
 };
 
+// Pages to a screen once the screen manager has shown the home screen ("sample_kit").
+class OpenScreen : public Component {
+    ORVANE_COMPONENT(OpenScreen)
+public:
+    std::string screenId;
+    OpenScreen() = default;
+    OpenScreen(const OpenScreen& o) : Component(o), screenId(o.screenId) {}
+
+protected:
+    void Start() override {
+        if (ScreenManager* sm = ScreenManager::Instance()) sm->Show(screenId);
+    }
+};
+
 // ---------------------------------------------------------------- the board of pieces
 
 TriangleData Tri(Vector2 a, Vector2 b, Vector2 c) { return TriangleData(a, b, c); }
@@ -256,227 +242,392 @@ std::vector<PolygonData> SamplePieces() {
     };
 }
 
-void BuildBoard(Scene& s, Object& parent) {
-    const float boardSize = 640;
+void BuildBoard(Object& parent, const Theme& theme, float boardSize) {
     const int gridSize = 4;
     const float scale = boardSize / gridSize;
-    Object& board = MakeRect(s, "board", &parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {boardSize, boardSize});
-    board.AddComponent<Panel>().SetColor({0.1f, 0.11f, 0.15f, 1});
+    // A dark well the pieces sit in.
+    ui::MakePanel({.name = "board_well",
+                   .parent = &parent,
+                   .position = {0, 0},
+                   .size = {boardSize + 2 * theme.grid, boardSize + 2 * theme.grid},
+                   .color = Shade(theme.background, 0.7f),
+                   .radius = theme.buttonRadius,
+                   .raycastTarget = false});
+    Object& board = ui::MakeRect({.name = "board", .parent = &parent, .size = {boardSize, boardSize}});
+    const float lift = boardSize / 640;
     TexturePtr picture = MakeBoardPicture(512);
     auto pieces = SamplePieces();
     const int n = static_cast<int>(pieces.size());
     for (int i = 0; i < n; ++i) {
         const PolygonData& piece = pieces[static_cast<std::size_t>(i)];
-        Object& o = MakeRect(s, "piece_" + std::to_string(i), &board, {0, 0}, {0, 0}, {piece.gridBounds.x * scale, piece.gridBounds.y * scale}, {});
-        o.Transform().pivot = {0, 0};
+        Object& o = ui::MakeRect({.name = "piece_" + std::to_string(i),
+                                  .parent = &board,
+                                  .anchor = Vector2{0, 0},
+                                  .pivot = {0, 0},
+                                  .position = {piece.gridBounds.x * scale, piece.gridBounds.y * scale}});
         auto& image = o.AddComponent<PolygonImage>();
         image.SetTexture(picture);
         image.SetColor(PieceTint(i, n));
         image.Setup(piece, scale, boardSize);
         if (i == n - 1) {
             // One piece lifted off its place: it carries its part of the picture wherever it goes.
-            o.Transform().anchoredPosition += Vector2{95, -30};
+            o.Transform().anchoredPosition += Vector2{95, -30} * lift;
             o.AddComponent<Draggable>();
         }
     }
-    Object& grid = Stretched(s, "grid", &board);
+    Object& grid = ui::Fill(board, "grid");
     auto& g = grid.AddComponent<GridImage>();
     g.SetColor({0.02f, 0.02f, 0.05f, 0.6f});
     g.SetGridSize(gridSize);
     g.SetThickness(5);
     g.raycastTarget = false;
-    grid.SetAsFirstSibling();
     grid.SetSiblingIndex(n);  // over the pieces in place, under the lifted one
+}
+
+// ---------------------------------------------------------------- screens
+
+struct MainScreen {
+    Screen* screen;
+    PressableButton* popup;
+    PressableButton* settings;
+    PressableButton* list;
+    PressableButton* kit;
+};
+
+MainScreen BuildMainScreen(Object& screens, const Theme& theme) {
+    ui::ScreenFrame frame = ui::MakeScreenFrame({.name = "screen_main", .parent = &screens, .id = "main", .title = "Shardfit"});
+    ui::SetTransitions(*frame.screen, TransitionInfo::Type::Swipe, 0.45f);
+    MainScreen m{frame.screen, nullptr, nullptr, nullptr, nullptr};
+    Object& body = *frame.body;
+
+    m.settings = &ui::MakeButton({.name = "settings_button",
+                                  .parent = frame.topBar,
+                                  .anchor = Vector2{0, 0.5f},
+                                  .pivot = {0, 0.5f},
+                                  .label = "\u2699",
+                                  .icon = "icons/settings.png",
+                                  .style = ui::ButtonStyle::Round});
+    NumberCounter& stars = ui::MakeCounter({.name = "stars", .parent = frame.topRight, .icon = "icons/star.png", .value = 7});
+    NumberCounter& coins = ui::MakeCounter({.name = "coins", .parent = frame.topRight, .icon = "icons/coin.png", .value = 120});
+
+    const float pad = theme.grid * 3;
+    // From the bottom: the actions, the hint, the progress card; the board's card takes the rest.
+    const float actionsTop = theme.buttonHeight + theme.grid * 2;
+    const float hintTop = actionsTop + 56 + theme.grid;
+    const float progressHeight = 240;
+    const float boardBottom = hintTop + progressHeight + theme.grid * 2;
+    Object& boardCard = ui::MakePanel({.name = "board_card",
+                                       .parent = &body,
+                                       .anchorMin = {0, 0},
+                                       .anchorMax = {1, 1},
+                                       .position = {0, boardBottom * 0.5f},
+                                       .size = {0, -boardBottom},
+                                       .shadow = true});
+    ui::MakeText({.name = "pack",
+                  .parent = &boardCard,
+                  .anchorMin = {0, 1},
+                  .anchorMax = {1, 1},
+                  .pivot = {0.5f, 1},
+                  .position = {0, -pad},
+                  .size = {-2 * pad, 64},
+                  .text = "First Steps",
+                  .role = TextRole::Title,
+                  .bold = true,
+                  .align = TextAnchor::MiddleLeft});
+    ui::MakeText({.name = "level",
+                  .parent = &boardCard,
+                  .anchorMin = {0, 1},
+                  .anchorMax = {1, 1},
+                  .pivot = {0.5f, 1},
+                  .position = {0, -pad},
+                  .size = {-2 * pad, 64},
+                  .text = "Level 3",
+                  .bold = true,
+                  .color = theme.accent,
+                  .align = TextAnchor::MiddleRight});
+    Object& boardSlot = ui::MakeRect({.name = "board_slot", .parent = &boardCard, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {0, -10}, .size = {0, -204}});
+    BuildBoard(boardSlot, theme, 800);
+    ui::MakeText({.name = "subtitle",
+                  .parent = &boardCard,
+                  .anchorMin = {0, 0},
+                  .anchorMax = {1, 0},
+                  .pivot = {0.5f, 0},
+                  .position = {0, pad * 0.75f},
+                  .size = {-2 * pad, 56},
+                  .text = "Drag the lifted shard: it carries its picture.",
+                  .role = TextRole::Caption,
+                  .color = theme.mutedText});
+
+    Object& progressCard = ui::MakePanel({.name = "progress_card",
+                                          .parent = &body,
+                                          .anchorMin = {0, 0},
+                                          .anchorMax = {1, 0},
+                                          .pivot = {0.5f, 0},
+                                          .position = {0, hintTop + theme.grid},
+                                          .size = {0, progressHeight},
+                                          .shadow = true});
+    Text& caption = ui::MakeText({.name = "caption",
+                                  .parent = &progressCard,
+                                  .anchor = Vector2{0, 1},
+                                  .pivot = {0, 1},
+                                  .position = {pad, -pad},
+                                  .size = {400, 56},
+                                  .text = "Next reward",
+                                  .bold = true,
+                                  .align = TextAnchor::MiddleLeft});
+    Text& fraction = ui::MakeText({.name = "fraction",
+                                   .parent = &progressCard,
+                                   .anchor = Vector2{0, 1},
+                                   .pivot = {1, 1},
+                                   .position = {pad + 520, -pad},
+                                   .size = {160, 56},
+                                   .text = "1/5",
+                                   .bold = true,
+                                   .color = theme.accent,
+                                   .align = TextAnchor::MiddleRight});
+    ProgressBar& bar = ui::MakeProgressBar({.name = "bar",
+                                            .parent = &progressCard,
+                                            .anchor = Vector2{0, 0},
+                                            .pivot = {0, 0},
+                                            .position = {pad, pad + 24},
+                                            .size = {520, 36}});
+    auto& progress = progressCard.AddComponent<ProgressDemo>();
+    progress.bar = &bar;
+    progress.caption = &caption;
+    progress.fraction = &fraction;
+    progress.coins = &coins;
+    progress.stars = &stars;
+    ui::MakeButton({.name = "advance_button",
+                    .parent = &progressCard,
+                    .anchor = Vector2{1, 0.5f},
+                    .pivot = {1, 0.5f},
+                    .position = {-pad, 0},
+                    .size = {336, theme.buttonHeight},
+                    .label = "Level done",
+                    .icon = "icons/tick.png",
+                    .style = ui::ButtonStyle::Success,
+                    .onClick = [&progress] { progress.Advance(); },
+                    .labelRole = TextRole::Body});
+
+    ui::MakeText({.name = "keys",
+                  .parent = &body,
+                  .anchorMin = {0, 0},
+                  .anchorMax = {1, 0},
+                  .pivot = {0.5f, 0},
+                  .position = {0, actionsTop},
+                  .size = {0, 56},
+                  .text = "The back key closes a popup, goes back, or quits here.",
+                  .role = TextRole::Caption,
+                  .color = theme.mutedText});
+    Object& row = ui::MakeRect(
+        {.name = "actions", .parent = &body, .anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, theme.buttonHeight}});
+    row.AddComponent<RowLayout>().spacing = theme.grid * 2;
+    const Vector2 third{(theme.referenceSize.x - 2 * theme.safeMargin - 4 * theme.grid) / 3, theme.buttonHeight};
+    m.list = &ui::MakeButton({.name = "list_button", .parent = &row, .size = third, .label = "List", .style = ui::ButtonStyle::Secondary});
+    m.kit = &ui::MakeButton({.name = "kit_button", .parent = &row, .size = third, .label = "UI kit", .style = ui::ButtonStyle::Secondary});
+    m.popup = &ui::MakeButton(
+        {.name = "popup_button", .parent = &row, .size = third, .label = "Play", .icon = "icons/play.png", .style = ui::ButtonStyle::Primary});
+    return m;
+}
+
+struct ListScreen {
+    Screen* screen;
+    PressableButton* back;
+    ScrollRect* scroll;
+};
+
+ListScreen BuildListScreen(Object& screens, Object& templates, const Theme& theme) {
+    ui::ScreenFrame frame =
+        ui::MakeScreenFrame({.name = "screen_list", .parent = &screens, .id = "list", .title = "1,000 rows", .backButton = true});
+    ui::SetTransitions(*frame.screen, TransitionInfo::Type::Fade, 0.35f, UIAnimation::Style::Linear);
+    Text& selection = ui::MakeText({.name = "selection",
+                                    .parent = frame.body,
+                                    .anchorMin = {0, 1},
+                                    .anchorMax = {1, 1},
+                                    .pivot = {0.5f, 1},
+                                    .size = {0, 64},
+                                    .text = "Only the rows in view hold an item. Tap one.",
+                                    .color = theme.mutedText});
+    ui::VerticalList list = ui::MakeVerticalList({.name = "scroll_view", .parent = frame.body, .position = {0, -44}, .size = {0, -88}});
+
+    // The row every pooled item is copied from, kept inactive out of sight.
+    Object& rowObject = ui::MakeRect({.name = "row", .parent = &templates, .size = {900, 128}});
+    rowObject.SetActive(false);
+    ui::MakePanel({.name = "background",
+                   .parent = &rowObject,
+                   .anchorMin = {0, 0},
+                   .anchorMax = {1, 1},
+                   .size = {0, -theme.grid},
+                   .color = theme.raised,
+                   .radius = theme.buttonRadius,
+                   .raycastTarget = false});
+    rowObject.AddComponent<Panel>().SetColor(Color::Clear());  // takes the taps across the whole row
+    rowObject.AddComponent<Button>();
+    auto& row = rowObject.AddComponent<ShowcaseRow>();
+    const float swatch = 56;
+    Object& swatchObject = ui::MakePanel({.name = "swatch",
+                                          .parent = &rowObject,
+                                          .anchor = Vector2{0, 0.5f},
+                                          .position = {theme.grid * 2 + swatch * 0.5f, 0},
+                                          .size = {swatch, swatch},
+                                          .radius = 16,
+                                          .raycastTarget = false});
+    row.swatch = swatchObject.GetComponent<RoundedRect>();
+    const float textLeft = theme.grid * 3 + swatch + theme.grid;
+    row.label = &ui::MakeText({.name = "label",
+                               .parent = &rowObject,
+                               .anchorMin = {0, 0},
+                               .anchorMax = {1, 1},
+                               .position = {textLeft * 0.5f, 0},
+                               .size = {-textLeft, 0},
+                               .text = "Row",
+                               .role = TextRole::Title,
+                               .bold = true,
+                               .align = TextAnchor::MiddleLeft});
+    row.detail = &ui::MakeText({.name = "detail",
+                                .parent = &rowObject,
+                                .anchorMin = {0, 0},
+                                .anchorMax = {1, 1},
+                                .position = {-theme.grid * 2, 0},
+                                .size = {-theme.grid * 4, 0},
+                                .text = "",
+                                .color = theme.mutedText,
+                                .align = TextAnchor::MiddleRight});
+    auto& owner = frame.root->AddComponent<ShowcaseList>();
+    owner.rowTemplate = &row;
+    owner.scroll = list.scroll;
+    owner.selection = &selection;
+    return {frame.screen, frame.back, list.scroll};
 }
 
 // ---------------------------------------------------------------- popups
 
-Object& PopupShell(Scene& s, Object& parent, const std::string& name, Vector2 panelSize, RectTransform*& container) {
-    Object& o = Stretched(s, name, &parent);
-    Object& dim = Stretched(s, "dim", &o);
-    dim.AddComponent<Panel>().SetColor({0, 0, 0, 0.6f});
-    Object& panel = MakeRect(s, "panel", &o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, panelSize);
-    panel.AddComponent<Panel>().SetColor({0.22f, 0.24f, 0.33f, 1});
-    container = &panel.Transform();
-    return o;
+struct HelloPopup {
+    Popup* popup;
+    PressableButton* close;
+};
+
+HelloPopup BuildHelloPopup(Object& popups, const Theme& theme) {
+    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_hello", .parent = &popups, .title = "Well done!", .size = {840, 720}});
+    frame.title->SetColor(theme.accent);
+    frame.title->fontSize = theme.displaySize;
+    Popup& hello = ui::AddPopup(frame, 0.4f);
+    // Three stars earned, the middle one raised.
+    for (int i = 0; i < 3; ++i) {
+        const float big = i == 1 ? 168.f : 136.f;
+        ui::MakeImage({.name = "star_" + std::to_string(i),
+                       .parent = frame.body,
+                       .anchor = Vector2{0.5f, 1},
+                       .position = {static_cast<float>(i - 1) * 176.f, i == 1 ? -96.f : -112.f},
+                       .size = {big, big},
+                       .asset = "icons/star.png"});
+    }
+    ui::MakeText({.name = "text",
+                  .parent = frame.body,
+                  .anchorMin = {0, 0},
+                  .anchorMax = {1, 0},
+                  .pivot = {0.5f, 0},
+                  .size = {0, 160},
+                  .text = "This popup zoomed in. The back key or Close takes it away.",
+                  .color = theme.mutedText,
+                  .wrap = true});
+    PressableButton& close = ui::MakeButton({.name = "close_button", .parent = frame.buttons, .size = {400, theme.buttonHeight}, .label = "Close"});
+    close.onClick.Add([&hello] { hello.HideWithAction("close"); });
+    return {&hello, &close};
 }
 
-ToggleSlider& MakeToggle(Scene& s, Object& parent, const std::string& name, const std::string& caption, float y) {
-    Label(s, &parent, name + "_caption", caption, 54, kInk, {0.5f, 0.5f}, {-140, y}, {360, 100}, TextAnchor::MiddleLeft);
-    Object& o = MakeRect(s, name, &parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {170, y}, {170, 80});
-    Panel& track = o.AddComponent<Panel>();
-    auto& toggle = o.AddComponent<ToggleSlider>();
-    toggle.track = &track;
-    toggle.knobTravel = 45;
-    Object& knob = MakeRect(s, "knob", &o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {66, 66});
-    knob.AddComponent<Panel>().raycastTarget = false;
-    toggle.knob = &knob.Transform();
-    return toggle;
+SettingsPopup& BuildSettingsPopup(Object& popups, const Theme& theme, PressableButton*& done) {
+    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_settings", .parent = &popups, .title = "Settings", .size = {800, 640}});
+    auto& settings = ui::AddPopup<SettingsPopup>(frame, 0.35f);
+    auto toggleRow = [&](const std::string& name, const std::string& caption, float y) {
+        Object& row = ui::MakePanel({.name = name + "_row",
+                                     .parent = frame.body,
+                                     .anchorMin = {0, 1},
+                                     .anchorMax = {1, 1},
+                                     .pivot = {0.5f, 1},
+                                     .position = {0, y},
+                                     .size = {0, 128},
+                                     .color = theme.raised,
+                                     .radius = theme.buttonRadius,
+                                     .raycastTarget = false});
+        ui::MakeText({.name = name + "_caption",
+                      .parent = &row,
+                      .anchorMin = {0, 0},
+                      .anchorMax = {1, 1},
+                      .position = {theme.grid * 2, 0},
+                      .size = {-theme.grid * 4, 0},
+                      .text = caption,
+                      .role = TextRole::Title,
+                      .bold = true,
+                      .align = TextAnchor::MiddleLeft});
+        return &ui::MakeToggle({.name = name, .parent = &row, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f}, .position = {-theme.grid * 2, 0}});
+    };
+    settings.musicToggle = toggleRow("music_toggle", "Music", 0);
+    settings.soundToggle = toggleRow("sound_toggle", "Sounds", -128 - theme.grid * 2);
+    done = &ui::MakeButton({.name = "done_button", .parent = frame.buttons, .size = {400, theme.buttonHeight}, .label = "Done"});
+    done->onClick.Add([&settings] { settings.Hide(false); });
+    return settings;
 }
 
 // ---------------------------------------------------------------- the scene
 
-void BuildShowcase(Scene& s, bool tour) {
-    Object& root = Stretched(s, "sample", nullptr);
-    root.AddComponent<Panel>().SetColor({0.09f, 0.1f, 0.14f, 1});
+void BuildShowcase(Scene& s, bool tour, bool startOnKit = false) {
+    const Theme& theme = DefaultTheme();
+    Object& root = ui::MakeRoot(s, "sample");
 
     // Managers wake once the scene data is in place, the save manager first.
-    Object& managers = MakeRect(s, "managers", &root, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    Object& managers = ui::MakeRect({.name = "managers", .parent = &root});
     managers.SetActive(false);
     managers.AddComponent<SaveManager>();
     auto& sounds = managers.AddComponent<SoundManager>();
     sounds.soundInfos = SoundSynth::DefaultSoundInfos();
     auto& popups = managers.AddComponent<PopupManager>();
     auto& screens = managers.AddComponent<ScreenManager>();
+    Object& templates = ui::MakeRect({.name = "templates", .parent = &root});
 
-    Object& screenRoot = Stretched(s, "screens", &root);
-
-    // The first screen: the board, the progress bar and the ways onward. Swipes.
-    Object& mainObject = Stretched(s, "screen_main", &screenRoot);
-    auto& mainScreen = mainObject.AddComponent<Screen>();
-    mainScreen.id = "main";
-    mainScreen.adjustForSafeArea = true;
-    for (TransitionInfo* t : {&mainScreen.showTransition, &mainScreen.hideTransition}) {
-        t->animate = true;
-        t->animationType = TransitionInfo::Type::Swipe;
-        t->animationDuration = 0.45f;
-        t->animationStyle = UIAnimation::Style::EaseOut;
-    }
-    Label(s, &mainObject, "title", "Shardfit framework", 86, kAccent, {0.5f, 1}, {0, -130}, {1000, 140}).bold = true;
-    Label(s, &mainObject, "subtitle", "Drag the lifted shard: it carries its part of the picture.", 38,
-          {0.75f, 0.8f, 0.9f, 1}, {0.5f, 1}, {0, -225}, {1000, 80});
-    Object& boardCard = MakeRect(s, "board_card", &mainObject, {0.5f, 1}, {0.5f, 1}, {0, -700}, {900, 860});
-    boardCard.AddComponent<Panel>().SetColor(kCard);
-    BuildBoard(s, boardCard);
-
-    Object& progressCard = MakeRect(s, "progress_card", &mainObject, {0.5f, 1}, {0.5f, 1}, {0, -1300}, {900, 260});
-    progressCard.AddComponent<Panel>().SetColor(kCard);
-    Text& caption = Label(s, &progressCard, "caption", "1 of 5 levels to the next reward", 40, kInk, {0.5f, 1}, {0, -50}, {820, 70});
-    Object& fill = MakeRect(s, "fill_area", &progressCard, {0.5f, 0.5f}, {0.5f, 0.5f}, {-120, -40}, {520, 46});
-    fill.AddComponent<Panel>().SetColor({0.08f, 0.09f, 0.12f, 1});
-    Object& barObject = MakeRect(s, "bar", &fill, {0, 0}, {0, 1}, {0, 0}, {46, 0});
-    barObject.Transform().pivot = {0, 0.5f};
-    barObject.AddComponent<Panel>().SetColor({0.35f, 0.85f, 0.5f, 1});
-    auto& bar = progressCard.AddComponent<ProgressBar>();
-    bar.barFillArea = &fill.Transform();
-    bar.bar = &barObject.Transform();
-    bar.minSize = 46;
-    auto& progress = progressCard.AddComponent<ProgressDemo>();
-    progress.bar = &bar;
-    progress.caption = &caption;
-    Button& advance = MakeButton(s, &progressCard, "advance_button", "Level done", {0.5f, 0.5f}, {300, -40}, {240, 100},
-                                 {0.3f, 0.6f, 0.95f, 1}, 38);
-    advance.onClick.Add([&progress] { progress.Advance(); });
-
-    Label(s, &mainObject, "keys", "The back key closes a popup, goes back, or quits here.", 34, {0.6f, 0.65f, 0.75f, 1},
-          {0.5f, 1}, {0, -1530}, {1000, 70});
-    Button& popupButton = MakeButton(s, &mainObject, "popup_button", "Popup", {0.5f, 0}, {-310, 200});
-    Button& settingsButton = MakeButton(s, &mainObject, "settings_button", "Settings", {0.5f, 0}, {0, 200});
-    Button& listButton = MakeButton(s, &mainObject, "list_button", "List", {0.5f, 0}, {310, 200});
-
-    // The second screen: a thousand rows with pooled items. Fades.
-    Object& listObject = Stretched(s, "screen_list", &screenRoot);
-    listObject.AddComponent<Panel>().SetColor({0.11f, 0.12f, 0.17f, 1});
-    auto& listScreen = listObject.AddComponent<Screen>();
-    listScreen.id = "list";
-    for (TransitionInfo* t : {&listScreen.showTransition, &listScreen.hideTransition}) {
-        t->animate = true;
-        t->animationType = TransitionInfo::Type::Fade;
-        t->animationDuration = 0.35f;
-    }
-    Label(s, &listObject, "title", "1,000 rows", 86, kAccent, {0.5f, 1}, {0, -130}, {900, 140}).bold = true;
-    Text& selection = Label(s, &listObject, "selection", "Only the rows in view hold an item. Tap one.", 40,
-                            {0.75f, 0.8f, 0.9f, 1}, {0.5f, 1}, {0, -225}, {1000, 80});
-    Object& view = MakeRect(s, "scroll_view", &listObject, {0, 0}, {1, 1}, {0, -110}, {-120, -620});
-    view.AddComponent<Panel>().SetColor({0.15f, 0.16f, 0.22f, 1});
-    view.AddComponent<RectMask>();
-    auto& scroll = view.AddComponent<ScrollRect>();
-    Object& content = MakeRect(s, "content", &view, {0, 1}, {1, 1}, {0, 0}, {0, 0});
-    content.Transform().pivot = {0.5f, 1};
-    auto& layout = content.AddComponent<VerticalLayoutGroup>();
-    layout.fitHeight = true;
-    layout.padding = {16, 16, 0, 0};
-    scroll.content = &content.Transform();
-
-    Object& rowObject = MakeRect(s, "row", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 118});
-    rowObject.SetActive(false);
-    Object& rowBackground = MakeRect(s, "background", &rowObject, {0, 0}, {1, 1}, {0, 0}, {0, -12});
-    auto& rowPanel = rowBackground.AddComponent<Panel>();
-    rowObject.AddComponent<Panel>().SetColor({0, 0, 0, 0});  // takes the taps across the whole row
-    rowObject.AddComponent<Button>();
-    auto& row = rowObject.AddComponent<ShowcaseRow>();
-    row.background = &rowPanel;
-    row.label = &AddText(MakeRect(s, "label", &rowObject, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), "Row", 50, Color::White(),
-                         TextAnchor::MiddleLeft);
-    row.detail = &AddText(MakeRect(s, "detail", &rowObject, {0, 0}, {1, 1}, {-40, 0}, {-80, 0}), "", 36,
-                          {1, 1, 1, 0.75f}, TextAnchor::MiddleRight);
-    auto& listOwner = listObject.AddComponent<ShowcaseList>();
-    listOwner.rowTemplate = &row;
-    listOwner.scroll = &scroll;
-    listOwner.selection = &selection;
-
-    screens.screens = {&mainScreen, &listScreen};
-
-    // The back button fades in away from the home screen.
-    Object& back = MakeRect(s, "back_button", &root, {0, 1}, {0, 1}, {110, -130}, {140, 120});
-    back.AddComponent<Panel>().SetColor({0.3f, 0.33f, 0.45f, 1});
-    back.AddComponent<Button>();
-    back.AddComponent<ButtonSound>().soundId = "click";
-    back.AddComponent<ScreenBackButton>();
-    AddText(Stretched(s, "label", &back), "<", 70, Color::White()).bold = true;
+    Object& screenRoot = ui::Fill(root, "screens");
+    MainScreen main = BuildMainScreen(screenRoot, theme);
+    ListScreen list = BuildListScreen(screenRoot, templates, theme);
+    Screen& kit = BuildKitScreen(screenRoot, theme);
+    screens.screens = {main.screen, list.screen, &kit};
 
     // Popups over everything.
-    Object& popupRoot = Stretched(s, "popups", &root);
-    RectTransform* helloPanel = nullptr;
-    Object& helloObject = PopupShell(s, popupRoot, "popup_hello", {820, 640}, helloPanel);
-    auto& hello = helloObject.AddComponent<Popup>();
-    hello.animType = Popup::AnimType::Zoom;
-    hello.animDuration = 0.4f;
-    hello.animContainer = helloPanel;
-    Label(s, &helloPanel->GetObject(), "title", "Well done!", 80, kAccent, {0.5f, 1}, {0, -110}, {760, 120}).bold = true;
-    Label(s, &helloPanel->GetObject(), "text", "This popup zoomed in. The back key or Close takes it away.", 42, kInk,
-          {0.5f, 0.5f}, {0, 20}, {720, 160}).wrap = true;
-    Button& close = MakeButton(s, &helloPanel->GetObject(), "close_button", "Close", {0.5f, 0}, {0, 110});
-    close.onClick.Add([&hello] { hello.HideWithAction("close"); });
+    Object& popupRoot = ui::Fill(root, "popups");
+    HelloPopup hello = BuildHelloPopup(popupRoot, theme);
+    PressableButton* done = nullptr;
+    SettingsPopup& settings = BuildSettingsPopup(popupRoot, theme, done);
+    Popup& kitPopup = BuildKitPopup(popupRoot, theme);
+    popups.popupInfos = {{"hello", hello.popup}, {"settings", &settings}, {kKitPopupId, &kitPopup}};
 
-    RectTransform* settingsPanel = nullptr;
-    Object& settingsObject = PopupShell(s, popupRoot, "popup_settings", {760, 640}, settingsPanel);
-    auto& settings = settingsObject.AddComponent<SettingsPopup>();
-    settings.animType = Popup::AnimType::Zoom;
-    settings.animDuration = 0.35f;
-    settings.animContainer = settingsPanel;
-    Object& sp = settingsPanel->GetObject();
-    Label(s, &sp, "title", "Settings", 80, kAccent, {0.5f, 1}, {0, -100}, {700, 120}).bold = true;
-    settings.musicToggle = &MakeToggle(s, sp, "music_toggle", "Music", 60);
-    settings.soundToggle = &MakeToggle(s, sp, "sound_toggle", "Sounds", -70);
-    Button& done = MakeButton(s, &sp, "done_button", "Done", {0.5f, 0}, {0, 100});
-    done.onClick.Add([&settings] { settings.Hide(false); });
-
-    popups.popupInfos = {{"hello", &hello}, {"settings", &settings}};
-    popupButton.onClick.Add([&popups] {
+    main.popup->onClick.Add([&popups] {
         popups.Show("hello", DataList{DataValue("from the first screen")}, [](bool cancelled, const std::optional<DataList>& out) {
             std::string action = out && !out->empty() && (*out)[0].Is<std::string>() ? *(*out)[0].Get<std::string>() : "";
             Log::Info(std::string("[Sample] Popup closed") + (cancelled ? " (cancelled)" : " with " + action));
         });
-        if (SoundManager::Exists()) SoundManager::Instance()->Play("level-completed");
+        PlaySound("level-completed");
     });
-    settingsButton.onClick.Add([&popups] { popups.Show("settings"); });
-    listButton.onClick.Add([&screens] { screens.Show("list"); });
+    main.settings->onClick.Add([&popups] { popups.Show("settings"); });
+    main.list->onClick.Add([&screens] { screens.Show("list"); });
+    main.kit->onClick.Add([&screens] { screens.Show("kit"); });
 
     if (tour) {
         auto& t = managers.AddComponent<ShowcaseTour>();
-        t.stops = {&popupButton.GetObject(), &close.GetObject(),       &listButton.GetObject(),  &back,
-                   &settingsButton.GetObject(), &settings.musicToggle->GetObject(), &done.GetObject()};
-        t.scroll = &scroll;
+        t.stops = {&main.popup->GetObject(),    &hello.close->GetObject(),
+                   &main.list->GetObject(),     &list.back->GetObject(),
+                   &main.settings->GetObject(), &settings.musicToggle->GetObject(),
+                   &done->GetObject()};
+        t.scroll = list.scroll;
     }
+    if (startOnKit) managers.AddComponent<OpenScreen>().screenId = "kit";
     managers.SetActive(true);
 }
 
 }  // namespace
 
 void RegisterSampleScene() {
-    Engine::RegisterScene("sample", [](Scene& s) { BuildShowcase(s, false); });
+    for (const char* name : {"sample", "showcase"}) Engine::RegisterScene(name, [](Scene& s) { BuildShowcase(s, false); });
     Engine::RegisterScene("sample_tour", [](Scene& s) { BuildShowcase(s, true); });
+    Engine::RegisterScene("sample_kit", [](Scene& s) { BuildShowcase(s, false, true); });
 }
 
 }  // namespace Orvane::Shardfit

@@ -2,8 +2,8 @@
 
 namespace Orvane::Shardfit {
 
-// Registers the framework showcase as the scene "sample", and as "sample_tour" playing itself
-// through by real pointer events.
+// Registers the framework showcase as the scenes "sample" and "showcase", as "sample_tour" playing
+// itself through by real pointer events, and as "sample_kit" opening on the UI kit screen.
 void RegisterSampleScene();
 
 }  // namespace Orvane::Shardfit

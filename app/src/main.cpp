@@ -1,9 +1,14 @@
 #include <SDL.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 
+#include "GameConfig.h"
+#include "GameScene.h"
 #include "Options.h"
 #include "SampleScene.h"
+#include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
@@ -25,6 +30,9 @@ std::string FindAssets(const std::string& given) {
     return "assets";
 }
 
+// SIGINT and SIGTERM end the run like closing the window: the scene is destroyed and progress written.
+extern "C" void OnTerminate(int) { Orvane::App::Quit(0); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,23 +41,45 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!Shardfit::ParseOptions(argc, argv, opts, exitCode)) return exitCode;
 
+    const std::string assets = FindAssets(opts.assetsDir);
+    Shardfit::GameConfig config;
+    if (!opts.configFile.empty()) {
+        std::string error;
+        if (!Shardfit::LoadGameConfig(opts.configFile, config, error)) {
+            std::fprintf(stderr, "shardfit: %s\n", error.c_str());
+            return 2;
+        }
+        if (config.gameArea.polygonTextures) {
+            for (const std::string& path : *config.gameArea.polygonTextures) {
+                if (!std::filesystem::exists(std::filesystem::path(assets) / path)) {
+                    std::fprintf(stderr, "shardfit: %s: \"gameArea.polygonTextures\" names %s, which is not in %s\n",
+                                 opts.configFile.c_str(), path.c_str(), assets.c_str());
+                    return 2;
+                }
+            }
+        }
+    }
+
     Shardfit::RegisterSampleScene();
+    Shardfit::RegisterGameScene(config, opts.autoplay);
 
     EngineOptions eo;
     eo.headless = opts.headless;
     eo.width = opts.width;
     eo.height = opts.height;
     eo.dataDir = opts.dataDir;
-    eo.assetsDir = FindAssets(opts.assetsDir);
+    eo.assetsDir = assets;
     eo.dev = opts.dev;
     // The data folder keeps its place from earlier versions.
     eo.title = "Shardfit";
     eo.organization = "Orvane";
     eo.application = "Shardfit";
     Engine engine(eo);
-    // Both belong to the game itself, which the start scene does not hold yet.
-    if (opts.autoplay) Log::Warning("[Shardfit] --autoplay has no levels to play in the scene \"" + opts.scene + "\"");
-    if (!opts.configFile.empty()) Log::Warning("[Shardfit] --config: the scene \"" + opts.scene + "\" reads no settings file");
+    for (const std::string& warning : config.warnings) Log::Warning("Config", warning);
+    if (opts.autoplay && opts.scene != Shardfit::kGameSceneName)
+        Log::Warning("Shardfit", "--autoplay has no levels to play in the scene \"" + opts.scene + "\"");
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
     if (!engine.LoadScene(opts.scene)) return 2;
     return engine.Run(opts.frames, opts.screenshot);
 }

@@ -1,0 +1,247 @@
+#include "GameConfig.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Texture.h"
+#include "orvane/game/GameArea.h"
+#include "orvane/game/GameManager.h"
+
+namespace Orvane::Shardfit {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// One section's reader: every read names its key; the first type error stops the reading.
+class Section {
+public:
+    Section(const Json& object, std::string file, std::string section, std::vector<std::string>& warnings)
+        : object_(object), file_(std::move(file)), section_(std::move(section)), warnings_(warnings) {}
+
+    bool Ok() const { return error_.empty(); }
+    const std::string& Error() const { return error_; }
+
+    void Int(const char* key, std::optional<std::int32_t>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        if (!v->is_number_integer() ||
+            v->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+            v->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+            Fail(key, "a whole number");
+            return;
+        }
+        out = static_cast<std::int32_t>(v->get<std::int64_t>());
+    }
+    void Float(const char* key, std::optional<float>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        if (!v->is_number() || !std::isfinite(v->get<double>())) {
+            Fail(key, "a number");
+            return;
+        }
+        out = static_cast<float>(v->get<double>());
+    }
+    void Bool(const char* key, std::optional<bool>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        if (!v->is_boolean()) {
+            Fail(key, "true or false");
+            return;
+        }
+        out = v->get<bool>();
+    }
+    void ColorValue(const char* key, std::optional<Color>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        Color c;
+        if (!ReadColor(*v, c)) {
+            Fail(key, "a colour [r, g, b] or [r, g, b, a] of numbers from 0 to 1");
+            return;
+        }
+        out = c;
+    }
+    void Colors(const char* key, std::optional<std::vector<Color>>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        std::vector<Color> colors;
+        bool ok = v->is_array() && !v->empty();
+        for (std::size_t i = 0; ok && i < v->size(); ++i) {
+            Color c;
+            ok = ReadColor((*v)[i], c);
+            colors.push_back(c);
+        }
+        if (!ok) {
+            Fail(key, "a non-empty list of colours [r, g, b, a]");
+            return;
+        }
+        out = std::move(colors);
+    }
+    void Strings(const char* key, std::optional<std::vector<std::string>>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        std::vector<std::string> texts;
+        bool ok = v->is_array() && !v->empty();
+        for (std::size_t i = 0; ok && i < v->size(); ++i) {
+            ok = (*v)[i].is_string() && !(*v)[i].get<std::string>().empty();
+            if (ok) texts.push_back((*v)[i].get<std::string>());
+        }
+        if (!ok) {
+            Fail(key, "a non-empty list of texts");
+            return;
+        }
+        out = std::move(texts);
+    }
+    // Keys of the section that no read asked for.
+    void WarnUnknown() {
+        for (auto it = object_.begin(); it != object_.end(); ++it) {
+            bool known = false;
+            for (const std::string& k : read_) known = known || k == it.key();
+            if (!known) warnings_.push_back(file_ + ": unknown key \"" + section_ + "." + it.key() + "\" is ignored");
+        }
+    }
+
+private:
+    const Json* Find(const char* key) {
+        read_.emplace_back(key);
+        if (!Ok()) return nullptr;
+        auto it = object_.find(key);
+        return it == object_.end() ? nullptr : &*it;
+    }
+    void Fail(const char* key, const char* expected) {
+        if (Ok()) error_ = file_ + ": \"" + section_ + "." + key + "\" must be " + expected;
+    }
+    static bool ReadColor(const Json& v, Color& c) {
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+        float channel[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) return false;
+            const double x = v[i].get<double>();
+            if (!(x >= 0 && x <= 1)) return false;
+            channel[i] = static_cast<float>(x);
+        }
+        c = Color(channel[0], channel[1], channel[2], channel[3]);
+        return true;
+    }
+
+    const Json& object_;
+    std::string file_, section_;
+    std::vector<std::string>& warnings_;
+    std::vector<std::string> read_;
+    std::string error_;
+};
+
+}  // namespace
+
+bool ParseGameConfig(const std::string& text, const std::string& name, GameConfig& out, std::string& error) {
+    Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = name + ": not a JSON document";
+        return false;
+    }
+    if (!root.is_object()) {
+        error = name + ": the settings must be one JSON object";
+        return false;
+    }
+    GameConfig config;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string& key = it.key();
+        if (key != "gameManager" && key != "gameArea") {
+            config.warnings.push_back(name + ": unknown key \"" + key + "\" is ignored");
+            continue;
+        }
+        if (!it->is_object()) {
+            error = name + ": \"" + key + "\" must be an object of settings";
+            return false;
+        }
+        Section s(*it, name, key, config.warnings);
+        if (key == "gameManager") {
+            GameManagerSettings& g = config.gameManager;
+            s.Int("hintCoinCost", g.hintCoinCost);
+            s.Int("numLevelsForReward", g.numLevelsForReward);
+            s.Int("numCoinsRewarded", g.numCoinsRewarded);
+            s.Int("numLevelsBetweenAds", g.numLevelsBetweenAds);
+            s.Int("minTimeBetweenAds", g.minTimeBetweenAds);
+            s.Bool("unlockAllPacks", g.unlockAllPacks);
+            s.Bool("unlockAllLevels", g.unlockAllLevels);
+            s.Bool("freeHints", g.freeHints);
+        } else {
+            GameAreaSettings& a = config.gameArea;
+            s.Float("spaceBetweenContainers", a.spaceBetweenContainers);
+            s.Bool("showGridLines", a.showGridLines);
+            s.ColorValue("gridLineColor", a.gridLineColor);
+            s.Float("gridLineThickness", a.gridLineThickness);
+            s.Int("polygonsInRow", a.polygonsInRow);
+            s.Bool("polygonsFitCell", a.polygonsFitCell);
+            s.Bool("keepTrayPiecesInsideCells", a.keepTrayPiecesInsideCells);
+            s.Float("polygonGhostAlpha", a.polygonGhostAlpha);
+            s.Colors("polygonColors", a.polygonColors);
+            s.Strings("polygonTextures", a.polygonTextures);
+            s.Float("hintMinAlpha", a.hintMinAlpha);
+            s.Float("hintMaxAlpha", a.hintMaxAlpha);
+            s.Float("hintAnimDuration", a.hintAnimDuration);
+            if (s.Ok() && a.polygonsInRow && *a.polygonsInRow < 1) {
+                error = name + ": \"gameArea.polygonsInRow\" must be at least 1";
+                return false;
+            }
+        }
+        if (!s.Ok()) {
+            error = s.Error();
+            return false;
+        }
+        s.WarnUnknown();
+    }
+    out = std::move(config);
+    return true;
+}
+
+bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error) {
+    std::optional<std::string> text = Files::ReadAllText(path);
+    if (!text) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return ParseGameConfig(*text, path, out, error);
+}
+
+template <class T, class U>
+static void Set(const std::optional<T>& value, U& target) {
+    if (value) target = *value;
+}
+
+void Apply(const GameManagerSettings& s, GameManager& gm) {
+    Set(s.hintCoinCost, gm.hintCoinCost);
+    Set(s.numLevelsForReward, gm.numLevelsForReward);
+    Set(s.numCoinsRewarded, gm.numCoinsRewarded);
+    Set(s.numLevelsBetweenAds, gm.numLevelsBetweenAds);
+    Set(s.minTimeBetweenAds, gm.minTimeBetweenAds);
+    Set(s.unlockAllPacks, gm.unlockAllPacks);
+    Set(s.unlockAllLevels, gm.unlockAllLevels);
+    Set(s.freeHints, gm.freeHints);
+}
+
+void Apply(const GameAreaSettings& s, GameArea& area) {
+    Set(s.spaceBetweenContainers, area.spaceBetweenContainers);
+    Set(s.showGridLines, area.showGridLines);
+    Set(s.gridLineColor, area.gridLineColor);
+    Set(s.gridLineThickness, area.gridLineThickness);
+    Set(s.polygonsInRow, area.polygonsInRow);
+    Set(s.polygonsFitCell, area.polygonsFitCell);
+    Set(s.keepTrayPiecesInsideCells, area.keepTrayPiecesInsideCells);
+    Set(s.polygonGhostAlpha, area.polygonGhostAlpha);
+    Set(s.polygonColors, area.polygonColors);
+    Set(s.hintMinAlpha, area.hintMinAlpha);
+    Set(s.hintMaxAlpha, area.hintMaxAlpha);
+    Set(s.hintAnimDuration, area.hintAnimDuration);
+    if (s.polygonTextures) {
+        std::vector<TexturePtr> textures;
+        for (const std::string& path : *s.polygonTextures)
+            if (TexturePtr t = Texture::LoadAsset(path)) textures.push_back(std::move(t));
+        if (!textures.empty()) area.polygonTextures = std::move(textures);
+    }
+}
+
+}  // namespace Orvane::Shardfit

@@ -1,0 +1,47 @@
+#pragma once
+// The settings file of `--config`: JSON whose keys override the scene's settings. Sections name the
+// object they set ("gameManager", "gameArea"); a key of the wrong type or an unreadable file is an
+// error that names the file and the key, an unknown key a warning.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orvane/engine/Types.h"
+
+namespace Orvane::Shardfit {
+
+class GameManager;
+class GameArea;
+
+struct GameManagerSettings {
+    std::optional<std::int32_t> hintCoinCost, numLevelsForReward, numCoinsRewarded, numLevelsBetweenAds, minTimeBetweenAds;
+    std::optional<bool> unlockAllPacks, unlockAllLevels, freeHints;
+};
+
+struct GameAreaSettings {
+    std::optional<float> spaceBetweenContainers, gridLineThickness, polygonGhostAlpha, hintMinAlpha, hintMaxAlpha, hintAnimDuration;
+    std::optional<bool> showGridLines, polygonsFitCell, keepTrayPiecesInsideCells;
+    std::optional<std::int32_t> polygonsInRow;
+    std::optional<Color> gridLineColor;
+    std::optional<std::vector<Color>> polygonColors;
+    std::optional<std::vector<std::string>> polygonTextures;  // packaged asset paths
+};
+
+struct GameConfig {
+    GameManagerSettings gameManager;
+    GameAreaSettings gameArea;
+    // Each warning line as written (unknown keys).
+    std::vector<std::string> warnings;
+};
+
+// Reads and checks the whole file. On failure `error` says what is wrong, naming the file and the key.
+bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error);
+// Parses a text the same way (`name` stands for the file in messages).
+bool ParseGameConfig(const std::string& text, const std::string& name, GameConfig& out, std::string& error);
+
+void Apply(const GameManagerSettings& s, GameManager& gm);
+void Apply(const GameAreaSettings& s, GameArea& area);
+
+}  // namespace Orvane::Shardfit

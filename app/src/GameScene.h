@@ -1,0 +1,18 @@
+#pragma once
+// The game's scene: managers, the four screens, the popups and the shared top bar.
+
+#include "GameConfig.h"
+
+namespace Orvane {
+class Scene;
+}
+
+namespace Orvane::Shardfit {
+
+inline constexpr const char* kGameSceneName = "game";
+
+// Registers the scene "game" with the settings of the config file and, when asked, autoplay.
+void RegisterGameScene(const GameConfig& config, bool autoplay);
+void BuildGameScene(Scene& scene, const GameConfig& config, bool autoplay);
+
+}  // namespace Orvane::Shardfit

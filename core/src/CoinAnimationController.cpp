@@ -1,0 +1,119 @@
+#include "orvane/core/CoinAnimationController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "orvane/core/CurrencyManager.h"
+#include "orvane/core/SoundManager.h"
+#include "orvane/core/UIAnimation.h"
+#include "orvane/engine/Time.h"
+
+namespace Orvane {
+
+namespace {
+constexpr const char* kCoins = "coins";
+}
+
+void CoinAnimationController::RemapReferences(const CloneMap& m) {
+    m.Remap(animateToMarker);
+    m.Remap(coinAnimationContainer);
+}
+
+Vector2 CoinAnimationController::InContainer(const RectTransform& from, Vector2 local) const {
+    const Vector2 inContainer = coinAnimationContainer->InverseTransformPoint(from.TransformPoint(local));
+    return inContainer - coinAnimationContainer->GetRect().center();
+}
+
+void CoinAnimationController::Play(Object& coinObject, std::int32_t amount, CoinFinished onCoinFinishedAnimating) {
+    if (!played_) {
+        played_ = true;
+        animatingCoins_.clear();
+        amountPerCoin = std::max<std::int32_t>(amountPerCoin, 1);
+    }
+    onCoinFinishedAnimating_ = std::move(onCoinFinishedAnimating);
+    amountOfCoinsGiven_ = amount;
+    if (auto* sounds = SoundManager::Instance()) sounds->Play("coins_rewarded");
+    const int n = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(amountPerCoin)));
+    numCoinsFinished_ = 0;
+    if (!coinAnimationContainer || !animateToMarker) return;
+    for (int i = 0; i < n; ++i) {
+        if (RoutineId id = StartRoutine(AnimateCoin(&coinObject, n))) routines_.push_back(id);
+    }
+}
+
+Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
+    Scene& scene = GetObject().GetScene();
+    Object& copy = scene.Instantiate(*coinObject, &coinAnimationContainer->GetObject());
+    copy.SetActive(true);
+    animatingCoins_.push_back(&copy);
+    UIAnimation::DestroyAllAnimations(copy);
+    RectTransform& rt = copy.Transform();
+    const RectTransform& source = coinObject->Transform();
+    rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
+    rt.localScale = Vector3(1, 1, 1);
+    const Vector2 sourceScale = source.LossyScale(), containerScale = coinAnimationContainer->LossyScale();
+    rt.sizeDelta = Vector2(source.Size().x * sourceScale.x / containerScale.x, source.Size().y * sourceScale.y / containerScale.y);
+    rt.anchoredPosition = InContainer(source, source.GetRect().center()) - (Vector2(0.5f, 0.5f) - rt.pivot) * rt.sizeDelta;
+
+    // Burst: the draws in a fixed order, so a seeded run repeats.
+    Vector2 direction(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f));
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    direction = length < 0.00001f ? Vector2(0, 0) : Vector2(direction.x / length, direction.y / length);
+    const float distance = Random::Range(minExpodeForce, maxExpodeForce);
+    const float jitterX = Random::Range(-0.05f, 0.05f), jitterY = Random::Range(-0.05f, 0.05f);
+    const Vector2 start = rt.anchoredPosition;
+    if (auto* x = UIAnimation::PositionX(rt, start.x, start.x + direction.x * distance, explodeAnimationDuration + jitterX)) {
+        x->style = UIAnimation::Style::EaseOut;
+        x->Play();
+    }
+    if (auto* y = UIAnimation::PositionY(rt, start.y, start.y + direction.y * distance, explodeAnimationDuration + jitterY)) {
+        y->style = UIAnimation::Style::EaseOut;
+        y->Play();
+    }
+    while (true) {
+        UIAnimation* y = UIAnimation::GetAnimation(copy, UIAnimation::Type::PositionY);
+        if (!y || !y->IsPlaying()) break;
+        co_await NextFrame();
+    }
+
+    const float d = animationDuration + Random::Range(-0.1f, 0.1f);
+    const Vector2 target = InContainer(*animateToMarker, animateToMarker->GetRect().center());
+    const Vector2 markerSize = animateToMarker->Size();
+    UIAnimation* tweens[4] = {UIAnimation::Width(rt, markerSize.x, d), UIAnimation::Height(rt, markerSize.y, d),
+                              UIAnimation::PositionX(rt, target.x - (0.5f - rt.pivot.x) * markerSize.x, d),
+                              UIAnimation::PositionY(rt, target.y - (0.5f - rt.pivot.y) * markerSize.y, d)};
+    Object* coin = &copy;
+    for (UIAnimation* t : tweens) {
+        if (!t) continue;
+        t->style = UIAnimation::Style::EaseIn;
+        if (t == tweens[3]) t->OnAnimationFinished.Add([this, coin, total](Object*) { Arrived(*coin, total); });
+        t->Play();
+    }
+}
+
+void CoinAnimationController::Arrived(Object& coin, int total) {
+    auto it = std::find(animatingCoins_.begin(), animatingCoins_.end(), &coin);
+    if (it == animatingCoins_.end()) return;  // already cleared by ResetUI
+    animatingCoins_.erase(it);
+    coin.Destroy();
+    ++numCoinsFinished_;
+    if (auto* sounds = SoundManager::Instance()) sounds->Play("coin");
+    if (onCoinFinishedAnimating_) onCoinFinishedAnimating_(numCoinsFinished_, total);
+    if (auto* currencies = CurrencyManager::Instance()) {
+        if (numCoinsFinished_ >= total) {
+            currencies->UpdateCurrencyText(kCoins, -1);
+        } else {
+            const std::int32_t perCoin = total > 0 ? amountOfCoinsGiven_ / total : 0;
+            currencies->UpdateCurrencyText(kCoins, currencies->GetAmount(kCoins) - perCoin * (total - numCoinsFinished_));
+        }
+    }
+}
+
+void CoinAnimationController::ResetUI() {
+    for (RoutineId id : routines_) StopRoutine(id);
+    routines_.clear();
+    for (Object* coin : animatingCoins_) coin->Destroy();
+    animatingCoins_.clear();
+}
+
+}  // namespace Orvane

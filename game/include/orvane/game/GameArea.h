@@ -1,0 +1,139 @@
+#pragma once
+// The play area of the game screen: the square board on top and the tray of pieces below it.
+// Pieces are dragged between tray and board one pointer at a time; a drop snaps to the grid by the
+// placement rules, and every placement or removal is reported to the game manager, which decides
+// completion. Hints are pulsing copies of pieces at their solution places.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orvane/core/DataList.h"
+#include "orvane/core/ObjectPool.h"
+#include "orvane/engine/AnimationCurve.h"
+#include "orvane/engine/Texture.h"
+#include "orvane/engine/Ui.h"
+#include "orvane/game/LevelData.h"
+#include "orvane/game/Placement.h"
+#include "orvane/game/SavedProgress.h"
+
+namespace Orvane::Shardfit {
+
+class PolygonImage;
+class GridImage;
+
+// One piece of the level on the board, in the tray or being dragged; also a ghost or a hint copy.
+struct PolygonObject {
+    std::int32_t index = 0;
+    PolygonImage* polygonImage = nullptr;     // borrowed from the game area's pool
+    Object* polygonContainerMarker = nullptr;  // the piece's tray cell; none for ghosts and hints
+    bool isOnBoard = false;
+    Vector2 gridPosition{0, 0};
+};
+
+class GameArea : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+    ORVANE_COMPONENT(GameArea)
+public:
+    // Scene settings.
+    Object* polygonImageTemplate = nullptr;
+    RectTransform* boardContainer = nullptr;
+    GridLayoutGroup* polygonContainer = nullptr;
+    float spaceBetweenContainers = 25;
+    bool showGridLines = true;
+    Color gridLineColor = Color::White();
+    float gridLineThickness = 4;
+    std::int32_t polygonsInRow = 5;
+    bool polygonsFitCell = true;
+    // Shrinks a tray piece further where its fit factor leaves it wider or taller than its cell, so
+    // tray pieces never overlap one another.
+    bool keepTrayPiecesInsideCells = false;
+    float polygonGhostAlpha = 0.5f;
+    std::vector<Color> polygonColors;
+    std::vector<TexturePtr> polygonTextures;
+    float hintMinAlpha = 0.5f;
+    float hintMaxAlpha = 0.5f;
+    AnimationCurve hintAnimCurve;
+    float hintAnimDuration = 1;
+    // Sound played when a piece lands on the board; empty plays none.
+    std::string placedSoundId = "click";
+
+    static constexpr float kGridFadeDuration = 0.35f;
+
+    GameArea() = default;
+    void RemapReferences(const CloneMap& m) override;
+
+    void Initialize();
+    void SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData);
+    void DisplayHint(std::int32_t polygonIndex);
+    void OnActiveLevelCompleted(const std::string& eventId, const DataList& data);
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+
+    // Read-only views for screens, autoplay and tests.
+    bool IsInitialized() const { return pool_ != nullptr; }
+    LevelData* ActiveLevelData() const { return activeLevelData_; }
+    const std::vector<PolygonObject>& PolygonObjects() const { return polygonObjects_; }
+    const std::vector<PolygonObject>& HintPolygonObjects() const { return hintPolygonObjects_; }
+    const PolygonObject& Ghost() const { return ghost_; }
+    bool IsGhostShown() const;
+    bool IsPointerActive() const { return isPointerActive_; }
+    std::int32_t ActivePolygonIndex() const { return activePolygon_; }
+    float PolygonScale() const { return polygonScale_; }
+    float PolygonContainerScale() const { return polygonContainerScale_; }
+    RectTransform* PlacedPolygonsContainer() const { return placedPolygonsContainer_; }
+    RectTransform* PolygonHintsContainer() const { return polygonHintsContainer_; }
+    GridImage* Grid() const { return gridImage_; }
+    // Screen point of a tray marker's centre, and of a piece's solution place (where a drag of the
+    // piece must end for it to land there): for autoplay and tests.
+    Vector2 MarkerScreenPoint(std::int32_t polygonIndex) const;
+    Vector2 SolutionScreenPoint(std::int32_t polygonIndex) const;
+    Vector2 BoardCellScreenPoint(std::int32_t polygonIndex, Vector2 gridPosition) const;
+
+    // Tray columns and rows for n pieces, starting from `columns` columns.
+    static void TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns, std::int32_t& outRows);
+    // Factor that fits a piece of size (w, h) into a tray cell (cw, ch).
+    static float FitFactor(Vector2 cell, Vector2 piece);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void LayoutContainers();
+    void Clear();
+    void LayoutTray(std::size_t pieceCount);
+    PolygonObject CreatePolygonObject(std::int32_t index);
+    void PlaceInTray();
+    void MoveToMarker(PolygonObject& piece);
+    void MoveOntoBoard(PolygonObject& piece, Vector2 gridPosition, bool hint);
+    void MakeActive(std::int32_t index);
+    void FollowPointer(Vector2 screenPoint);
+    bool TryGetValidGridPosition(Vector2& gridPosition) const;
+    Vector2 BoardLocalToGrid(Vector2 local) const;
+
+    // Run-time state; a copied game area starts uninitialised.
+    std::unique_ptr<ObjectPool> pool_;
+    RectTransform* placedPolygonsContainer_ = nullptr;
+    RectTransform* polygonHintsContainer_ = nullptr;
+    GridImage* gridImage_ = nullptr;
+    LevelData* activeLevelData_ = nullptr;
+    std::vector<PolygonObject> polygonObjects_;
+    std::vector<PolygonObject> hintPolygonObjects_;
+    float polygonContainerScale_ = 1;
+    float polygonScale_ = 1;
+    bool isPointerActive_ = false;
+    std::int32_t activePointerId_ = 0;
+    std::int32_t activePolygon_ = -1;  // index into polygonObjects_, -1 for none
+    PolygonObject ghost_;
+    bool ghostTaken_ = false;
+    std::int32_t trayColumns_ = 0;
+    bool listening_ = false;
+
+public:
+    GameArea(const GameArea& o);
+};
+
+}  // namespace Orvane::Shardfit

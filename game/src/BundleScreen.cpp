@@ -1,0 +1,320 @@
+#include "orvane/game/BundleScreen.h"
+
+#include "orvane/core/PopupManager.h"
+#include "orvane/core/ScreenManager.h"
+#include "orvane/core/UIAnimation.h"
+#include "orvane/game/Catalogue.h"
+#include "orvane/game/GameEventManager.h"
+#include "orvane/game/GameManager.h"
+
+namespace Orvane::Shardfit {
+
+namespace {
+constexpr const char* kPackLevelsScreenId = "pack_levels";
+constexpr const char* kPurchasePackPopupId = "purchase_pack";
+constexpr const char* kNotEnoughStarsPopupId = "not_enough_stars";
+constexpr const char* kNotEnoughCoinsPopupId = "not_enough_coins";
+
+void SendEvent(const char* eventId, DataList data) {
+    if (auto* events = GameEventManager::Instance()) events->SendEvent(eventId, data);
+}
+void ShowScreen(const char* id) {
+    if (auto* screens = ScreenManager::Instance()) screens->Show(id);
+}
+void SetShown(Object* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+void SetText(Text* t, const std::string& text) {
+    if (t && t->GetText() != text) t->SetText(text);
+}
+}  // namespace
+
+// ---- BundleScreen ----
+
+BundleScreen::BundleScreen(const BundleScreen& o)
+    : Screen(o),
+      bundleText(o.bundleText),
+      leftBundleButton(o.leftBundleButton),
+      rightBundleButton(o.rightBundleButton),
+      packListContainer(o.packListContainer),
+      packListScrollRect(o.packListScrollRect) {}
+
+void BundleScreen::RemapReferences(const CloneMap& m) {
+    Screen::RemapReferences(m);
+    m.Remap(bundleText);
+    m.Remap(leftBundleButton);
+    m.Remap(rightBundleButton);
+    m.Remap(packListContainer);
+    m.Remap(packListScrollRect);
+}
+
+void BundleScreen::Initialize() {
+    Screen::Initialize();
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !packListContainer || !packListScrollRect) return;
+    RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "pool_container");
+    Object& clone = GetObject().GetScene().Instantiate(packListContainer->GetObject(), packListContainer->GetObject().Parent());
+    packListContainerClone_ = &clone.Transform();
+    packListPools_.clear();
+    for (BundleInfo& bundle : gm->BundleInfos()) {
+        if (!bundle.packListItemTemplate) {
+            packListPools_.push_back(nullptr);
+            continue;
+        }
+        packListPools_.push_back(
+            std::make_unique<ObjectPool>(*bundle.packListItemTemplate, 1, &poolContainer, ObjectPool::PoolBehaviour::ActiveState));
+    }
+    if (leftBundleButton) leftBundleButton->onClick.Add([this] { OnLeftButtonClicked(); });
+    if (rightBundleButton) rightBundleButton->onClick.Add([this] { OnRightButtonClicked(); });
+    previousBundleIndex_ = -1;
+    SelectBundle(0);
+    activeContainer_ = packListContainer;
+}
+
+void BundleScreen::Show(bool back, bool immediate) {
+    Screen::Show(back, immediate);
+    RebuildList(false);
+}
+
+void BundleScreen::SelectBundle(int index) {
+    currentBundleIndex_ = index;
+    GameManager* gm = GameManager::Instance();
+    if (!gm || index < 0 || static_cast<std::size_t>(index) >= gm->BundleInfos().size()) return;
+    SendEvent(GameEventManager::BundleSelectedEventId, DataList{&gm->BundleInfos()[static_cast<std::size_t>(index)]});
+}
+
+void BundleScreen::UpdateHeader(bool animate) {
+    GameManager* gm = GameManager::Instance();
+    const int count = gm ? static_cast<int>(gm->BundleInfos().size()) : 0;
+    if (leftBundleButton) leftBundleButton->interactable = currentBundleIndex_ > 0;
+    if (rightBundleButton) rightBundleButton->interactable = currentBundleIndex_ < count - 1;
+    if (!bundleText || currentBundleIndex_ < 0 || currentBundleIndex_ >= count) return;
+    const std::string& name = gm->BundleInfos()[static_cast<std::size_t>(currentBundleIndex_)].bundleName;
+    if (animate) UIAnimation::SwapText(*bundleText, name, kSlideDuration);
+    else bundleText->SetText(name);
+}
+
+void BundleScreen::RebuildList(bool animate) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !activeContainer_) return;
+    RectTransform* target = animate ? NonActivePackListContainer() : activeContainer_;
+    ObjectPool::ReturnChildObjectsToPool(target->GetObject());
+    UpdateHeader(animate);
+    const auto bundleIndex = static_cast<std::size_t>(currentBundleIndex_);
+    if (bundleIndex < gm->BundleInfos().size() && bundleIndex < packListPools_.size() && packListPools_[bundleIndex]) {
+        for (auto& pack : gm->BundleInfos()[bundleIndex].packInfos) {
+            Object& itemObject = packListPools_[bundleIndex]->GetObject(*target);
+            auto* item = itemObject.GetComponent<PackListItem>();
+            if (!item) continue;
+            item->Setup(*pack);
+            item->Data = pack.get();
+            item->OnListItemClicked = [this](int index, const std::any& data) { OnPackItemSelected(index, data); };
+        }
+    }
+    packListScrollRect->content = target;
+    target->anchoredPosition.y = 0;
+    activeContainer_ = target;
+}
+
+void BundleScreen::PageTo(int index) {
+    if (isAnimatingContainers_) return;
+    previousBundleIndex_ = currentBundleIndex_;
+    SelectBundle(index);
+    RectTransform* old = activeContainer_;
+    RebuildList(true);
+    isAnimatingContainers_ = true;
+    packListScrollRect->SetEnabled(false);
+    const float W = Transform().Size().x;
+    const bool forward = previousBundleIndex_ <= currentBundleIndex_;
+    if (old && old != activeContainer_) {
+        if (auto* out = UIAnimation::PositionX(*old, 0, forward ? -W : W, kSlideDuration)) {
+            out->style = UIAnimation::Style::EaseOut;
+            out->Play();
+        }
+    }
+    if (auto* in = UIAnimation::PositionX(*activeContainer_, forward ? W : -W, 0, kSlideDuration)) {
+        in->style = UIAnimation::Style::EaseOut;
+        in->OnAnimationFinished.Add([this](Object*) {
+            packListScrollRect->SetEnabled(true);
+            isAnimatingContainers_ = false;
+        });
+        in->Play();
+    }
+}
+
+void BundleScreen::OnLeftButtonClicked() { PageTo(currentBundleIndex_ - 1); }
+void BundleScreen::OnRightButtonClicked() { PageTo(currentBundleIndex_ + 1); }
+
+void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
+    GameManager* gm = GameManager::Instance();
+    auto* const* packPtr = std::any_cast<PackInfo*>(&data);
+    if (!gm || !packPtr || !*packPtr) return;
+    PackInfo& pack = **packPtr;
+    if (!gm->IsPackLocked(pack)) {
+        SendEvent(GameEventManager::PackSelectedEventId, DataList{&pack});
+        ShowScreen(kPackLevelsScreenId);
+        return;
+    }
+    auto* popups = PopupManager::Instance();
+    if (!popups) return;
+    if (pack.unlockType == PackUnlockType::Stars) {
+        popups->Show(kNotEnoughStarsPopupId);
+    } else if (pack.unlockType == PackUnlockType::Coins) {
+        BundleInfo* bundle = &gm->BundleInfos()[static_cast<std::size_t>(currentBundleIndex_)];
+        popups->Show(kPurchasePackPopupId, DataList{bundle, &pack},
+                     [this](bool cancelled, const std::optional<DataList>& out) { OnPurchasePackPopupClosed(cancelled, out); });
+    }
+}
+
+void BundleScreen::OnPurchasePackPopupClosed(bool cancelled, const std::optional<DataList>& outData) {
+    if (cancelled || !outData || outData->empty()) return;
+    PackInfo* const* packPtr = outData->front().Get<PackInfo*>();
+    GameManager* gm = GameManager::Instance();
+    if (!packPtr || !*packPtr || !gm) return;
+    if (gm->TryUnlockPackWithCoins(**packPtr)) {
+        RebuildList(false);
+        SendEvent(GameEventManager::PackSelectedEventId, DataList{*packPtr});
+        ShowScreen(kPackLevelsScreenId);
+    } else if (auto* popups = PopupManager::Instance()) {
+        popups->Show(kNotEnoughCoinsPopupId);
+    }
+}
+
+// ---- PackListItem ----
+
+void PackListItem::RemapReferences(const CloneMap& m) {
+    ClickableListItem::RemapReferences(m);
+    m.Remap(nameText);
+    m.Remap(descriptionText);
+    m.Remap(progressBarContainer);
+    m.Remap(progressText);
+    m.Remap(lockedContainer);
+    m.Remap(coinsLockedContainer);
+    m.Remap(starsLockedContainer);
+    m.Remap(coinsUnlockAmountText);
+    m.Remap(starsUnlockAmountText);
+    m.Remap(pictureImage);
+}
+
+void PackListItem::Setup(PackInfo& packInfo) {
+    GameManager* gm = GameManager::Instance();
+    SetText(nameText, packInfo.packName);
+    SetText(descriptionText, packInfo.packDescription);
+    if (pictureImage && packPicture) {
+        TexturePtr picture = packPicture(packInfo.packId);
+        pictureImage->SetEnabled(picture != nullptr);
+        pictureImage->SetTexture(std::move(picture));
+    }
+    const bool locked = gm && gm->IsPackLocked(packInfo);
+    SetShown(lockedContainer, locked);
+    if (progressBarContainer) progressBarContainer->GetObject().SetActive(!locked);
+    SetShown(coinsLockedContainer, locked && packInfo.unlockType == PackUnlockType::Coins);
+    SetShown(starsLockedContainer, locked && packInfo.unlockType == PackUnlockType::Stars);
+    if (!locked) {
+        const std::int32_t done = gm ? gm->GetNumCompletedLevels(packInfo) : 0;
+        const auto total = static_cast<std::int32_t>(packInfo.levelFiles.size());
+        if (progressBarContainer)
+            progressBarContainer->SetProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f);
+        SetText(progressText, std::to_string(done) + " / " + std::to_string(total));
+    } else if (packInfo.unlockType == PackUnlockType::Stars) {
+        SetText(starsUnlockAmountText, std::to_string(packInfo.unlockAmount));
+    } else if (packInfo.unlockType == PackUnlockType::Coins) {
+        SetText(coinsUnlockAmountText, std::to_string(packInfo.unlockAmount));
+    }
+}
+
+// ---- PurchasePackPopup ----
+
+void PurchasePackPopup::RemapReferences(const CloneMap& m) {
+    Popup::RemapReferences(m);
+    m.Remap(messageText);
+    m.Remap(amountText);
+}
+
+void PurchasePackPopup::OnShowing(const std::optional<DataList>& inData) {
+    Popup::OnShowing(inData);
+    packInfo_ = nullptr;
+    if (!inData || inData->size() < 2) return;
+    BundleInfo* const* bundle = (*inData)[0].Get<BundleInfo*>();
+    PackInfo* const* pack = (*inData)[1].Get<PackInfo*>();
+    if (!bundle || !pack || !*bundle || !*pack) return;
+    packInfo_ = *pack;
+    SetText(messageText, "Unlock pack " + (*bundle)->bundleName + " - " + packInfo_->packName + " for:");
+    SetText(amountText, "x " + std::to_string(packInfo_->unlockAmount));
+}
+
+void PurchasePackPopup::Unlock() {
+    if (!packInfo_) {
+        Hide(true);
+        return;
+    }
+    Hide(false, DataList{packInfo_});
+}
+
+// ---- TopBar ----
+
+void TopBar::RemapReferences(const CloneMap& m) {
+    m.Remap(backButton);
+    m.Remap(headerText);
+}
+
+void TopBar::Start() {
+    if (backButton) backButton->alpha = 0;
+    if (auto* screens = ScreenManager::Instance()) {
+        screenListener_ = screens->OnSwitchingScreens.Add(
+            [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
+    }
+    if (auto* events = GameEventManager::Instance()) {
+        events->RegisterEventHandler(GameEventManager::BundleSelectedEventId, EventHandler::Of(this, &TopBar::OnBundleSelected));
+        events->RegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &TopBar::OnLevelStarted));
+        listening_ = true;
+    }
+}
+
+void TopBar::OnDestroy() {
+    if (screenListener_ && ScreenManager::Exists()) ScreenManager::Instance()->OnSwitchingScreens.Remove(screenListener_);
+    screenListener_ = 0;
+    if (listening_ && GameEventManager::Exists()) {
+        auto* events = GameEventManager::Instance();
+        events->UnRegisterEventHandler(GameEventManager::BundleSelectedEventId, EventHandler::Of(this, &TopBar::OnBundleSelected));
+        events->UnRegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &TopBar::OnLevelStarted));
+    }
+    listening_ = false;
+}
+
+void TopBar::OnBundleSelected(const std::string& /*eventId*/, const DataList& data) {
+    if (data.empty()) return;
+    if (BundleInfo* const* bundle = data[0].Get<BundleInfo*>()) selectedBundleInfo_ = *bundle;
+}
+
+void TopBar::SwapHeader(const std::string& text) {
+    if (headerText) UIAnimation::SwapText(*headerText, text, kSwapDuration);
+}
+
+void TopBar::OnSwitchingScreens(const std::string& from, const std::string& to) {
+    ScreenManager* screens = ScreenManager::Instance();
+    const std::string home = screens ? screens->HomeScreenId() : "main";
+    if (backButton) {
+        UIAnimation* fade = nullptr;
+        if (from == home) fade = UIAnimation::Alpha(*backButton, backButton->alpha, 1, kFadeDuration);
+        else if (to == home) fade = UIAnimation::Alpha(*backButton, backButton->alpha, 0, kFadeDuration);
+        if (fade) {
+            fade->style = UIAnimation::Style::EaseOut;
+            fade->Play();
+        }
+    }
+    if (to == "main") SwapHeader("");
+    else if (to == "bundles") SwapHeader("BUNDLES");
+    else if (to == "pack_levels") SwapHeader(selectedBundleInfo_ ? selectedBundleInfo_->bundleName : "");
+}
+
+void TopBar::OnLevelStarted(const std::string& /*eventId*/, const DataList& /*data*/) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->ActiveLevelData() || !headerText) return;
+    const std::string text = "LEVEL " + std::to_string(gm->ActiveLevelData()->LevelIndex() + 1);
+    ScreenManager* screens = ScreenManager::Instance();
+    if (screens && screens->CurrentScreenId() == "game") headerText->SetText(text);
+    else SwapHeader(text);
+}
+
+}  // namespace Orvane::Shardfit

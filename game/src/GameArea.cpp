@@ -1,0 +1,434 @@
+#include "orvane/game/GameArea.h"
+
+#include <cmath>
+#include <limits>
+
+#include "orvane/core/SoundManager.h"
+#include "orvane/core/UIAnimation.h"
+#include "orvane/game/GameEventManager.h"
+#include "orvane/game/GameManager.h"
+#include "orvane/game/GridImage.h"
+#include "orvane/game/PolygonImage.h"
+
+namespace Orvane::Shardfit {
+
+GameArea::GameArea(const GameArea& o)
+    : Component(o),
+      IPointerDownHandler(o),
+      IDragHandler(o),
+      IPointerUpHandler(o),
+      polygonImageTemplate(o.polygonImageTemplate),
+      boardContainer(o.boardContainer),
+      polygonContainer(o.polygonContainer),
+      spaceBetweenContainers(o.spaceBetweenContainers),
+      showGridLines(o.showGridLines),
+      gridLineColor(o.gridLineColor),
+      gridLineThickness(o.gridLineThickness),
+      polygonsInRow(o.polygonsInRow),
+      polygonsFitCell(o.polygonsFitCell),
+      keepTrayPiecesInsideCells(o.keepTrayPiecesInsideCells),
+      polygonGhostAlpha(o.polygonGhostAlpha),
+      polygonColors(o.polygonColors),
+      polygonTextures(o.polygonTextures),
+      hintMinAlpha(o.hintMinAlpha),
+      hintMaxAlpha(o.hintMaxAlpha),
+      hintAnimCurve(o.hintAnimCurve),
+      hintAnimDuration(o.hintAnimDuration),
+      placedSoundId(o.placedSoundId) {}
+
+void GameArea::RemapReferences(const CloneMap& m) {
+    m.Remap(polygonImageTemplate);
+    m.Remap(boardContainer);
+    m.Remap(polygonContainer);
+}
+
+void GameArea::OnDestroy() {
+    if (listening_) {
+        if (auto* events = GameEventManager::Exists() ? GameEventManager::Instance() : nullptr)
+            events->UnRegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId,
+                                           EventHandler::Of(this, &GameArea::OnActiveLevelCompleted));
+        listening_ = false;
+    }
+}
+
+void GameArea::Initialize() {
+    if (pool_ || !polygonImageTemplate || !boardContainer || !polygonContainer) return;
+    polygonObjects_.clear();
+    hintPolygonObjects_.clear();
+    RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "polygon_image_pool");
+    pool_ = std::make_unique<ObjectPool>(*polygonImageTemplate, 2, &poolContainer, ObjectPool::PoolBehaviour::ActiveState);
+
+    Scene& scene = GetObject().GetScene();
+    auto makeFill = [&](const char* name) -> RectTransform& {
+        Object& o = scene.CreateObject(name);
+        o.SetParent(&boardContainer->GetObject(), false);
+        o.Transform().Stretch();
+        return o.Transform();
+    };
+    placedPolygonsContainer_ = &makeFill("placed_polygons_container");
+    polygonHintsContainer_ = &makeFill("polygon_hints_container");
+    if (showGridLines) {
+        gridImage_ = &placedPolygonsContainer_->GetObject().AddComponent<GridImage>();
+        gridImage_->SetColor(gridLineColor);
+        gridImage_->SetThickness(gridLineThickness);
+        gridImage_->raycastTarget = false;
+    }
+    if (auto* events = GameEventManager::Instance()) {
+        events->RegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId,
+                                     EventHandler::Of(this, &GameArea::OnActiveLevelCompleted));
+        listening_ = true;
+    }
+}
+
+void GameArea::LayoutContainers() {
+    const Vector2 size = Transform().Size();
+    const float W = size.x, H = size.y, S = spaceBetweenContainers;
+    for (RectTransform* rt : {boardContainer, &polygonContainer->Transform()}) {
+        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f, 0.5f);
+    }
+    boardContainer->sizeDelta = Vector2(W, W);
+    boardContainer->anchoredPosition = Vector2(0, H / 2 - W / 2);
+    const float trayH = H - S - W;
+    polygonContainer->Transform().sizeDelta = Vector2(W, trayH);
+    polygonContainer->Transform().anchoredPosition = Vector2(0, trayH / 2 - H / 2);
+}
+
+void GameArea::Clear() {
+    if (pool_) pool_->ReturnAllObjectsToPool();
+    // Out of the tray's layout now; the objects go at the end of the frame.
+    for (PolygonObject& p : polygonObjects_)
+        if (p.polygonContainerMarker) {
+            p.polygonContainerMarker->SetActive(false);
+            p.polygonContainerMarker->Destroy();
+        }
+    for (PolygonObject& p : hintPolygonObjects_)
+        if (p.polygonImage) UIAnimation::DestroyAllAnimations(p.polygonImage->GetObject());
+    polygonObjects_.clear();
+    hintPolygonObjects_.clear();
+    ghost_ = PolygonObject{};
+    ghostTaken_ = false;
+    activePolygon_ = -1;
+}
+
+void GameArea::TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns, std::int32_t& outRows) {
+    std::int32_t cols = std::max<std::int32_t>(columns, 1), rows = 1;
+    bool addRow = true;
+    while (static_cast<std::int64_t>(cols) * rows < pieceCount) {
+        if (addRow) ++rows;
+        else ++cols;
+        addRow = !addRow;
+    }
+    outColumns = cols;
+    outRows = rows;
+}
+
+float GameArea::FitFactor(Vector2 cell, Vector2 piece) {
+    if (std::fabs(cell.x - piece.x) > std::fabs(cell.y - piece.y)) return piece.x > 0 ? cell.x / piece.x : 1;
+    return piece.y > 0 ? cell.y / piece.y : 1;
+}
+
+void GameArea::LayoutTray(std::size_t pieceCount) {
+    std::int32_t cols = 0, rows = 0;
+    TrayShape(static_cast<std::int32_t>(pieceCount), polygonsInRow, cols, rows);
+    trayColumns_ = cols;
+    GridLayoutGroup& grid = *polygonContainer;
+    grid.constraintCount = cols;
+    const Vector2 size = grid.Transform().Size();
+    const Padding& pad = grid.padding;
+    grid.cellSize = Vector2((size.x - grid.spacing.x * static_cast<float>(cols - 1) - pad.left - pad.right) / static_cast<float>(cols),
+                            (size.y - grid.spacing.y * static_cast<float>(rows - 1) - pad.top - pad.bottom) / static_cast<float>(rows));
+}
+
+PolygonObject GameArea::CreatePolygonObject(std::int32_t index) {
+    PolygonObject piece;
+    piece.index = index;
+    PolygonImage* image = pool_->GetObject<PolygonImage>();
+    if (!image) return piece;
+    const std::size_t rotation = static_cast<std::size_t>(index) + static_cast<std::size_t>(std::max(activeLevelData_->LevelIndex(), 0));
+    Color tint = polygonColors.empty() ? Color::White() : polygonColors[rotation % polygonColors.size()];
+    tint.a = 1;
+    image->SetColor(tint);
+    if (!polygonTextures.empty()) image->SetTexture(polygonTextures[rotation % polygonTextures.size()]);
+    const std::vector<PolygonData>& datas = activeLevelData_->PolygonDatas();
+    image->Setup(datas[static_cast<std::size_t>(index)], polygonScale_, boardContainer->Size().x);
+    image->Transform().localScale = Vector3(1, 1, 1);
+    // Presses go to the game area underneath, which decides what a press picks.
+    image->raycastTarget = false;
+    piece.polygonImage = image;
+    return piece;
+}
+
+void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData) {
+    if (!pool_) Initialize();
+    if (!pool_) return;
+    activeLevelData_ = &levelData;
+    LayoutContainers();
+    Clear();
+    const std::int32_t gridSize = std::max(levelData.GridSize(), 1);
+    polygonScale_ = boardContainer->Size().x / static_cast<float>(gridSize);
+    if (gridImage_) {
+        UIAnimation::DestroyAllAnimations(gridImage_->GetObject());
+        gridImage_->SetColor(gridLineColor);
+        gridImage_->SetGridSize(levelData.GridSize());
+    }
+    const std::size_t pieces = levelData.PolygonDatas().size();
+    LayoutTray(pieces);
+    polygonObjects_.reserve(pieces);
+    PlaceInTray();
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        if (auto placed = levelSaveData.placedPositions.find(index); placed != levelSaveData.placedPositions.end())
+            MoveOntoBoard(polygonObjects_[i], placed->second, false);
+        if (levelSaveData.hintsDisplayed.count(index)) DisplayHint(index);
+    }
+}
+
+void GameArea::PlaceInTray() {
+    polygonContainerScale_ = std::numeric_limits<float>::max();
+    Scene& scene = GetObject().GetScene();
+    const std::size_t pieces = activeLevelData_->PolygonDatas().size();
+    for (std::size_t i = 0; i < pieces; ++i) {
+        polygonObjects_.push_back(CreatePolygonObject(static_cast<std::int32_t>(i)));
+        PolygonObject& piece = polygonObjects_.back();
+        Object& marker = scene.CreateObject("polygon_marker");
+        marker.SetParent(&polygonContainer->GetObject(), false);
+        piece.polygonContainerMarker = &marker;
+        if (!piece.polygonImage) continue;
+        const Vector2 pieceSize = piece.polygonImage->Transform().Size();
+        float f = FitFactor(polygonContainer->cellSize, pieceSize);
+        if (keepTrayPiecesInsideCells && pieceSize.x > 0 && pieceSize.y > 0)
+            f = std::min({f, polygonContainer->cellSize.x / pieceSize.x, polygonContainer->cellSize.y / pieceSize.y});
+        if (polygonsFitCell) marker.Transform().localScale = Vector3(f, f, 1);
+        else polygonContainerScale_ = std::min(polygonContainerScale_, f);
+    }
+    // The markers get their cells now, so tray distances are right before the first frame.
+    ForceRebuildLayoutImmediate(polygonContainer->Transform());
+    for (PolygonObject& piece : polygonObjects_) MoveToMarker(piece);
+}
+
+void GameArea::MoveToMarker(PolygonObject& piece) {
+    if (!piece.polygonImage || !piece.polygonContainerMarker) return;
+    RectTransform& rt = piece.polygonImage->Transform();
+    piece.polygonImage->GetObject().SetParent(piece.polygonContainerMarker, false);
+    rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
+    rt.anchoredPosition = Vector2(0, 0);
+    const float s = polygonsFitCell ? 1.f : polygonContainerScale_;
+    rt.localScale = Vector3(s, s, 1);
+    piece.isOnBoard = false;
+}
+
+void GameArea::MoveOntoBoard(PolygonObject& piece, Vector2 gridPosition, bool hint) {
+    if (!piece.polygonImage) return;
+    RectTransform* container = hint ? polygonHintsContainer_ : placedPolygonsContainer_;
+    Object& image = piece.polygonImage->GetObject();
+    if (image.Parent() != &container->GetObject()) image.SetParent(&container->GetObject(), true);
+    RectTransform& rt = image.Transform();
+    rt.localScale = Vector3(1, 1, 1);
+    const Vector2 size = rt.Size();
+    const Vector2 board = boardContainer->Size();
+    // Centre relative to the board's centre; the container fills the board.
+    const Vector2 centre(gridPosition.x * polygonScale_ + size.x / 2 - board.x / 2,
+                         gridPosition.y * polygonScale_ + size.y / 2 - board.y / 2);
+    rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
+    rt.anchoredPosition = centre - (Vector2(0.5f, 0.5f) - rt.pivot) * size;
+    piece.isOnBoard = true;
+    piece.gridPosition = gridPosition;
+}
+
+void GameArea::DisplayHint(std::int32_t polygonIndex) {
+    if (!pool_ || !activeLevelData_) return;
+    const std::vector<PolygonData>& datas = activeLevelData_->PolygonDatas();
+    if (polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= datas.size()) return;
+    PolygonObject hint = CreatePolygonObject(polygonIndex);
+    if (!hint.polygonImage) return;
+    const Color tint = hint.polygonImage->GetColor();
+    Color from = tint, to = tint;
+    from.a = hintMinAlpha;
+    to.a = hintMaxAlpha;
+    if (UIAnimation* pulse = UIAnimation::Color(*hint.polygonImage, from, to, hintAnimDuration)) {
+        pulse->style = UIAnimation::Style::Custom;
+        pulse->animationCurve = hintAnimCurve;
+        pulse->loopType = UIAnimation::LoopType::Reverse;
+        pulse->startOnFirstFrame = true;
+        pulse->Play();
+    }
+    const Rect& bounds = datas[static_cast<std::size_t>(polygonIndex)].gridBounds;
+    MoveOntoBoard(hint, Vector2(bounds.x, bounds.y), true);
+    hintPolygonObjects_.push_back(hint);
+}
+
+void GameArea::OnActiveLevelCompleted(const std::string& /*eventId*/, const DataList& /*data*/) {
+    activeLevelData_ = nullptr;
+    // The picture is whole: the grid lines fade away from it.
+    if (gridImage_) {
+        Color clear = gridImage_->GetColor();
+        clear.a = 0;
+        if (UIAnimation* fade = UIAnimation::Color(*gridImage_, gridImage_->GetColor(), clear, kGridFadeDuration)) {
+            fade->style = UIAnimation::Style::EaseOut;
+            fade->Play();
+        }
+    }
+}
+
+Vector2 GameArea::BoardLocalToGrid(Vector2 local) const {
+    const Rect r = boardContainer->GetRect();
+    return Vector2((local.x - r.x) / polygonScale_, (local.y - r.y) / polygonScale_);
+}
+
+void GameArea::OnPointerDown(PointerEventData& e) {
+    if (isPointerActive_ || !activeLevelData_) return;
+    isPointerActive_ = true;
+    activePointerId_ = e.pointerId;
+
+    std::int32_t picked = -1;
+    Vector2 local;
+    if (RectangleContainsScreenPoint(*boardContainer, e.position)) {
+        if (ScreenPointToLocalPointInRectangle(*boardContainer, e.position, local)) {
+            const int at = Placement::GetSelectedPolygonOnBoard(activeLevelData_->PolygonDatas(), polygonObjects_, BoardLocalToGrid(local));
+            if (at >= 0) picked = at;
+        }
+    } else if (RectTransform& tray = polygonContainer->Transform(); RectangleContainsScreenPoint(tray, e.position)) {
+        if (ScreenPointToLocalPointInRectangle(tray, e.position, local)) {
+            const Rect r = tray.GetRect();
+            const Vector2 topLeft(local.x - r.x, local.y - (r.y + r.height));
+            float best = std::numeric_limits<float>::max();
+            std::int32_t nearest = -1;
+            for (std::size_t i = 0; i < polygonObjects_.size(); ++i) {
+                const Object* marker = polygonObjects_[i].polygonContainerMarker;
+                if (!marker) continue;
+                const Vector2 d = marker->Transform().anchoredPosition - topLeft;
+                const float dist = std::sqrt(d.x * d.x + d.y * d.y);
+                if (dist < best) {
+                    best = dist;
+                    nearest = static_cast<std::int32_t>(i);
+                }
+            }
+            if (nearest >= 0 && !polygonObjects_[static_cast<std::size_t>(nearest)].isOnBoard) picked = nearest;
+        }
+    }
+    if (picked < 0) return;
+    polygonObjects_[static_cast<std::size_t>(picked)].isOnBoard = false;
+    MakeActive(picked);
+    FollowPointer(e.position);
+
+    ghost_ = CreatePolygonObject(polygonObjects_[static_cast<std::size_t>(picked)].index);
+    ghostTaken_ = ghost_.polygonImage != nullptr;
+    if (ghostTaken_) {
+        Color c = ghost_.polygonImage->GetColor();
+        c.a = polygonGhostAlpha;
+        ghost_.polygonImage->SetColor(c);
+        ghost_.polygonImage->GetObject().SetActive(false);
+    }
+}
+
+void GameArea::MakeActive(std::int32_t index) {
+    activePolygon_ = index;
+    PolygonObject& piece = polygonObjects_[static_cast<std::size_t>(index)];
+    if (!piece.polygonImage) return;
+    Object& image = piece.polygonImage->GetObject();
+    image.SetParent(&GetObject(), true);
+    image.Transform().localScale = Vector3(1, 1, 1);
+}
+
+void GameArea::FollowPointer(Vector2 screenPoint) {
+    if (activePolygon_ < 0) return;
+    PolygonImage* image = polygonObjects_[static_cast<std::size_t>(activePolygon_)].polygonImage;
+    if (!image) return;
+    Vector2 local;
+    if (!ScreenPointToLocalPointInRectangle(Transform(), screenPoint, local)) return;
+    RectTransform& rt = image->Transform();
+    const Vector2 size = rt.Size();
+    const Vector2 centre(local.x, local.y + size.y * rt.localScale.y / 2);
+    // The image's anchors sit at the area's centre; its anchored position moves its pivot.
+    const Rect area = Transform().GetRect();
+    rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
+    rt.anchoredPosition = centre - area.center() - (Vector2(0.5f, 0.5f) - rt.pivot) * size;
+}
+
+bool GameArea::TryGetValidGridPosition(Vector2& gridPosition) const {
+    const PolygonObject& piece = polygonObjects_[static_cast<std::size_t>(activePolygon_)];
+    if (!piece.polygonImage) return false;
+    const RectTransform& rt = piece.polygonImage->Transform();
+    Placement::DragLayout layout;
+    layout.pieceCentre = boardContainer->InverseTransformPoint(rt.TransformPoint(rt.GetRect().center()));
+    layout.boardSize = boardContainer->Size();
+    layout.pieceSize = rt.Size();
+    layout.polygonScale = polygonScale_;
+    return Placement::TryGetValidGridPosition(layout, activeLevelData_->PolygonDatas(), polygonObjects_, piece, gridPosition);
+}
+
+void GameArea::OnDrag(PointerEventData& e) {
+    if (!isPointerActive_ || e.pointerId != activePointerId_ || activePolygon_ < 0 || !activeLevelData_) return;
+    FollowPointer(e.position);
+    Vector2 cell;
+    if (!ghostTaken_) return;
+    Object& ghostObject = ghost_.polygonImage->GetObject();
+    if (TryGetValidGridPosition(cell)) {
+        if (!ghostObject.ActiveSelf()) ghostObject.SetActive(true);
+        if (!ghost_.isOnBoard || !(ghost_.gridPosition == cell)) MoveOntoBoard(ghost_, cell, false);
+    } else if (ghostObject.ActiveSelf()) {
+        ghostObject.SetActive(false);
+    }
+}
+
+void GameArea::OnPointerUp(PointerEventData& e) {
+    if (!isPointerActive_ || e.pointerId != activePointerId_) return;
+    if (activePolygon_ >= 0 && activeLevelData_) {
+        PolygonObject& piece = polygonObjects_[static_cast<std::size_t>(activePolygon_)];
+        const std::int32_t index = piece.index;
+        Vector2 cell;
+        const bool valid = TryGetValidGridPosition(cell);
+        if (ghostTaken_) {
+            ObjectPool::ReturnObjectToPool(ghost_.polygonImage->GetObject());
+            ghost_ = PolygonObject{};
+            ghostTaken_ = false;
+        }
+        // The hold ends before the report: completion inside it may set up the next level.
+        isPointerActive_ = false;
+        activePolygon_ = -1;
+        GameManager* gm = GameManager::Instance();
+        if (valid) {
+            MoveOntoBoard(piece, cell, false);
+            if (!placedSoundId.empty())
+                if (auto* sounds = SoundManager::Instance()) sounds->Play(placedSoundId);
+            if (gm) gm->PolygonPlacedOnBoard(index, cell);
+        } else {
+            MoveToMarker(piece);
+            if (gm) gm->PolygonRemovedFromBoard(index);
+        }
+        return;
+    }
+    isPointerActive_ = false;
+    activePolygon_ = -1;
+}
+
+bool GameArea::IsGhostShown() const {
+    return ghostTaken_ && ghost_.polygonImage && ghost_.polygonImage->GetObject().ActiveSelf();
+}
+
+Vector2 GameArea::MarkerScreenPoint(std::int32_t polygonIndex) const {
+    if (polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= polygonObjects_.size()) return {};
+    const Object* marker = polygonObjects_[static_cast<std::size_t>(polygonIndex)].polygonContainerMarker;
+    if (!marker) return {};
+    return marker->Transform().TransformPoint(marker->Transform().GetRect().center());
+}
+
+Vector2 GameArea::BoardCellScreenPoint(std::int32_t polygonIndex, Vector2 gridPosition) const {
+    if (!activeLevelData_ || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= activeLevelData_->PolygonDatas().size())
+        return {};
+    const Rect& bounds = activeLevelData_->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
+    const Rect board = boardContainer->GetRect();
+    // The dragged piece floats with its lower edge at the finger: the finger goes to the middle of
+    // the piece's lower edge at that cell.
+    const Vector2 lowerMiddle(board.x + (gridPosition.x + bounds.width / 2) * polygonScale_, board.y + gridPosition.y * polygonScale_);
+    return boardContainer->TransformPoint(lowerMiddle);
+}
+
+Vector2 GameArea::SolutionScreenPoint(std::int32_t polygonIndex) const {
+    if (!activeLevelData_ || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= activeLevelData_->PolygonDatas().size())
+        return {};
+    const Rect& bounds = activeLevelData_->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
+    return BoardCellScreenPoint(polygonIndex, Vector2(bounds.x, bounds.y));
+}
+
+}  // namespace Orvane::Shardfit

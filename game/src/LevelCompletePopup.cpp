@@ -1,0 +1,124 @@
+#include "orvane/game/LevelCompletePopup.h"
+
+#include <string>
+
+#include "orvane/core/UIAnimation.h"
+
+namespace Orvane::Shardfit {
+
+namespace {
+template <class T>
+T ValueAt(const DataList& data, std::size_t i, T fallback) {
+    if (i >= data.size()) return fallback;
+    const T* v = data[i].Get<T>();
+    return v ? *v : fallback;
+}
+}  // namespace
+
+void LevelCompletePopup::RemapReferences(const CloneMap& m) {
+    Popup::RemapReferences(m);
+    m.Remap(coinRewardObject);
+    m.Remap(nextLevelButton);
+    m.Remap(backToMenuButton);
+    m.Remap(starImage);
+    m.Remap(rewardProgressBar);
+    m.Remap(rewardProgressText);
+    m.Remap(rewardCoinContainer);
+    m.Remap(rewardCoinAmountText);
+    m.Remap(coinAnimationController);
+}
+
+void LevelCompletePopup::SetTakesInput(bool takesInput) {
+    CanvasGroup* group = CG();
+    group->interactable = takesInput;
+    group->blocksRaycasts = takesInput;
+}
+
+void LevelCompletePopup::OnShowing(const std::optional<DataList>& inData) {
+    Popup::OnShowing(inData);
+    if (!inData || inData->size() < 6) return;  // the game manager always sends six values
+    const DataList& data = *inData;
+    const float A = animDuration;
+    const bool starEarned = ValueAt(data, 0, false);
+    const bool lastOfPack = ValueAt(data, 1, false);
+    const std::int32_t before = ValueAt<std::int32_t>(data, 2, 0);
+    const std::int32_t after = ValueAt<std::int32_t>(data, 3, 0);
+    const std::int32_t N = ValueAt<std::int32_t>(data, 4, 1);
+    const std::int32_t coins = ValueAt<std::int32_t>(data, 5, 0);
+    const float denominator = N > 0 ? static_cast<float>(N) : 1.f;
+
+    if (coinAnimationController) coinAnimationController->ResetUI();
+    if (coinRewardObject) coinRewardObject->SetActive(true);
+    if (rewardCoinContainer) rewardCoinContainer->alpha = 1;
+    if (nextLevelButton) nextLevelButton->SetActive(!lastOfPack);
+    if (backToMenuButton) backToMenuButton->SetActive(lastOfPack);
+    if (rewardCoinAmountText) rewardCoinAmountText->SetText("x" + std::to_string(coins));
+    if (rewardProgressText) rewardProgressText->SetText(std::to_string(after) + " / " + std::to_string(N));
+    SetTakesInput(true);
+
+    if (!starEarned) {
+        if (starImage) {
+            UIAnimation::DestroyAllAnimations(starImage->GetObject());
+            Color c = starImage->GetColor();
+            c.a = 1;
+            starImage->SetColor(c);
+            starImage->Transform().localScale = Vector3(1, 1, 1);
+        }
+        if (rewardProgressBar) rewardProgressBar->SetProgress(static_cast<float>(before) / denominator);
+        return;
+    }
+    AnimateStar(A + 0.25f);
+    if (rewardProgressBar)
+        rewardProgressBar->SetProgressAnimated(static_cast<float>(before) / denominator, static_cast<float>(after) / denominator,
+                                               RewardProgressAnimDuration, A + 1.25f);
+    if (after == N) {
+        SetTakesInput(false);
+        StartRoutine(CoinReward(A + 2.0f, coins));
+    }
+}
+
+void LevelCompletePopup::AnimateStar(float delay) {
+    if (!starImage) return;
+    RectTransform& rt = starImage->Transform();
+    for (UIAnimation* scale : {UIAnimation::ScaleX(rt, 2, 1, StarEarnedAnimDuration), UIAnimation::ScaleY(rt, 2, 1, StarEarnedAnimDuration)}) {
+        if (!scale) continue;
+        scale->style = UIAnimation::Style::Custom;
+        scale->animationCurve = starEarnedAnimCurve;
+        scale->startDelay = delay;
+        scale->startOnFirstFrame = true;
+        scale->Play();
+    }
+    Color opaque = starImage->GetColor();
+    opaque.a = 1;
+    Color clear = opaque;
+    clear.a = 0;
+    if (UIAnimation* fade = UIAnimation::Color(*starImage, clear, opaque, StarEarnedAnimDuration)) {
+        fade->style = UIAnimation::Style::EaseIn;
+        fade->startDelay = delay;
+        fade->startOnFirstFrame = true;
+        fade->Play();
+    }
+}
+
+Routine LevelCompletePopup::CoinReward(float delay, std::int32_t coins) {
+    co_await WaitSeconds(delay);
+    if (rewardCoinContainer) {
+        if (UIAnimation* fade = UIAnimation::Alpha(*rewardCoinContainer, rewardCoinContainer->alpha, 0, 1)) fade->Play();
+    }
+    if (coinRewardObject) coinRewardObject->SetActive(false);
+    if (coinAnimationController && coinRewardObject) {
+        coinAnimationController->Play(*coinRewardObject, coins, [this](int arrived, int total) {
+            if (arrived == total) SetTakesInput(true);
+        });
+    } else {
+        SetTakesInput(true);
+    }
+}
+
+void LevelCompletePopup::OnHiding(bool cancelled) {
+    Popup::OnHiding(cancelled);
+    if (coinAnimationController) coinAnimationController->StopAllRoutines();
+    StopAllRoutines();
+}
+
+}  // namespace Orvane::Shardfit

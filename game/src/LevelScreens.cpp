@@ -1,0 +1,154 @@
+#include "orvane/game/LevelScreens.h"
+
+#include "orvane/game/Catalogue.h"
+#include "orvane/game/GameArea.h"
+#include "orvane/game/GameEventManager.h"
+#include "orvane/game/GameManager.h"
+
+namespace Orvane::Shardfit {
+
+namespace {
+void SetIcon(Graphic* icon, bool shown) {
+    if (icon) icon->SetEnabled(shown);
+}
+}  // namespace
+
+// ---- LevelListItem ----
+
+void LevelListItem::RemapReferences(const CloneMap& m) {
+    RecyclableListItem<LevelRef>::RemapReferences(m);
+    m.Remap(levelNumberText);
+    m.Remap(playIcon);
+    m.Remap(completeIcon);
+    m.Remap(lockedIcon);
+}
+
+void LevelListItem::Setup(const LevelRef& level) {
+    if (!level) return;
+    if (levelNumberText) levelNumberText->SetText(levelNumberPrefix + std::to_string(level->LevelIndex() + 1));
+    GameManager* gm = GameManager::Instance();
+    const bool completed = gm && gm->IsLevelCompleted(*level);
+    const bool locked = !completed && (!gm || gm->IsLevelLocked(*level));
+    SetIcon(playIcon, !completed && !locked);
+    SetIcon(completeIcon, completed);
+    SetIcon(lockedIcon, locked);
+}
+
+// ---- LevelListScreen ----
+
+LevelListScreen::LevelListScreen(const LevelListScreen& o)
+    : Screen(o),
+      levelListItemTemplate(o.levelListItemTemplate),
+      levelListContainer(o.levelListContainer),
+      levelListScrollRect(o.levelListScrollRect),
+      packNameText(o.packNameText) {}
+
+LevelListScreen::~LevelListScreen() = default;
+
+void LevelListScreen::RemapReferences(const CloneMap& m) {
+    Screen::RemapReferences(m);
+    m.Remap(levelListItemTemplate);
+    m.Remap(levelListContainer);
+    m.Remap(levelListScrollRect);
+    m.Remap(packNameText);
+}
+
+void LevelListScreen::Initialize() {
+    Screen::Initialize();
+    if (auto* events = GameEventManager::Instance()) {
+        events->RegisterEventHandler(GameEventManager::PackSelectedEventId, EventHandler::Of(this, &LevelListScreen::OnPackSelected));
+        listening_ = true;
+    }
+}
+
+void LevelListScreen::OnDestroy() {
+    if (listening_ && GameEventManager::Exists())
+        GameEventManager::Instance()->UnRegisterEventHandler(GameEventManager::PackSelectedEventId,
+                                                             EventHandler::Of(this, &LevelListScreen::OnPackSelected));
+    listening_ = false;
+    // The list's pool lives under the container, which the scene destroys with this screen.
+    levelListHandler_.reset();
+    Screen::OnDestroy();
+}
+
+void LevelListScreen::Show(bool back, bool immediate) {
+    Screen::Show(back, immediate);
+    if (levelListHandler_) levelListHandler_->Refresh();
+}
+
+void LevelListScreen::OnPackSelected(const std::string& /*eventId*/, const DataList& data) {
+    if (data.empty()) return;
+    PackInfo* const* packPtr = data[0].Get<PackInfo*>();
+    if (!packPtr || !*packPtr || *packPtr == currentPackInfo_) return;
+    currentPackInfo_ = *packPtr;
+    if (packNameText) packNameText->SetText(currentPackInfo_->packName);
+    std::vector<LevelRef> levels;
+    for (LevelData& level : currentPackInfo_->LevelDatas()) levels.push_back(&level);
+    if (levelListHandler_) {
+        levelListHandler_->UpdateDataObjects(std::move(levels));
+        return;
+    }
+    if (!levelListItemTemplate || !levelListContainer || !levelListScrollRect) return;
+    levelListHandler_ = std::make_unique<RecyclableListHandler<LevelRef>>(std::move(levels), *levelListItemTemplate,
+                                                                          *levelListContainer, *levelListScrollRect);
+    levelListHandler_->OnListItemClicked = [this](const LevelRef& level) { OnLevelListItemClicked(level); };
+    levelListHandler_->Setup();
+}
+
+void LevelListScreen::OnLevelListItemClicked(const LevelRef& level) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !level || !currentPackInfo_ || gm->IsLevelLocked(*level)) return;
+    gm->StartLevel(*currentPackInfo_, *level);
+}
+
+// ---- GameScreen ----
+
+void GameScreen::RemapReferences(const CloneMap& m) {
+    Screen::RemapReferences(m);
+    m.Remap(gameArea);
+    m.Remap(hintCostText);
+}
+
+void GameScreen::Initialize() {
+    Screen::Initialize();
+    GameManager* gm = GameManager::Instance();
+    if (hintCostText && gm) hintCostText->SetText(std::to_string(gm->HintCoinCost()));
+    if (gameArea) gameArea->Initialize();
+    if (auto* events = GameEventManager::Instance()) {
+        events->RegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &GameScreen::OnLevelStarted));
+        listening_ = true;
+    }
+}
+
+void GameScreen::OnDestroy() {
+    if (listening_ && GameEventManager::Exists())
+        GameEventManager::Instance()->UnRegisterEventHandler(GameEventManager::LevelStartedEventId,
+                                                             EventHandler::Of(this, &GameScreen::OnLevelStarted));
+    listening_ = false;
+    Screen::OnDestroy();
+}
+
+void GameScreen::SetupBoard() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gameArea || !gm->ActiveLevelData() || !gm->ActiveLevelSaveData()) return;
+    if (gm->ActivePackInfo() && packTexture)
+        if (TexturePtr picture = packTexture(gm->ActivePackInfo()->packId)) gameArea->polygonTextures = {std::move(picture)};
+    gameArea->SetupLevel(*gm->ActiveLevelData(), *gm->ActiveLevelSaveData());
+}
+
+void GameScreen::OnLevelStarted(const std::string& /*eventId*/, const DataList& /*data*/) { SetupBoard(); }
+
+void GameScreen::OnHintClicked() {
+    GameManager* gm = GameManager::Instance();
+    std::int32_t piece = -1;
+    if (gm && gameArea && gm->TryUseHint(piece)) gameArea->DisplayHint(piece);
+}
+
+void GameScreen::OnResetClicked() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->IsActiveDataAvailable()) return;
+    gm->ResetActiveLevel();
+    SetupBoard();
+}
+
+}  // namespace Orvane::Shardfit

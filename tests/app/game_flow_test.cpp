@@ -1,0 +1,137 @@
+// The whole game, headless, as a player meets it: autoplay through the first levels, progress found
+// again after a restart, a level left half done coming back with its pieces and its hint.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Autoplay.h"
+#include "GameRun.h"
+#include "GameScene.h"
+#include "TempPath.h"
+#include "orvane/core/CurrencyManager.h"
+#include "orvane/core/PopupManager.h"
+#include "orvane/core/ScreenManager.h"
+#include "orvane/engine/App.h"
+#include "orvane/engine/Engine.h"
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Log.h"
+#include "orvane/game/GameArea.h"
+#include "orvane/game/GameManager.h"
+#include "orvane/game/LevelScreens.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+using TestSupport::TempFolder;
+
+using Testing::GameRun;
+
+class GameFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    }
+    TempFolder data;
+};
+
+TEST_F(GameFlow, AutoplayCompletesThreeLevelsAndARestartFindsTheStarsAndTheNextLevelOpen) {
+    {
+        GameRun run(data.Path(), true);
+        Autoplay* player = run.Find<Autoplay>();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(run.Until([&] { return player->LevelsCompleted() >= 3; })) << "autoplay completed " << player->LevelsCompleted();
+    }
+    GameRun again(data.Path(), false);
+    EXPECT_EQ(CurrencyManager::Instance()->GetAmount("stars"), 3);
+    PackInfo* first = again.Gm().FindPack("first_steps");
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(again.Gm().IsLevelCompleted(first->LevelDatas()[static_cast<std::size_t>(i)])) << i;
+    EXPECT_FALSE(again.Gm().IsLevelLocked(first->LevelDatas()[3]));
+    EXPECT_FALSE(again.Gm().IsLevelCompleted(first->LevelDatas()[3]));
+    EXPECT_TRUE(again.Gm().IsLevelLocked(first->LevelDatas()[4]));
+}
+
+TEST_F(GameFlow, ALevelLeftWithTwoPiecesAndAHintComesBackAfterARestart) {
+    const std::string levelId = "first_steps_0";
+    std::int32_t hinted = -1;
+    {
+        GameRun run(data.Path(), false);
+        PackInfo* pack = run.Gm().FindPack("first_steps");
+        ASSERT_NE(pack, nullptr);
+        LevelData& level = pack->LevelDatas()[0];
+        ASSERT_GE(level.PolygonDatas().size(), 3u);
+        ASSERT_TRUE(run.Gm().StartLevel(*pack, level));
+        run.Frames(30);
+        GameArea* area = run.Find<GameArea>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(area->ActiveLevelData(), &level);
+        run.Drag(area->MarkerScreenPoint(0), area->SolutionScreenPoint(0));
+        run.Drag(area->MarkerScreenPoint(1), area->SolutionScreenPoint(1));
+        ASSERT_TRUE(area->PolygonObjects()[0].isOnBoard);
+        ASSERT_TRUE(area->PolygonObjects()[1].isOnBoard);
+        // The hint through its button, paid with the starting coins.
+        const std::int32_t coins = CurrencyManager::Instance()->GetAmount("coins");
+        Object* hintButton = nullptr;
+        for (Object* r : run.E().GetScene().Roots())
+            if (!hintButton) {
+                std::vector<Button*> buttons;
+                r->GetComponentsInChildren(buttons, true);
+                for (Button* b : buttons)
+                    if (b->GetObject().Name() == "hint_button") hintButton = &b->GetObject();
+            }
+        ASSERT_NE(hintButton, nullptr);
+        run.Tap(*hintButton);
+        ASSERT_EQ(area->HintPolygonObjects().size(), 1u);
+        hinted = area->HintPolygonObjects()[0].index;
+        EXPECT_EQ(CurrencyManager::Instance()->GetAmount("coins"), coins - run.Gm().HintCoinCost());
+        App::Quit(0);  // as the window's close button does
+        run.Frames(1);
+    }
+    GameRun again(data.Path(), false);
+    PackInfo* pack = again.Gm().FindPack("first_steps");
+    LevelData& level = pack->LevelDatas()[0];
+    ASSERT_TRUE(again.Gm().StartLevel(*pack, level));
+    again.Frames(10);
+    GameArea* area = again.Find<GameArea>();
+    ASSERT_NE(area, nullptr);
+    const auto& pieces = area->PolygonObjects();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(pieces[static_cast<std::size_t>(i)].isOnBoard) << i;
+        const Rect& solution = level.PolygonDatas()[static_cast<std::size_t>(i)].gridBounds;
+        EXPECT_EQ(pieces[static_cast<std::size_t>(i)].gridPosition, Vector2(solution.x, solution.y)) << i;
+    }
+    for (std::size_t i = 2; i < pieces.size(); ++i) EXPECT_FALSE(pieces[i].isOnBoard) << i;
+    ASSERT_EQ(area->HintPolygonObjects().size(), 1u);
+    EXPECT_EQ(area->HintPolygonObjects()[0].index, hinted);
+    EXPECT_EQ(level.Id(), levelId);
+}
+
+TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {
+    GameRun run(data.Path(), false);
+    ScreenManager* screens = ScreenManager::Instance();
+    PackInfo* pack = run.Gm().FindPack("first_steps");
+    screens->Show("bundles");
+    run.Frames(30);
+    screens->Show("pack_levels");
+    run.Frames(30);
+    ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[0]));
+    run.Frames(30);
+    EXPECT_EQ(screens->CurrentScreenId(), "game");
+    for (const char* expected : {"pack_levels", "bundles", "main"}) {
+        run.E().PressBackKey();
+        run.Frames(30);
+        EXPECT_EQ(screens->CurrentScreenId(), expected);
+    }
+    // A popup closes first.
+    PopupManager::Instance()->Show("settings");
+    run.Frames(30);
+    run.E().PressBackKey();
+    run.Frames(30);
+    EXPECT_TRUE(PopupManager::Instance()->ActivePopups().empty());
+    EXPECT_EQ(screens->CurrentScreenId(), "main");
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit
