@@ -105,9 +105,25 @@ TEST(CreatePuzzle, TwoPiecesAreSplitByOneEdgeAndClosedAlongTheBorder) {
     EXPECT_EQ(puzzle.polygons[0]->edges[0], puzzle.polygons[1]->edges[0]);  // one object, both pieces
 }
 
+TEST(CreatePuzzle, ANegativeCountGivesAnEmptyBoardWithoutDrawing) {
+    // No interior lattice point and no site to draw: the board of count + 1 cells has no pieces.
+    for (int pieces : {-1, -2, -7}) {
+        ScriptedRandom random({});
+        const Puzzle puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
+        EXPECT_EQ(puzzle.gridSize, pieces + 1);
+        EXPECT_TRUE(random.ranges.empty());
+        EXPECT_TRUE(puzzle.fortuneSites.empty());
+        EXPECT_TRUE(puzzle.vEdges.empty());
+        EXPECT_TRUE(puzzle.polygons.empty());
+        EXPECT_TRUE(puzzle.points.empty());
+        // The lattice 0 <= i, j <= gridSize: the origin alone for a board of 0 cells, nothing below.
+        EXPECT_EQ(puzzle.gridPoints.size(), pieces == -1 ? 1u : 0u);
+    }
+}
+
 TEST(CreatePuzzle, RefusesACountItCouldNeverDraw) {
     SeededPuzzleRandom random(1);
-    EXPECT_THROW(PuzzleCreator::CreatePuzzle(-1, random), Orvane::TracedError);
+    EXPECT_THROW(PuzzleCreator::CreatePuzzle(5000, random), Orvane::TracedError);
 }
 
 TEST(CreatePuzzle, SameDrawsGiveTheSameBoard) {
