@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 
 namespace {
@@ -189,6 +190,26 @@ TEST_F(WorkerRun, ImpossiblePieceCountsEndTheRunWithAnError) {
     edge->Run();
     EXPECT_FALSE(edge->error.has_value());
     EXPECT_EQ(edge->WrittenLevels().at(0).pieces, 5);
+}
+
+TEST_F(WorkerRun, ABoardThatCannotBeClosedIsDrawnAgainFromTheSameSourceWithoutACheck) {
+    // Seed 11697 cuts a 5-piece board whose border repair finds no path. With 5 pieces exactly the
+    // piece count takes no draw, so the board is the first that CreatePuzzle makes from the seed.
+    constexpr std::uint64_t kSeed = 11697;
+    SeededPuzzleRandom random(kSeed);
+    EXPECT_THROW(PuzzleCreator::CreatePuzzle(5, random), UnclosedBoardError);
+    Puzzle redrawn = PuzzleCreator::CreatePuzzle(5, random);
+    const auto triangles = PuzzleCreatorWorker::GetTriangles(redrawn.polygons);
+    const std::string expected = PuzzleCreatorWorker::CreateLevelFileContents(redrawn, triangles, 1700000000000.0);
+
+    PuzzleCreatorWorker w(2, 5, 5, "P", folder.string(), true, std::make_shared<SeededPuzzleRandom>(kSeed));
+    w.SetTimeSource([] { return 1700000000000.0; });
+    w.Run();
+    ASSERT_FALSE(w.error.has_value()) << *w.error;
+    ASSERT_EQ(w.WrittenLevels().size(), 2u);
+    EXPECT_EQ(w.WrittenLevels()[0].redraws, 1);
+    EXPECT_EQ(w.WrittenLevels()[1].redraws, 0);
+    EXPECT_EQ(Read("P.json"), expected);
 }
 
 // Passes a seeded source's draws through and records each one.
