@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <tuple>
 
 #include "orvane/core/Worker.h"
@@ -65,6 +68,80 @@ TEST(DrawDiagram, EachSiteTakesTheDrawnCandidateOutOfTheInteriorLatticeInOrder) 
     for (const VoronoiSite& site : puzzle.fortuneSites) sites.emplace_back(site.id, site.x, site.y);
     EXPECT_EQ(sites, (std::vector<std::tuple<std::int32_t, double, double>>{{0, 3, 3}, {1, 1, 1}, {2, 3, 2}}));
     EXPECT_FALSE(puzzle.vEdges.empty());
+}
+
+TEST(DrawDiagram, SitesAreTheDrawnCandidatesOfTheShrinkingListForAnyDraws) {
+    // Against the list itself: candidate k is taken out and later ones move up. Draws at both ends
+    // of the range and in between, on boards small and large.
+    std::mt19937_64 rng(5);
+    for (std::int32_t n : {1, 2, 3, 7, 16, 33, 120}) {
+        std::vector<std::int32_t> draws;
+        std::vector<std::pair<std::int32_t, std::int32_t>> list;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            for (std::int32_t j = 1; j <= n; ++j) list.emplace_back(i, j);
+        }
+        std::vector<std::tuple<std::int32_t, double, double>> expected;
+        for (std::int32_t id = 0; id < n; ++id) {
+            const auto size = std::int32_t(list.size());
+            const std::int32_t k = id % 3 == 0 ? size - 1 : id % 3 == 1 ? 0 : std::int32_t(rng() % std::uint64_t(size));
+            draws.push_back(k);
+            expected.emplace_back(id, list[std::size_t(k)].first, list[std::size_t(k)].second);
+            list.erase(list.begin() + k);
+        }
+        ScriptedRandom random(draws);
+        Puzzle puzzle;
+        PuzzleCreator::DrawDiagram(puzzle, n, random);
+        std::vector<std::tuple<std::int32_t, double, double>> sites;
+        for (const VoronoiSite& site : puzzle.fortuneSites) sites.emplace_back(site.id, site.x, site.y);
+        EXPECT_EQ(sites, expected) << n << " pieces";
+    }
+}
+
+TEST(PopulatePolygons, PointsWithinAMillionthAreOneObjectAcrossUnitCells) {
+    // 0.99999994 and 1 are equal but fall into different unit cells. (2, 2) is equal to the stored
+    // (2.0000004, 2) and to nothing stored before it.
+    const auto site = [](std::int32_t id) { return VoronoiSite{id, 0, 0}; };
+    const std::vector<VoronoiEdge> edges = {
+        {{1, 2}, {3, 2}, site(0), site(1)},
+        {{0.99999994, 2.0000002}, {3, 5}, site(1), site(2)},
+        {{3, 5}, {2.0000004, 2}, site(2), site(0)},
+        {{2, 2}, {3.0000002, 5}, site(0), site(3)},
+    };
+    Puzzle puzzle;
+    PuzzleCreator::PopulatePolygons(puzzle, edges);
+    ASSERT_EQ(puzzle.edges.size(), 4u);
+    EXPECT_EQ(puzzle.edges[1]->point1, puzzle.edges[0]->point1);  // the (1, 2) object
+    EXPECT_EQ(puzzle.edges[1]->point2, puzzle.edges[2]->point1);
+    EXPECT_EQ(puzzle.edges[3]->point2, puzzle.edges[1]->point2);
+    EXPECT_EQ(puzzle.edges[3]->point1, puzzle.edges[2]->point2);
+    EXPECT_EQ(puzzle.points.size(), 4u);
+}
+
+TEST(RemovePoints, ALongListKeepsTheFirstOfEachGroupAsTheDirectScanDoes) {
+    // Lists long enough for the index: chains of points a millionth apart (equal to their neighbours
+    // only), copies across unit-cell borders and near zero.
+    std::mt19937_64 rng(9);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<PointRef> points;
+        for (int k = 0; k < 200; ++k) {
+            float x = float(rng() % 6), y = float(rng() % 6);
+            switch (rng() % 4) {
+                case 0: x = std::nextafter(x, -1.0f); break;
+                case 1: y = std::nextafter(std::nextafter(y, 9.0f), 9.0f); break;
+                case 2: x = x * (1 + 9e-7f * float(rng() % 3)); break;
+                default: break;
+            }
+            points.push_back(P(x, y));
+        }
+        std::vector<PointRef> expected;
+        for (const PointRef& p : points) {
+            if (std::none_of(expected.begin(), expected.end(), [&](const PointRef& k) { return k->Equals(*p); })) {
+                expected.push_back(p);
+            }
+        }
+        PuzzleCreator::RemovePoints(points);
+        EXPECT_EQ(points, expected) << "round " << round;
+    }
 }
 
 TEST(PopulatePolygons, PiecesComeInFirstSeenSiteOrderAndShareOneEdgeObject) {
@@ -223,6 +300,37 @@ TEST(SnapPointToGrid, APointNoLatticePointAcceptsStaysWhereItIs) {
     PuzzleCreator::SnapPointToGrid(puzzle, *v);
     EXPECT_EQ(v->x, 1.5f);
     EXPECT_EQ(v->y, 2.5f);
+}
+
+TEST(SnapPointToGrid, PiecesAreJudgedInOrderSoAnOpenPieceBeforeASharpOneEndsTheRun) {
+    // A piece with an 18.4 degree corner refuses every move of a point it does not hold. The open
+    // piece that holds the point is judged first when it comes first: its vertex with one edge ends
+    // the run at the first try, named at the lattice point tried. When it comes second, the sharp
+    // piece refuses first and the point just stays.
+    for (bool openFirst : {true, false}) {
+        Puzzle puzzle;
+        puzzle.gridSize = 8;
+        const PointRef moving = P(5.2f, 5.1f);
+        auto open = std::make_shared<Polygon>();
+        open->AddEdge(std::make_shared<Edge2D>(moving, P(7, 7), false));
+        open->AddEdge(std::make_shared<Edge2D>(P(7, 7), P(7, 5), false));
+        auto sharp = std::make_shared<Polygon>();
+        const PointRef a = P(0, 0), b = P(3, 1), c = P(4, 0);
+        for (const auto& [p, q] : {std::pair{a, b}, {b, c}, {c, a}}) sharp->AddEdge(std::make_shared<Edge2D>(p, q, false));
+        puzzle.polygons = openFirst ? std::vector<PolygonRef>{open, sharp} : std::vector<PolygonRef>{sharp, open};
+        if (openFirst) {
+            try {
+                PuzzleCreator::SnapPointToGrid(puzzle, *moving);
+                ADD_FAILURE() << "no error";
+            } catch (const UnclosedBoardError& e) {
+                EXPECT_STREQ(e.what(), "Vertex [5,5] has fewer than two edges in its piece");
+            }
+        } else {
+            EXPECT_NO_THROW(PuzzleCreator::SnapPointToGrid(puzzle, *moving));
+        }
+        EXPECT_EQ(moving->x, 5.2f);
+        EXPECT_EQ(moving->y, 5.1f);
+    }
 }
 
 TEST(RemovePoints, LeavesNoDuplicatePointAndNoZeroLengthEdge) {
