@@ -24,7 +24,7 @@ constexpr std::uint64_t kFirstSeed = 20240611;
 
 // Enough boards for the slowest 1 % to mean something, within a few seconds per size.
 std::int64_t LevelsFor(std::int64_t pieces) {
-    std::int64_t levels = pieces <= 40 ? 1000 : pieces <= 100 ? 400 : pieces <= 200 ? 100 : 12;
+    std::int64_t levels = pieces <= 40 ? 1000 : pieces <= 100 ? 400 : pieces <= 200 ? 200 : 40;
     if (const char* cap = std::getenv("SHARDFIT_BENCH_LEVELS")) {
         levels = std::max<std::int64_t>(1, std::min<std::int64_t>(levels, std::atoll(cap)));
     }

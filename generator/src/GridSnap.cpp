@@ -95,17 +95,49 @@ constexpr double kWitnessRange = 1e5;
 // the exceptions and are tried as the rule says.
 struct Witness {
     bool found = false;
+    const Point2D* point = nullptr;
+    const Polygon* piece = nullptr;
+    double size = 0;
     double midX = 0, midY = 0;
     double radius2 = 0;  // D^2 from which c is refused
     double reach = std::numeric_limits<double>::infinity();  // distance from the point beyond which all are
-    std::vector<std::pair<std::int32_t, std::int32_t>> exceptions;
 
-    bool Refuses(std::int32_t i, std::int32_t j) const {
+    bool Refuses(std::int32_t i, std::int32_t j) {
         if (!found) return false;
         const double dx = double(i) - midX, dy = double(j) - midY;
         if (dx * dx + dy * dy < radius2) return false;
-        return std::find(exceptions.begin(), exceptions.end(), std::make_pair(i, j)) == exceptions.end();
+        const auto& except = Exceptions();
+        return std::find(except.begin(), except.end(), std::make_pair(i, j)) == except.end();
     }
+
+    // Lattice points equal to a point of the piece other than the moving one; found when first needed.
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& Exceptions() {
+        if (exceptionsFound_) return exceptions_;
+        exceptionsFound_ = true;
+        auto except = [&](const Point2D* p) {
+            if (p == point) return;
+            for (double fx : {std::floor(double(p->x)), std::ceil(double(p->x))}) {
+                for (double fy : {std::floor(double(p->y)), std::ceil(double(p->y))}) {
+                    if (fx < 0 || fy < 0 || fx > size || fy > size) continue;
+                    if (!Point2D(float(fx), float(fy)).Equals(*p)) continue;
+                    const auto at = std::make_pair(std::int32_t(fx), std::int32_t(fy));
+                    if (std::find(exceptions_.begin(), exceptions_.end(), at) == exceptions_.end()) {
+                        exceptions_.push_back(at);
+                    }
+                }
+            }
+        };
+        for (const PointRef& v : piece->points) except(v.get());
+        for (const EdgeRef& e : piece->edges) {
+            except(e->point1.get());
+            except(e->point2.get());
+        }
+        return exceptions_;
+    }
+
+private:
+    bool exceptionsFound_ = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> exceptions_;
 };
 
 class GridSnapper {
@@ -172,11 +204,12 @@ GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
 
 Witness GridSnapper::FindWitness(const Point2D& point, const std::vector<std::uint32_t>& tested) const {
     Witness best;
-    const double size = double(puzzle_.gridSize);
+    best.point = &point;
+    best.size = double(puzzle_.gridSize);
+    const double size = best.size;
     if (!(std::fabs(point.x) <= kWitnessRange && std::fabs(point.y) <= kWitnessRange && size <= kWitnessRange)) {
         return best;
     }
-    const Polygon* chosen = nullptr;
     // A refusal by piece w decides the try only when no piece before it can end the run instead.
     for (std::uint32_t k : tested) {
         if (canThrow_[k]) break;
@@ -209,27 +242,8 @@ Witness GridSnapper::FindWitness(const Point2D& point, const std::vector<std::ui
             best.midY = my;
             best.radius2 = d * d;
             best.reach = reach;
-            chosen = &polygon;
+            best.piece = &polygon;
         }
-    }
-    if (chosen == nullptr) return best;
-    auto except = [&](const Point2D* p) {
-        if (p == &point) return;
-        for (double fx : {std::floor(double(p->x)), std::ceil(double(p->x))}) {
-            for (double fy : {std::floor(double(p->y)), std::ceil(double(p->y))}) {
-                if (fx < 0 || fy < 0 || fx > size || fy > size) continue;
-                if (!Point2D(float(fx), float(fy)).Equals(*p)) continue;
-                const auto at = std::make_pair(std::int32_t(fx), std::int32_t(fy));
-                if (std::find(best.exceptions.begin(), best.exceptions.end(), at) == best.exceptions.end()) {
-                    best.exceptions.push_back(at);
-                }
-            }
-        }
-    };
-    for (const PointRef& v : chosen->points) except(v.get());
-    for (const EdgeRef& e : chosen->edges) {
-        except(e->point1.get());
-        except(e->point2.get());
     }
     return best;
 }
@@ -284,7 +298,7 @@ void GridSnapper::Snap(Point2D& point) {
     // Every try ends at that piece's refusal, or earlier at another refusal: nothing can move.
     const bool alwaysRefused =
         fixedFailure != kNone && verdicts_[fixedFailure].verdict == Verdict::Refuse && !testedCanThrow;
-    const Witness witness = alwaysRefused ? Witness{} : FindWitness(point, tested);
+    Witness witness = alwaysRefused ? Witness{} : FindWitness(point, tested);
 
     const std::int32_t size = puzzle_.gridSize;
     std::size_t done = 0;  // candidates already visited: a prefix of the global order
@@ -328,7 +342,7 @@ void GridSnapper::Snap(Point2D& point) {
         if (double(safe) * (1 - 1e-6) - 1e-3 >= witness.reach) {
             // Every lattice point not visited yet is refused, the exceptions aside: try those in order.
             std::vector<Candidate> rest;
-            for (const auto& [i, j] : witness.exceptions) {
+            for (const auto& [i, j] : witness.Exceptions()) {
                 const float distance = PuzzleCreator::GridDistance(point, Point2D(float(i), float(j)));
                 if (distance >= safe) rest.push_back({distance, i, j});
             }
