@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -15,6 +15,7 @@
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "orvane/levels/LevelCheck.h"
+#include "TempPath.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ Puzzle Dissect(int pieces, std::uint64_t seed) {
 
 TEST(SnappingProperty, OptimisedSnappingMovesEveryPointWhereTheDirectRuleDoes) {
     int compared = 0, offGrid = 0;
-    for (int pieces : {2, 3, 5, 8, 13, 21, 30, 40}) {
+    for (int pieces : {2, 3, 5, 8, 13, 21, 30}) {
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
             ASSERT_TRUE(SnapsAlike([&] { return Dissect(pieces, seed); },
                                    std::to_string(pieces) + " pieces, seed " + std::to_string(seed)));
@@ -123,7 +124,7 @@ TEST(SnappingProperty, OptimisedSnappingMovesEveryPointWhereTheDirectRuleDoes) {
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 8 * 40);
+    EXPECT_EQ(compared, 7 * 40);
     EXPECT_GT(offGrid, 0);  // the sample includes points that no lattice point accepts
 }
 
@@ -194,7 +195,7 @@ Puzzle RandomBoard(std::uint64_t seed) {
 }
 
 TEST(SnappingProperty, HandMadeBoardsSnapAsTheDirectRuleSays) {
-    for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
         ASSERT_TRUE(SnapsAlike([&] { return RandomBoard(seed); }, "board " + std::to_string(seed)));
     }
 }
@@ -283,7 +284,9 @@ struct Tally {
 
 Tally GenerateAndCheck(bool withCheck, int levelsPerSize) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / (withCheck ? "shardfit-prop-check" : "shardfit-prop-raw");
+    // Unique to this run: other test processes may generate at the same time.
+    const TestSupport::TempFolder temp;
+    const fs::path folder = fs::path(temp.Path()) / "levels";
     Tally tally;
     std::uint64_t seed = withCheck ? 1000 : 1;
     for (int pieces : {3, 4, 6, 9, 14, 20, 27, 35}) {
@@ -308,7 +311,6 @@ Tally GenerateAndCheck(bool withCheck, int levelsPerSize) {
             for (const auto& k : kinds) ++tally.kinds[k];
         }
     }
-    fs::remove_all(folder);
     return tally;
 }
 

@@ -6,6 +6,7 @@
 
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
+#include "TempPath.h"
 
 namespace {
 
@@ -98,14 +99,12 @@ TEST(LevelText, TimestampRoundsToTheNearestMillisecondHalvesToEven) {
 
 // A worker run in a fresh folder, synchronously on the test's thread.
 struct WorkerRun : ::testing::Test {
+    TestSupport::TempFolder temp;  // unique: other test processes may run at the same time
     fs::path folder;
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("shardfit-gen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
+        folder = fs::path(temp.Path()) / "levels";
         fs::create_directories(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::unique_ptr<PuzzleCreatorWorker> Make(int levels, bool overwrite, std::uint64_t seed = 5) {
         auto w = std::make_unique<PuzzleCreatorWorker>(levels, 3, 6, "P", folder.string(), overwrite,
