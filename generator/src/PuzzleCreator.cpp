@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -35,6 +36,9 @@ public:
 
     // Takes the k-th remaining candidate (0-based) out and returns it.
     std::pair<std::int32_t, std::int32_t> Take(std::int64_t k) {
+        if (k < 0 || k >= remaining_) {
+            throw std::out_of_range("Site draw " + std::to_string(k) + " outside 0.." + std::to_string(remaining_));
+        }
         // Largest prefix of whole rows holding at most k candidates.
         std::int32_t row = 0;
         std::int64_t before = 0;

@@ -97,6 +97,17 @@ TEST(DrawDiagram, SitesAreTheDrawnCandidatesOfTheShrinkingListForAnyDraws) {
     }
 }
 
+TEST(DrawDiagram, ADrawOutsideTheCandidatesDropsTheAttempt) {
+    // A source that breaks its range: the attempt fails like any other and the next draws afresh.
+    ScriptedRandom random({9, 0, 0, 0});
+    Puzzle puzzle;
+    PuzzleCreator::DrawDiagram(puzzle, 3, random);
+    EXPECT_EQ(random.ranges, (Ranges{{0, 9}, {0, 9}, {0, 8}, {0, 7}}));
+    ASSERT_EQ(puzzle.fortuneSites.size(), 3u);
+    EXPECT_EQ(puzzle.fortuneSites[2].x, 1.0);
+    EXPECT_EQ(puzzle.fortuneSites[2].y, 3.0);
+}
+
 TEST(PopulatePolygons, PointsWithinAMillionthAreOneObjectAcrossUnitCells) {
     // 0.99999994 and 1 are equal but fall into different unit cells. (2, 2) is equal to the stored
     // (2.0000004, 2) and to nothing stored before it.
