@@ -21,7 +21,6 @@
 #include <limits>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "orvane/core/Worker.h"
@@ -87,12 +86,14 @@ PieceTest TestPiece(const Polygon& polygon) {
 // Beyond this the bounds below are not worth their margins; such points are searched in full.
 constexpr double kWitnessRange = 1e5;
 
-// The point's own corner in a piece that holds it: with its two neighbours q1 and q2 inside the disk
-// of radius r around their midpoint M, the corner at a lattice point c with |c - M| = D > r opens at
-// most 2 asin(r / D). For D >= 6.5 r that is below 17.8 degrees, and with |c - q| >= 2e-3 the corner
-// test decides it in its exact branch (IsRefusedCorner) and refuses it. The same vertex sees the same
-// two edges at c unless c coincides with another point of the piece: those few lattice points are
-// the exceptions and are tried as the rule says.
+// A bound on the search from the point's own corner in a piece w that holds it. Its two neighbours q1
+// and q2 lie in the disk of radius r around their midpoint M, so at a lattice point c with
+// |c - M| = D > r the corner opens at most 2 asin(r / D): below 17.8 degrees for D >= 6.5 r (float
+// rounding of the sides adds about 1e-5 degrees), and with |c - q| >= 2e-3 IsRefusedCorner decides
+// it in double and refuses it. At c the vertex still finds the same two edges unless c equals another
+// point of w; those few lattice points are the exceptions, tried as the rule says. The refusal is the
+// try's outcome because w comes before the first piece that fails without the point, and no piece
+// before w can lack an edge at any vertex. Without such a piece the search covers the lattice.
 struct Witness {
     bool found = false;
     const Point2D* point = nullptr;
@@ -163,8 +164,9 @@ private:
     std::vector<PieceTest> verdicts_;
     std::vector<std::uint32_t> failing_;  // pieces whose verdict is not a pass, ascending
     std::vector<char> canThrow_;          // a vertex held by fewer than two of the piece's edges
-    std::unordered_map<const Point2D*, std::vector<std::uint32_t>> piecesOf_;
+    std::vector<std::pair<const Point2D*, std::uint32_t>> piecesOf_;  // every point with each piece holding it
     std::vector<Candidate> window_;
+    std::vector<std::uint32_t> dependent_;
     std::vector<std::uint32_t> tested_;
 };
 
@@ -172,34 +174,40 @@ GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
     const std::size_t count = puzzle.polygons.size();
     verdicts_.resize(count);
     canThrow_.resize(count);
-    std::unordered_map<const Point2D*, int> held;
+    std::vector<std::pair<const Point2D*, int>> held;  // edge entries per point of one piece
     for (std::uint32_t k = 0; k < count; ++k) {
         const Polygon& polygon = *puzzle.polygons[k];
         verdicts_[k] = TestPiece(polygon);
         if (verdicts_[k].verdict != Verdict::Pass) {
             failing_.push_back(k);
         }
-        auto note = [&](const Point2D* p) {
-            auto& pieces = piecesOf_[p];
-            if (pieces.empty() || pieces.back() != k) pieces.push_back(k);
-        };
         held.clear();
+        auto tally = [&](const Point2D* p, int add) {
+            for (auto& [q, n] : held) {
+                if (q == p) {
+                    n += add;
+                    return;
+                }
+            }
+            held.emplace_back(p, add);
+        };
         for (const EdgeRef& e : polygon.edges) {
-            note(e->point1.get());
-            note(e->point2.get());
-            ++held[e->point1.get()];
-            if (e->point2 != e->point1) ++held[e->point2.get()];
+            tally(e->point1.get(), 1);
+            tally(e->point2.get(), e->point2 != e->point1 ? 1 : 0);
         }
+        for (const PointRef& v : polygon.points) tally(v.get(), 0);
+        for (const auto& [p, n] : held) piecesOf_.emplace_back(p, k);
         // A point holds itself only while its coordinates are numbers; held by two edge entries it
         // then always finds two edges, wherever the points move.
         for (const PointRef& v : polygon.points) {
-            note(v.get());
-            const auto it = held.find(v.get());
-            if (it == held.end() || it->second < 2 || !std::isfinite(v->x) || !std::isfinite(v->y)) {
+            const auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == v.get(); });
+            if (it->second < 2 || !std::isfinite(v->x) || !std::isfinite(v->y)) {
                 canThrow_[k] = 1;
             }
         }
     }
+    // By point, and for each point its pieces in ascending order.
+    std::sort(piecesOf_.begin(), piecesOf_.end());
 }
 
 Witness GridSnapper::FindWitness(const Point2D& point, const std::vector<std::uint32_t>& tested) const {
@@ -276,9 +284,11 @@ bool GridSnapper::TryMove(Point2D& point, float x, float y, const std::vector<st
 }
 
 void GridSnapper::Snap(Point2D& point) {
-    static const std::vector<std::uint32_t> kNoPieces;
-    const auto held = piecesOf_.find(&point);
-    const std::vector<std::uint32_t>& dependent = held == piecesOf_.end() ? kNoPieces : held->second;
+    const auto [from, to] = std::equal_range(piecesOf_.begin(), piecesOf_.end(), std::make_pair(&point, 0u),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    dependent_.clear();
+    for (auto it = from; it != to; ++it) dependent_.push_back(it->second);
+    const std::vector<std::uint32_t>& dependent = dependent_;
     // The first failing piece that does not hold the point fails whatever the point does.
     std::uint32_t fixedFailure = kNone;
     for (std::uint32_t k : failing_) {

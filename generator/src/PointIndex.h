@@ -16,12 +16,14 @@ public:
     // `position` is the point's place in the list being mirrored; positions must be added in
     // ascending order.
     void Add(std::uint32_t position, const Point2D& point) {
-        std::int64_t cx = 0, cy = 0;
-        if (Cell(point.x, cx) && Cell(point.y, cy)) {
-            cells_[Key(cx, cy)].push_back({position, point.x, point.y});
-        } else {
-            loose_.push_back({position, point.x, point.y});
+        const Entry entry{position, point.x, point.y};
+        if (few_.size() < kFew) {
+            few_.push_back(entry);
+            if (few_.size() < kFew) return;
+            for (const Entry& e : few_) File(e);
+            return;
         }
+        File(entry);
     }
 
     // Smallest position of an added point equal to (x, y), or -1.
@@ -32,6 +34,10 @@ public:
                 best = e.position;
             }
         };
+        if (few_.size() < kFew) {
+            for (const Entry& e : few_) consider(e);  // a short list is faster scanned than hashed
+            return best;
+        }
         for (const Entry& e : loose_) consider(e);
         std::int64_t x0, x1, y0, y1;
         if (!Reach(x, x0, x1) || !Reach(y, y0, y1)) {
@@ -59,6 +65,16 @@ private:
 
     // Coordinates beyond this go to the loose list, which every query scans.
     static constexpr double kRange = 1 << 20;
+    static constexpr std::size_t kFew = 24;
+
+    void File(const Entry& e) {
+        std::int64_t cx = 0, cy = 0;
+        if (Cell(e.x, cx) && Cell(e.y, cy)) {
+            cells_[Key(cx, cy)].push_back(e);
+        } else {
+            loose_.push_back(e);
+        }
+    }
 
     static bool Cell(float v, std::int64_t& cell) {
         if (!(std::fabs(v) <= kRange)) return false;
@@ -79,6 +95,7 @@ private:
         return (std::uint64_t(cx + (1 << 21)) << 32) | std::uint64_t(cy + (1 << 21));
     }
 
+    std::vector<Entry> few_;  // the first kFew points; then filed into cells
     std::unordered_map<std::uint64_t, std::vector<Entry>> cells_;
     std::vector<Entry> loose_;
 };

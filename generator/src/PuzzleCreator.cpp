@@ -169,16 +169,10 @@ void PuzzleCreator::PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEd
 void PuzzleCreator::RemovePoints(std::vector<PointRef>& points) {
     std::vector<PointRef> kept;
     kept.reserve(points.size());
-    // A piece's few points are compared directly; the board's many through an index of those kept.
-    constexpr std::size_t kIndexFrom = 32;
-    PointIndex index;
+    PointIndex index;  // of the points kept
     for (const PointRef& p : points) {
-        const bool duplicate =
-            points.size() < kIndexFrom
-                ? std::any_of(kept.begin(), kept.end(), [&](const PointRef& k) { return k->Equals(*p); })
-                : index.FirstEqual(p->x, p->y) >= 0;
-        if (!duplicate) {
-            if (points.size() >= kIndexFrom) index.Add(std::uint32_t(kept.size()), *p);
+        if (index.FirstEqual(p->x, p->y) < 0) {
+            index.Add(std::uint32_t(kept.size()), *p);
             kept.push_back(p);
         }
     }
