@@ -160,7 +160,7 @@ void PuzzleCreator::ConnectPolygon(Puzzle& puzzle, const PolygonRef& polygon, co
         puzzle.polygons.insert(puzzle.polygons.begin() + position, polygon);
     }
     if (!path) {
-        throw Orvane::TracedError("No border path from " + point1->ToString() + " to " + point2->ToString());
+        throw UnclosedBoardError("No border path from " + point1->ToString() + " to " + point2->ToString());
     }
     for (std::size_t k = 0; k + 1 < path->size(); ++k) {
         auto edge = std::make_shared<Edge2D>((*path)[k], (*path)[k + 1], true);
@@ -192,7 +192,7 @@ std::optional<std::vector<PointRef>> PuzzleCreator::GetPathAlongBorder(const std
         PointRef next = clockwise ? GetNextCornerClockwise(*current, puzzleSize)
                                   : GetNextCornerCounterClockwise(*current, puzzleSize);
         if (!next) {
-            throw Orvane::TracedError("Border walk from " + current->ToString() + " which is not on the border");
+            throw UnclosedBoardError("Border walk from " + current->ToString() + " which is not on the border");
         }
         if (IsPointOnLine(*point2, *current, *next) || next->Equals(*point2)) {
             break;

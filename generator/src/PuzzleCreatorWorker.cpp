@@ -68,26 +68,27 @@ std::string PuzzleCreatorWorker::DrawLevel(std::int32_t& pieces) {
 void PuzzleCreatorWorker::DoWork() {
     WrittenLevel level;
     std::string contents;
-    if (!check_) {
-        contents = DrawLevel(level.pieces);
-    } else {
-        std::string lastProblem;
-        for (;;) {
-            if (level.redraws >= maxDrawsPerLevel_) {
-                throw TracedError("No valid level after " + std::to_string(level.redraws) +
-                                  " draws; last problem: " + lastProblem);
-            }
-            try {
-                contents = DrawLevel(level.pieces);
-                lastProblem = check_(contents);
-            } catch (const std::exception& e) {
-                lastProblem = e.what();
-            }
-            if (lastProblem.empty()) {
-                break;
-            }
-            ++level.redraws;
+    // A board that cannot be closed is drawn again; with a check, so is every level that fails it or
+    // whose making fails in any way.
+    std::string lastProblem;
+    for (;;) {
+        if (level.redraws >= maxDrawsPerLevel_) {
+            throw TracedError("No valid level after " + std::to_string(level.redraws) +
+                              " draws; last problem: " + lastProblem);
         }
+        try {
+            contents = DrawLevel(level.pieces);
+            lastProblem = check_ ? check_(contents) : std::string();
+        } catch (const UnclosedBoardError& e) {
+            lastProblem = e.what();
+        } catch (const std::exception& e) {
+            if (!check_) throw;
+            lastProblem = e.what();
+        }
+        if (lastProblem.empty()) {
+            break;
+        }
+        ++level.redraws;
     }
     level.path = outFolderPath + "/" + GetFilename() + ".json";
     WriteTextFile(level.path, contents);

@@ -119,9 +119,6 @@ VoronoiPoint EndPoint(EndTag tag, const VoronoiPoint& vertex, const Bisector& b,
 std::vector<VoronoiEdge> BuildClippedVoronoi(const std::vector<VoronoiSite>& sites, double minX, double minY,
                                              double maxX, double maxY) {
     const Bounds rect{WholeBound(minX), WholeBound(minY), WholeBound(maxX), WholeBound(maxY)};
-    if (rect.minX >= rect.maxX || rect.minY >= rect.maxY) {
-        throw std::invalid_argument("Voronoi clip rectangle is empty");
-    }
 
     std::vector<SitePoint> input;
     input.reserve(sites.size());
@@ -138,9 +135,13 @@ std::vector<VoronoiEdge> BuildClippedVoronoi(const std::vector<VoronoiSite>& sit
         input.push_back(p);
     }
 
+    // Fewer than two sites have no edges to clip, whatever the rectangle.
     std::vector<VoronoiEdge> result;
     if (input.size() < 2) {
         return result;
+    }
+    if (rect.minX >= rect.maxX || rect.minY >= rect.maxY) {
+        throw std::invalid_argument("Voronoi clip rectangle is empty");
     }
 
     Diagram diagram;

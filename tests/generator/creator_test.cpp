@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <tuple>
 
 #include "orvane/core/Worker.h"
@@ -67,6 +70,91 @@ TEST(DrawDiagram, EachSiteTakesTheDrawnCandidateOutOfTheInteriorLatticeInOrder) 
     EXPECT_FALSE(puzzle.vEdges.empty());
 }
 
+TEST(DrawDiagram, SitesAreTheDrawnCandidatesOfTheShrinkingListForAnyDraws) {
+    // Against the list itself: candidate k is taken out and later ones move up. Draws at both ends
+    // of the range and in between, on boards small and large.
+    std::mt19937_64 rng(5);
+    for (std::int32_t n : {1, 2, 3, 7, 16, 33, 120}) {
+        std::vector<std::int32_t> draws;
+        std::vector<std::pair<std::int32_t, std::int32_t>> list;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            for (std::int32_t j = 1; j <= n; ++j) list.emplace_back(i, j);
+        }
+        std::vector<std::tuple<std::int32_t, double, double>> expected;
+        for (std::int32_t id = 0; id < n; ++id) {
+            const auto size = std::int32_t(list.size());
+            const std::int32_t k = id % 3 == 0 ? size - 1 : id % 3 == 1 ? 0 : std::int32_t(rng() % std::uint64_t(size));
+            draws.push_back(k);
+            expected.emplace_back(id, list[std::size_t(k)].first, list[std::size_t(k)].second);
+            list.erase(list.begin() + k);
+        }
+        ScriptedRandom random(draws);
+        Puzzle puzzle;
+        PuzzleCreator::DrawDiagram(puzzle, n, random);
+        std::vector<std::tuple<std::int32_t, double, double>> sites;
+        for (const VoronoiSite& site : puzzle.fortuneSites) sites.emplace_back(site.id, site.x, site.y);
+        EXPECT_EQ(sites, expected) << n << " pieces";
+    }
+}
+
+TEST(DrawDiagram, ADrawOutsideTheCandidatesDropsTheAttempt) {
+    // A source that breaks its range: the attempt fails like any other and the next draws afresh.
+    ScriptedRandom random({9, 0, 0, 0});
+    Puzzle puzzle;
+    PuzzleCreator::DrawDiagram(puzzle, 3, random);
+    EXPECT_EQ(random.ranges, (Ranges{{0, 9}, {0, 9}, {0, 8}, {0, 7}}));
+    ASSERT_EQ(puzzle.fortuneSites.size(), 3u);
+    EXPECT_EQ(puzzle.fortuneSites[2].x, 1.0);
+    EXPECT_EQ(puzzle.fortuneSites[2].y, 3.0);
+}
+
+TEST(PopulatePolygons, PointsWithinAMillionthAreOneObjectAcrossUnitCells) {
+    // 0.99999994 and 1 are equal but fall into different unit cells. (2, 2) is equal to the stored
+    // (2.0000004, 2) and to nothing stored before it.
+    const auto site = [](std::int32_t id) { return VoronoiSite{id, 0, 0}; };
+    const std::vector<VoronoiEdge> edges = {
+        {{1, 2}, {3, 2}, site(0), site(1)},
+        {{0.99999994, 2.0000002}, {3, 5}, site(1), site(2)},
+        {{3, 5}, {2.0000004, 2}, site(2), site(0)},
+        {{2, 2}, {3.0000002, 5}, site(0), site(3)},
+    };
+    Puzzle puzzle;
+    PuzzleCreator::PopulatePolygons(puzzle, edges);
+    ASSERT_EQ(puzzle.edges.size(), 4u);
+    EXPECT_EQ(puzzle.edges[1]->point1, puzzle.edges[0]->point1);  // the (1, 2) object
+    EXPECT_EQ(puzzle.edges[1]->point2, puzzle.edges[2]->point1);
+    EXPECT_EQ(puzzle.edges[3]->point2, puzzle.edges[1]->point2);
+    EXPECT_EQ(puzzle.edges[3]->point1, puzzle.edges[2]->point2);
+    EXPECT_EQ(puzzle.points.size(), 4u);
+}
+
+TEST(RemovePoints, ALongListKeepsTheFirstOfEachGroupAsTheDirectScanDoes) {
+    // Lists long enough for the index: chains of points a millionth apart (equal to their neighbours
+    // only), copies across unit-cell borders and near zero.
+    std::mt19937_64 rng(9);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<PointRef> points;
+        for (int k = 0; k < 200; ++k) {
+            float x = float(rng() % 6), y = float(rng() % 6);
+            switch (rng() % 4) {
+                case 0: x = std::nextafter(x, -1.0f); break;
+                case 1: y = std::nextafter(std::nextafter(y, 9.0f), 9.0f); break;
+                case 2: x = x * (1 + 9e-7f * float(rng() % 3)); break;
+                default: break;
+            }
+            points.push_back(P(x, y));
+        }
+        std::vector<PointRef> expected;
+        for (const PointRef& p : points) {
+            if (std::none_of(expected.begin(), expected.end(), [&](const PointRef& k) { return k->Equals(*p); })) {
+                expected.push_back(p);
+            }
+        }
+        PuzzleCreator::RemovePoints(points);
+        EXPECT_EQ(points, expected) << "round " << round;
+    }
+}
+
 TEST(PopulatePolygons, PiecesComeInFirstSeenSiteOrderAndShareOneEdgeObject) {
     const auto site = [](std::int32_t id) { return VoronoiSite{id, 0, 0}; };  // positions are not read
     const std::vector<VoronoiEdge> edges = {
@@ -105,9 +193,25 @@ TEST(CreatePuzzle, TwoPiecesAreSplitByOneEdgeAndClosedAlongTheBorder) {
     EXPECT_EQ(puzzle.polygons[0]->edges[0], puzzle.polygons[1]->edges[0]);  // one object, both pieces
 }
 
+TEST(CreatePuzzle, ANegativeCountGivesAnEmptyBoardWithoutDrawing) {
+    // No interior lattice point and no site to draw: the board of count + 1 cells has no pieces.
+    for (int pieces : {-1, -2, -7}) {
+        ScriptedRandom random({});
+        const Puzzle puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
+        EXPECT_EQ(puzzle.gridSize, pieces + 1);
+        EXPECT_TRUE(random.ranges.empty());
+        EXPECT_TRUE(puzzle.fortuneSites.empty());
+        EXPECT_TRUE(puzzle.vEdges.empty());
+        EXPECT_TRUE(puzzle.polygons.empty());
+        EXPECT_TRUE(puzzle.points.empty());
+        // The lattice 0 <= i, j <= gridSize: the origin alone for a board of 0 cells, nothing below.
+        EXPECT_EQ(puzzle.gridPoints.size(), pieces == -1 ? 1u : 0u);
+    }
+}
+
 TEST(CreatePuzzle, RefusesACountItCouldNeverDraw) {
     SeededPuzzleRandom random(1);
-    EXPECT_THROW(PuzzleCreator::CreatePuzzle(-1, random), Orvane::TracedError);
+    EXPECT_THROW(PuzzleCreator::CreatePuzzle(5000, random), Orvane::TracedError);
 }
 
 TEST(CreatePuzzle, SameDrawsGiveTheSameBoard) {
@@ -207,6 +311,37 @@ TEST(SnapPointToGrid, APointNoLatticePointAcceptsStaysWhereItIs) {
     PuzzleCreator::SnapPointToGrid(puzzle, *v);
     EXPECT_EQ(v->x, 1.5f);
     EXPECT_EQ(v->y, 2.5f);
+}
+
+TEST(SnapPointToGrid, PiecesAreJudgedInOrderSoAnOpenPieceBeforeASharpOneEndsTheRun) {
+    // A piece with an 18.4 degree corner refuses every move of a point it does not hold. The open
+    // piece that holds the point is judged first when it comes first: its vertex with one edge ends
+    // the run at the first try, named at the lattice point tried. When it comes second, the sharp
+    // piece refuses first and the point just stays.
+    for (bool openFirst : {true, false}) {
+        Puzzle puzzle;
+        puzzle.gridSize = 8;
+        const PointRef moving = P(5.2f, 5.1f);
+        auto open = std::make_shared<Polygon>();
+        open->AddEdge(std::make_shared<Edge2D>(moving, P(7, 7), false));
+        open->AddEdge(std::make_shared<Edge2D>(P(7, 7), P(7, 5), false));
+        auto sharp = std::make_shared<Polygon>();
+        const PointRef a = P(0, 0), b = P(3, 1), c = P(4, 0);
+        for (const auto& [p, q] : {std::pair{a, b}, {b, c}, {c, a}}) sharp->AddEdge(std::make_shared<Edge2D>(p, q, false));
+        puzzle.polygons = openFirst ? std::vector<PolygonRef>{open, sharp} : std::vector<PolygonRef>{sharp, open};
+        if (openFirst) {
+            try {
+                PuzzleCreator::SnapPointToGrid(puzzle, *moving);
+                ADD_FAILURE() << "no error";
+            } catch (const UnclosedBoardError& e) {
+                EXPECT_STREQ(e.what(), "Vertex [5,5] has fewer than two edges in its piece");
+            }
+        } else {
+            EXPECT_NO_THROW(PuzzleCreator::SnapPointToGrid(puzzle, *moving));
+        }
+        EXPECT_EQ(moving->x, 5.2f);
+        EXPECT_EQ(moving->y, 5.1f);
+    }
 }
 
 TEST(RemovePoints, LeavesNoDuplicatePointAndNoZeroLengthEdge) {

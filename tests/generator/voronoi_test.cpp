@@ -97,6 +97,10 @@ TEST(ClippedVoronoi, RefusesWhatItCannotComputeExactly) {
     EXPECT_THROW(BuildClippedVoronoi({{0, 1, 1}, {1, 1, 1}}, 0, 0, 4, 4), std::invalid_argument);
     EXPECT_THROW(BuildClippedVoronoi({{0, 1, 1}, {1, 2, 2}}, 0, 0, 0, 4), std::invalid_argument);
     EXPECT_TRUE(BuildClippedVoronoi({{0, 1, 1}}, 0, 0, 2, 2).empty());
+    // Nothing to clip: no sites give no edges even in the empty rectangle of a board without cells.
+    EXPECT_TRUE(BuildClippedVoronoi({}, 0, 0, 0, 0).empty());
+    EXPECT_TRUE(BuildClippedVoronoi({}, 0, 0, -3, -3).empty());
+    EXPECT_THROW(BuildClippedVoronoi({}, 0, 0, 0.5, 2), std::invalid_argument);
 }
 
 }  // namespace

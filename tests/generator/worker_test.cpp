@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
+#include "TempPath.h"
 
 namespace {
 
@@ -97,14 +99,12 @@ TEST(LevelText, TimestampRoundsToTheNearestMillisecondHalvesToEven) {
 
 // A worker run in a fresh folder, synchronously on the test's thread.
 struct WorkerRun : ::testing::Test {
+    TestSupport::TempFolder temp;  // unique: other test processes may run at the same time
     fs::path folder;
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("shardfit-gen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
+        folder = fs::path(temp.Path()) / "levels";
         fs::create_directories(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::unique_ptr<PuzzleCreatorWorker> Make(int levels, bool overwrite, std::uint64_t seed = 5) {
         auto w = std::make_unique<PuzzleCreatorWorker>(levels, 3, 6, "P", folder.string(), overwrite,
@@ -189,6 +189,26 @@ TEST_F(WorkerRun, ImpossiblePieceCountsEndTheRunWithAnError) {
     edge->Run();
     EXPECT_FALSE(edge->error.has_value());
     EXPECT_EQ(edge->WrittenLevels().at(0).pieces, 5);
+}
+
+TEST_F(WorkerRun, ABoardThatCannotBeClosedIsDrawnAgainFromTheSameSourceWithoutACheck) {
+    // Seed 11697 cuts a 5-piece board whose border repair finds no path. With 5 pieces exactly the
+    // piece count takes no draw, so the board is the first that CreatePuzzle makes from the seed.
+    constexpr std::uint64_t kSeed = 11697;
+    SeededPuzzleRandom random(kSeed);
+    EXPECT_THROW(PuzzleCreator::CreatePuzzle(5, random), UnclosedBoardError);
+    Puzzle redrawn = PuzzleCreator::CreatePuzzle(5, random);
+    const auto triangles = PuzzleCreatorWorker::GetTriangles(redrawn.polygons);
+    const std::string expected = PuzzleCreatorWorker::CreateLevelFileContents(redrawn, triangles, 1700000000000.0);
+
+    PuzzleCreatorWorker w(2, 5, 5, "P", folder.string(), true, std::make_shared<SeededPuzzleRandom>(kSeed));
+    w.SetTimeSource([] { return 1700000000000.0; });
+    w.Run();
+    ASSERT_FALSE(w.error.has_value()) << *w.error;
+    ASSERT_EQ(w.WrittenLevels().size(), 2u);
+    EXPECT_EQ(w.WrittenLevels()[0].redraws, 1);
+    EXPECT_EQ(w.WrittenLevels()[1].redraws, 0);
+    EXPECT_EQ(Read("P.json"), expected);
 }
 
 // Passes a seeded source's draws through and records each one.

@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     auto* seedOption = app.add_option("--seed", s.seed, "Seed of the random source (default: random, printed)");
     auto* timeOption =
         app.add_option("--timestamp", s.timestamp, "Level timestamp in milliseconds since 1970 (default: now)");
-    app.add_flag("--check", s.check, "Validate every level before writing it and draw it again when it fails");
+    app.add_flag("--check", s.check,
+                 "Validate every level before writing it and draw it again when it fails (without it, only "
+                 "boards that cannot be closed are drawn again)");
     CLI11_PARSE(app, argc, argv);
 
     if (const std::string problem = Validate(s); !problem.empty()) {
@@ -142,7 +144,11 @@ int main(int argc, char** argv) {
         std::cout << ")\n";
         redraws += level.redraws;
     }
-    if (s.check) std::cout << "levels drawn again after failing the check: " << redraws << '\n';
+    if (s.check) {
+        std::cout << "levels drawn again after failing the check: " << redraws << '\n';
+    } else {
+        std::cout << "boards drawn again because they could not be closed: " << redraws << '\n';
+    }
     if (worker.error) {
         std::cout.flush();
         std::cerr << "shardfit-generate: the run failed after " << worker.WrittenLevels().size() << " of " << s.levels

@@ -11,16 +11,25 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/core/Worker.h"
 #include "orvane/generator/Graph.h"
 #include "orvane/generator/PuzzleRandom.h"
 #include "orvane/generator/Voronoi.h"
+
+// The board cannot be completed: a piece that the border repair leaves open (no border path, or open
+// ends it cannot pair) and the snap test that meets it. Another draw of sites is the remedy.
+class UnclosedBoardError : public Orvane::TracedError {
+public:
+    using Orvane::TracedError::TracedError;
+};
 
 class PuzzleCreator {
 public:
     PuzzleCreator() = delete;
 
     // A board of numShapes + 1 cells with its pieces closed, snapped and cleaned. Throws
-    // Orvane::TracedError when the board cannot be completed (no border path, an open piece).
+    // UnclosedBoardError when the board cannot be completed (no border path, an open piece). Fewer
+    // than two pieces give a board without pieces, a negative count included.
     static Puzzle CreatePuzzle(std::int32_t numShapes, PuzzleRandom& random);
 
     // --- dissection steps -------------------------------------------------------------------------
@@ -37,7 +46,12 @@ public:
     static float GridDistance(const Point2D& point, const Point2D& gridPoint);
     // True when the corner between d1 and d2 refuses a move: no opening, a zero-length side, or an
     // angle of at most 20 degrees.
+    // Decides without acos wherever that cannot change the answer, and gives IsRefusedCornerByAngle's
+    // answer for every input.
     static bool IsRefusedCorner(float d1x, float d1y, float d2x, float d2y);
+    // The same test in its plain form: unit vectors, the product of the lengths, and the angle in
+    // degrees through acos, all in float.
+    static bool IsRefusedCornerByAngle(float d1x, float d1y, float d2x, float d2y);
 
     static void RemovePoints(Puzzle& puzzle);
     static void RemovePoints(std::vector<PointRef>& points);

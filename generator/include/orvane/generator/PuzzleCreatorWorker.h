@@ -24,7 +24,9 @@ public:
     struct WrittenLevel {
         std::string path;
         std::int32_t pieces = 0;
-        std::int32_t redraws = 0;  // levels drawn and discarded before this one (only with a check)
+        // Levels drawn and discarded before this one: boards that could not be closed, and with a
+        // check the levels that failed it.
+        std::int32_t redraws = 0;
     };
 
     PuzzleCreatorWorker(std::int32_t numLevels, std::int32_t minShapes, std::int32_t maxShapes,
@@ -35,7 +37,9 @@ public:
     // Authoring options; set before the worker starts.
     // Milliseconds since 1970 UTC for the level timestamp; the system clock by default.
     void SetTimeSource(std::function<double()> timeSource) { timeSource_ = std::move(timeSource); }
-    // Levels that fail the check, or whose dissection fails, are drawn again instead of ending the run.
+    // Levels that fail the check, or whose making fails, are drawn again instead of ending the run.
+    // Without a check only boards that cannot be closed are. Either way a level ends the run after
+    // maxDrawsPerLevel discarded draws.
     void SetLevelCheck(LevelCheck check, std::int32_t maxDrawsPerLevel = 1000);
 
     // Files written so far; read once Stopped() is true.

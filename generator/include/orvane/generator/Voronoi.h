@@ -31,6 +31,7 @@ struct VoronoiEdge {
 };
 
 // Sites and bounds must have whole-number coordinates within +-32768 and the sites must be pairwise
-// distinct; an error is thrown otherwise. The order of the result is deterministic for the same input.
+// distinct; an error is thrown otherwise, and for an empty rectangle when there are edges to clip. Fewer
+// than two sites give no edges. The order of the result is deterministic for the same input.
 std::vector<VoronoiEdge> BuildClippedVoronoi(const std::vector<VoronoiSite>& sites, double minX, double minY,
                                              double maxX, double maxY);
