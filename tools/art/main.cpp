@@ -4,11 +4,15 @@
 //   shardfit-art --out DIR --only ID    just the named pictures or icons (repeatable)
 //   shardfit-art --review DIR           a contact sheet and each picture at 512 and 128 px, for looking at
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -22,12 +26,17 @@ namespace {
 using namespace Orvane::Shardfit::Art;
 namespace fs = std::filesystem;
 
-bool Save(const fs::path& path, const Canvas& canvas, bool alpha) {
-    const auto pixels = alpha ? canvas.ToRgba8() : canvas.ToRgb8();
-    if (WriteFile(path.string(), EncodePng(canvas.Width(), canvas.Height(), alpha ? 4 : 3, pixels))) return true;
+std::vector<std::uint8_t> Encode(const Canvas& canvas, bool alpha) {
+    return EncodePng(canvas.Width(), canvas.Height(), alpha ? 4 : 3, alpha ? canvas.ToRgba8() : canvas.ToRgb8());
+}
+
+bool Save(const fs::path& path, const std::vector<std::uint8_t>& png) {
+    if (WriteFile(path.string(), png)) return true;
     std::fprintf(stderr, "shardfit-art: cannot write %s\n", path.string().c_str());
     return false;
 }
+
+bool Save(const fs::path& path, const Canvas& canvas, bool alpha) { return Save(path, Encode(canvas, alpha)); }
 
 bool MakeFolder(const fs::path& path) {
     std::error_code ec;
@@ -64,20 +73,42 @@ int main(int argc, char** argv) {
     const auto chosen = [&](const char* name) { return wanted.empty() || wanted.count(name) > 0; };
 
     const auto start = std::chrono::steady_clock::now();
+    std::vector<const Picture*> pictureList;
+    std::vector<const Icon*> iconList;
+    for (const Picture& p : Pictures())
+        if (chosen(p.packId)) pictureList.push_back(&p);
+    for (const Icon& i : Icons())
+        if (chosen(i.name)) iconList.push_back(&i);
+    // Each drawing depends on nothing but its own seed, so they run side by side; every result has
+    // its own slot, and the files are written in order afterwards.
+    std::vector<std::optional<Canvas>> canvases(pictureList.size() + iconList.size());
+    std::vector<std::vector<std::uint8_t>> encoded(canvases.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t job = next++; job < canvases.size(); job = next++) {
+            const bool icon = job >= pictureList.size();
+            canvases[job] = icon ? iconList[job - pictureList.size()]->draw(kIconSize) : pictureList[job]->draw(kPictureSize);
+            encoded[job] = Encode(*canvases[job], icon);
+        }
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
     std::vector<std::pair<const Picture*, Canvas>> pictures;
     std::vector<std::pair<const Icon*, Canvas>> icons;
-    for (const Picture& p : Pictures())
-        if (chosen(p.packId)) pictures.emplace_back(&p, p.draw(kPictureSize));
-    for (const Icon& i : Icons())
-        if (chosen(i.name)) icons.emplace_back(&i, i.draw(kIconSize));
+    for (std::size_t i = 0; i < pictureList.size(); ++i) pictures.emplace_back(pictureList[i], std::move(*canvases[i]));
+    for (std::size_t i = 0; i < iconList.size(); ++i)
+        icons.emplace_back(iconList[i], std::move(*canvases[pictureList.size() + i]));
 
     if (!out.empty()) {
         const fs::path root(out);
         if (!MakeFolder(root / "textures") || !MakeFolder(root / "icons")) return 1;
-        for (const auto& [p, canvas] : pictures)
-            if (!Save(root / "textures" / (std::string(p->packId) + ".png"), canvas, false)) return 1;
-        for (const auto& [i, canvas] : icons)
-            if (!Save(root / "icons" / (std::string(i->name) + ".png"), canvas, true)) return 1;
+        for (std::size_t i = 0; i < pictureList.size(); ++i)
+            if (!Save(root / "textures" / (std::string(pictureList[i]->packId) + ".png"), encoded[i])) return 1;
+        for (std::size_t i = 0; i < iconList.size(); ++i)
+            if (!Save(root / "icons" / (std::string(iconList[i]->name) + ".png"), encoded[pictureList.size() + i])) return 1;
         if (wanted.empty()) {
             const std::string json = PaletteJson();
             if (!WriteFile((root / "palette.json").string(), std::vector<std::uint8_t>(json.begin(), json.end()))) {

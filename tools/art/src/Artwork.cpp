@@ -39,9 +39,9 @@ const std::vector<Tint>& PolygonColors() {
     // Multiplied with the picture: light enough that it shows through, different enough that
     // neighbouring pieces part.
     static const std::vector<Tint> tints = {
-        {"ivory", 1.000, 0.960, 0.880, 1.0}, {"peach", 1.000, 0.880, 0.800, 1.0}, {"rose", 1.000, 0.860, 0.900, 1.0},
-        {"lilac", 0.910, 0.870, 1.000, 1.0}, {"sky", 0.850, 0.920, 1.000, 1.0},   {"mint", 0.850, 1.000, 0.920, 1.0},
-        {"lemon", 1.000, 0.970, 0.780, 1.0}, {"aqua", 0.840, 0.980, 1.000, 1.0},
+        {"ivory", 1.000, 0.960, 0.890, 1.0}, {"peach", 1.000, 0.900, 0.840, 1.0}, {"rose", 1.000, 0.880, 0.920, 1.0},
+        {"lilac", 0.920, 0.890, 1.000, 1.0}, {"sky", 0.870, 0.930, 1.000, 1.0},   {"mint", 0.870, 1.000, 0.930, 1.0},
+        {"lemon", 1.000, 0.970, 0.830, 1.0}, {"aqua", 0.860, 0.980, 1.000, 1.0},
     };
     return tints;
 }

@@ -32,6 +32,11 @@ void Bloom(Canvas& target, const Canvas& light, int radius, double strength) {
     target.Composite(blurred, Blend::Add, strength);
 }
 
+Canvas Softened(const Canvas& layer, int radius) {
+    if (radius < 8) return layer.Blurred(radius);
+    return layer.Downsampled(4).Blurred(radius / 4);
+}
+
 void DropShadow(Canvas& target, const Canvas& layer, double dx, double dy, int blur, double opacity, Rgba colour) {
     const int w = layer.Width(), h = layer.Height();
     Canvas shadow(w, h);
@@ -44,7 +49,7 @@ void DropShadow(Canvas& target, const Canvas& layer, double dx, double dy, int b
             shadow.Pixel(x, y) = {colour.r * a, colour.g * a, colour.b * a, a};
         }
     }
-    target.Composite(shadow.Blurred(blur), Blend::Over, opacity);
+    target.Composite(Softened(shadow, blur), Blend::Over, opacity);
 }
 
 void Vignette(Canvas& target, double strength, double inner) {

@@ -10,6 +10,9 @@ namespace Orvane::Shardfit::Art {
 // Adds `light` (any size, usually the target's) blurred by about `radius` target pixels, times
 // `strength`. The blur runs on a quarter-size copy: the glow is soft, so nothing is lost.
 void Bloom(Canvas& target, const Canvas& light, int radius, double strength);
+// `layer` blurred by about `radius` pixels; from 8 up on a quarter-size copy (Composite stretches
+// it back), which looks the same for a blur that wide and costs a sixteenth.
+Canvas Softened(const Canvas& layer, int radius);
 // The shape of `layer` (its alpha) in `colour`, moved by (dx, dy), blurred and laid under what
 // follows: call it before drawing the layer itself.
 void DropShadow(Canvas& target, const Canvas& layer, double dx, double dy, int blur, double opacity, Rgba colour);

@@ -79,7 +79,7 @@ Canvas DrawCrystalCaves(int size) {
             heights.push_back(random.Range(0, 1) * 0.12 * s);
         }
     }
-    const auto index = [n](int i, int j) { return static_cast<std::size_t>(j * (n + 1) + i); };
+    const auto index = [&](int i, int j) { return static_cast<std::size_t>(j * (n + 1) + i); };
     c.DrawAll(Hex(0x1a1030));
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {

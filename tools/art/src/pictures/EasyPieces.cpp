@@ -135,7 +135,7 @@ Canvas DrawEasyPieces(int size) {
                   Hex(k.spot));
     }
     DropShadow(c, fish, 0.02 * s, 0.03 * s, size / 80, 0.45, Hex(0x05202a));
-    c.Composite(fish.Blurred(1));
+    c.Composite(fish);
     // Seen through water: a thin teal veil over the fish.
     c.Draw(AlphaMask(fish), Hex(0x1f8a88), Blend::Over, 0.12);
 

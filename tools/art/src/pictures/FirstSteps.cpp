@@ -51,7 +51,7 @@ Canvas DrawFirstSteps(int size) {
         rays.Fill(Contour{sun, Polar(sun, 1.2 * s, a - spread), Polar(sun, 1.2 * s, a + spread)},
                   Paint(RadialGradient(sun, 0.7 * s, Gradient{{0.0, Hex(0xfff0c8, 0.35f)}, {1.0, Hex(0xfff0c8, 0)}})));
     }
-    c.Composite(rays.Blurred(size / 64), Blend::Screen);
+    c.Composite(Softened(rays, size / 64), Blend::Screen);
 
     // Long thin clouds lit from below.
     const struct {
@@ -93,13 +93,12 @@ Canvas DrawFirstSteps(int size) {
         const double top = (r.base - 0.06) * s;
         c.Fill(outline, Paint(LinearGradient({0, top}, {0, top + 0.22 * s}, Gradient{{0.0, Hex(r.top)}, {1.0, Hex(r.bottom)}})));
         // Rim light along the crest on the sun's side.
-        Canvas rim(size, size);
-        rim.Stroke(std::vector<Vec2>(outline.begin(), outline.end() - 2), 0.006 * s,
+        c.Stroke(std::vector<Vec2>(outline.begin(), outline.end() - 2), 0.006 * s,
                    Paint([&](double x, double) {
                        const double k = 1 - Clamp01((x > sun.x ? x - sun.x : sun.x - x) / (0.6 * s));
                        return Hex(0xffd6a0, static_cast<float>(0.5 * k * k));
-                   }));
-        c.Composite(rim.Blurred(1), Blend::Screen);
+                   }),
+                 false, Blend::Screen);
     }
     Vignette(c, 0.35);
     return c;

@@ -62,7 +62,7 @@ Canvas DrawPrismHall(int size) {
                    return WithAlpha(col, (0.95 - 0.45 * Clamp01(d / 0.6)) * edge);
                }));
     Bloom(c, light, size / 12, 0.8);
-    c.Composite(light.Blurred(1), Blend::Screen);
+    c.Composite(light, Blend::Screen);
     // A faint reflection of the fan on the floor.
     Canvas mirrored(size, size);
     for (int y = static_cast<int>(floorY); y < size; ++y) {
@@ -70,7 +70,7 @@ Canvas DrawPrismHall(int size) {
         if (src < 0) continue;
         for (int x = 0; x < size; ++x) mirrored.Pixel(x, y) = light.Pixel(x, src);
     }
-    c.Composite(mirrored.Blurred(size / 128), Blend::Screen, 0.25);
+    c.Composite(Softened(mirrored, size / 128), Blend::Screen, 0.25);
 
     // The prism: dark clear glass with bright edges and a cool sheen on the left face.
     const Contour prism = Solid({apex, right, left});

@@ -80,10 +80,11 @@ Canvas DrawRiverStones(int size) {
     for (const Stone& st : stones) shapes.Fill(Outline(st), Rgba{1, 1, 1, 1});
     DropShadow(c, shapes, 0.012 * s, 0.02 * s, size / 70, 0.6, Hex(0x041820));
 
-    for (const Stone& st : stones) {
+    for (std::size_t i = 0; i < stones.size(); ++i) {
+        const Stone& st = stones[i];
         const Contour outline = Outline(st);
         const Vec2 lightDir = Normalized({-0.55, -0.65});
-        const std::uint32_t seed = static_cast<std::uint32_t>(st.centre.x * 7 + st.centre.y * 13);
+        const auto seed = static_cast<std::uint32_t>(100 + i);
         c.Fill(outline, Paint([&, seed](double x, double y) {
                    // Position in the stone's own frame, scaled so the edge is at distance 1.
                    const Vec2 local = Rotated(Vec2{x, y} - st.centre, -st.rotation);
