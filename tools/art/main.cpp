@@ -127,8 +127,11 @@ int main(int argc, char** argv) {
                 !Save(root / (std::string(p->packId) + "_128.png"), canvas.Resized(128, 128), false))
                 return 1;
         }
-        for (const auto& [i, canvas] : icons) items.push_back({i->name, &canvas, true});
-        if (!Save(root / "sheet.png", ContactSheet(items), false)) return 1;
+        std::vector<ReviewItem> iconItems;
+        for (const auto& [i, canvas] : icons) iconItems.push_back({i->name, &canvas, true});
+        items.insert(items.end(), iconItems.begin(), iconItems.end());
+        if (!Save(root / "sheet.png", ContactSheet(items), false) || !Save(root / "icons.png", ContactSheet(iconItems), false))
+            return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("shardfit-art: %zu pictures and %zu icons in %.2f s\n", pictures.size(), icons.size(), seconds);

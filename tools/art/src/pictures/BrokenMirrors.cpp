@@ -10,13 +10,17 @@ namespace Orvane::Shardfit::Art {
 
 Canvas DrawBrokenMirrors(int size) {
     const double s = size;
-    const Vec2 centre{0.5 * s, 0.5 * s};
+    // The source is half as large again as the picture, centred, so that the wedge holds shapes
+    // out to the picture's corners.
+    const int sourceSize = size * 3 / 2;
+    const Vec2 centre{sourceSize / 2.0, sourceSize / 2.0};
+    const Vec2 offset{sourceSize / 2.0 - 0.5 * s, sourceSize / 2.0 - 0.5 * s};
     const int mirrors = 8;                   // pairs of mirrored wedges
     const double wedge = kPi / mirrors;      // the drawn wedge spans 0 .. wedge
     Random random(0xb40c3e);
 
     // The wedge, drawn over a wider area so mirrored edges continue cleanly.
-    Canvas source(size, size);
+    Canvas source(sourceSize, sourceSize);
     source.DrawAll(Paint(RadialGradient(centre, 0.72 * s, Gradient{{0.0, Hex(0x2b1f5c)}, {0.55, Hex(0x14204a)}, {1.0, Hex(0x0a0f26)}})));
     const Rgba magenta = Hex(0xd23b84), teal = Hex(0x22a9a8), blue = Hex(0x2c4fb0), gold = Hex(0xf4c24e);
     const auto at = [&](double r, double a) { return Polar(centre, r * s, a * wedge); };
@@ -57,7 +61,7 @@ Canvas DrawBrokenMirrors(int size) {
     Canvas c(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const Vec2 d = Vec2{x + 0.5, y + 0.5} - centre;
+            const Vec2 d = Vec2{x + 0.5, y + 0.5} + offset - centre;
             const double r = Length(d);
             double a = Atan2(d.y, d.x);
             a = a - 2 * wedge * Floor(a / (2 * wedge));
@@ -67,7 +71,8 @@ Canvas DrawBrokenMirrors(int size) {
         }
     }
     Canvas glow(size, size);
-    glow.Disc(centre, 0.12 * s, Paint(RadialGradient(centre, 0.12 * s, Gradient{{0.0, Hex(0xffe7a0)}, {1.0, Hex(0xffb060, 0)}})));
+    const Vec2 middle{0.5 * s, 0.5 * s};
+    glow.Disc(middle, 0.12 * s, Paint(RadialGradient(middle, 0.12 * s, Gradient{{0.0, Hex(0xffe7a0)}, {1.0, Hex(0xffb060, 0)}})));
     Bloom(c, c, size / 30, 0.18);
     Bloom(c, glow, size / 12, 0.6);
     Vignette(c, 0.5);

@@ -3,6 +3,7 @@
 
 #include "art/Effects.h"
 #include "art/Math.h"
+#include "art/Random.h"
 #include "pictures/Pictures.h"
 
 namespace Orvane::Shardfit::Art {
@@ -53,16 +54,25 @@ Canvas DrawFirstSteps(int size) {
     }
     c.Composite(Softened(rays, size / 64), Blend::Screen);
 
-    // Long thin clouds lit from below.
+    // Long thin clouds lit from below: each a row of overlapping puffs, flat underneath.
     const struct {
         double x, y, w, h;
-    } clouds[] = {{0.22, 0.20, 0.26, 0.022}, {0.78, 0.28, 0.22, 0.018}, {0.40, 0.36, 0.30, 0.02}, {0.12, 0.43, 0.18, 0.014}};
+    } clouds[] = {{0.24, 0.2, 0.22, 0.03}, {0.8, 0.27, 0.18, 0.024}, {0.42, 0.35, 0.26, 0.026}, {0.1, 0.43, 0.14, 0.018}};
+    Random random(0x5a11);
     Canvas cloudLayer(size, size);
-    for (const auto& k : clouds)
-        cloudLayer.Fill(Ellipse({k.x * s, k.y * s}, k.w * s, k.h * s, 0),
-                        Paint(LinearGradient({0, (k.y - k.h) * s}, {0, (k.y + k.h) * s},
-                                             Gradient{{0.0, Hex(0xf6b3a6, 0.35f)}, {1.0, Hex(0xffd9b0, 0.85f)}})));
-    c.Composite(cloudLayer.Blurred(size / 160), Blend::Over, 0.8);
+    for (const auto& k : clouds) {
+        const int puffs = 6;
+        Shape shape;
+        for (int i = 0; i < puffs; ++i) {
+            const double u = (i - (puffs - 1) / 2.0) / puffs;  // -0.42 .. 0.42
+            const double rx = k.w * random.Range(0.22, 0.34);
+            const double ry = k.h * (1.1 - 1.6 * u * u) * random.Range(0.8, 1.1);
+            shape.push_back(Solid(Ellipse({(k.x + u * k.w * 1.5) * s, (k.y - ry * 0.4) * s}, rx * s, ry * s, 0)));
+        }
+        cloudLayer.Fill(shape, Paint(LinearGradient({0, (k.y - k.h) * s}, {0, (k.y + 0.2 * k.h) * s},
+                                                    Gradient{{0.0, Hex(0xc98aa6, 0.55f)}, {0.7, Hex(0xf4b2a0, 0.8f)}, {1.0, Hex(0xffe0b0, 0.95f)}})));
+    }
+    c.Composite(cloudLayer.Blurred(size / 110), Blend::Over, 0.8);
 
     // The sun: a bright disc with a soft rim, then bloom.
     Canvas sunLayer(size, size);
@@ -77,7 +87,8 @@ Canvas DrawFirstSteps(int size) {
         {0.81, {{0.040, 0.6, 4.1}, {0.016, 1.6, 2.6}, {0.006, 3.7, 1.1}}, 0x6e437e, 0x4e3268},
         {0.91, {{0.038, 0.5, 0.9}, {0.018, 1.3, 4.4}, {0.007, 3.1, 5.3}}, 0x35264f, 0x1f1834},
     };
-    for (const Ridge& r : ridges) {
+    for (std::size_t ri = 0; ri < 4; ++ri) {
+        const Ridge& r = ridges[ri];
         // Mist rising from the foot of the ridge behind, so each ridge stands apart from the next.
         c.DrawAll(Paint(LinearGradient({0, (r.base - 0.10) * s}, {0, r.base * s},
                                        Gradient{{0.0, Hex(0xffd2b0, 0)}, {1.0, Hex(0xffd2b0, 0.35f)}})),
@@ -92,11 +103,12 @@ Canvas DrawFirstSteps(int size) {
         outline.push_back({0, s + 1});
         const double top = (r.base - 0.06) * s;
         c.Fill(outline, Paint(LinearGradient({0, top}, {0, top + 0.22 * s}, Gradient{{0.0, Hex(r.top)}, {1.0, Hex(r.bottom)}})));
-        // Rim light along the crest on the sun's side.
+        // Rim light along the crest near the sun, on the two far ridges only.
+        if (ri >= 2) continue;
         c.Stroke(std::vector<Vec2>(outline.begin(), outline.end() - 2), 0.006 * s,
                    Paint([&](double x, double) {
-                       const double k = 1 - Clamp01((x > sun.x ? x - sun.x : sun.x - x) / (0.6 * s));
-                       return Hex(0xffd6a0, static_cast<float>(0.5 * k * k));
+                       const double k = 1 - Clamp01((x > sun.x ? x - sun.x : sun.x - x) / (0.4 * s));
+                       return Hex(0xffd6a0, static_cast<float>((ri == 0 ? 0.6 : 0.3) * k * k));
                    }),
                  false, Blend::Screen);
     }
