@@ -43,7 +43,7 @@ Canvas DrawRiverStones(int size) {
     Random random(0x7105e5);
 
     // Water over the bed, with bright wavering caustic lines.
-    c.DrawAll(Paint(LinearGradient({0, 0}, {s, s}, Gradient{{0.0, Hex(0x1f5a66)}, {1.0, Hex(0x0d2f3c)}})));
+    c.DrawAll(Paint(LinearGradient({0, 0}, {s, s}, Gradient{{0.0, Hex(0x1a5562)}, {1.0, Hex(0x0a2631)}})));
     c.DrawAll(Paint([&](double x, double y) {
                   const double n = Fractal(x / s * 5, y / s * 5, 2, 5);
                   const double line = 1 - (n > 0.5 ? n - 0.5 : 0.5 - n) * 7;
@@ -51,7 +51,7 @@ Canvas DrawRiverStones(int size) {
               }),
               Blend::Screen);
 
-    const Rgba greys[] = {Hex(0x8a959c), Hex(0xb7b3a8), Hex(0x9c8f80), Hex(0x6f7b86), Hex(0xcfc8b8), Hex(0x7f8a7e)};
+    const Rgba greys[] = {Hex(0x9aa5ac), Hex(0xc9c3b4), Hex(0xaf9f8c), Hex(0x7f8b96), Hex(0xddd5c4), Hex(0x8f9a8a)};
     std::vector<Stone> stones;
     // The focal stone, then the rest from large to small wherever they fit with a gap of water.
     stones.push_back({{0.52 * s, 0.5 * s}, 0.15 * s, 0.78, 0.35, 0.03, 0.02, 0.4, 1.3, Hex(0xb4553a)});
@@ -98,7 +98,7 @@ Canvas DrawRiverStones(int size) {
                    const double nz = Sqrt(std::max(0.0, 1 - Dot(n2, n2) * 0.8));
                    const double lambert = Clamp01(-Dot(n2, lightDir) * 0.8 + nz * 0.6);
                    const double grain = 0.93 + 0.14 * Fractal(x / s * 30, y / s * 30, 2, seed);
-                   Rgba col = Shade(st.color, (0.5 + 0.65 * lambert) * grain);
+                   Rgba col = Shade(st.color, (0.45 + 0.8 * lambert) * grain);
                    // A wet sheen towards the light.
                    const Vec2 spot = Vec2{q.x, q.y} - Vec2{-0.35, -0.4};
                    const double sheen = Exp(-Dot(spot, spot) * 9) * 0.22;

@@ -48,7 +48,7 @@ Canvas DrawStarfall(int size) {
     c.DrawAll(Paint(LinearGradient({0, 0}, {0, 0.8 * s},
                                    Gradient{{0.0, Hex(0x060a1e)}, {0.5, Hex(0x121c46)}, {0.85, Hex(0x2a3270)}, {1.0, Hex(0x4a3f7e)}})));
     // A warm band of afterglow low on the horizon.
-    c.DrawAll(Paint(RadialGradient({0.3 * s, 0.85 * s}, 0.6 * s, Gradient{{0.0, Hex(0xff9a7a, 0.35f)}, {1.0, Hex(0xff9a7a, 0)}})),
+    c.DrawAll(Paint(RadialGradient({0.3 * s, 0.85 * s}, 0.6 * s, Gradient{{0.0, Hex(0xff9a7a, 0.5f)}, {1.0, Hex(0xff9a7a, 0)}})),
               Blend::Screen);
     // The Milky Way: a soft band of light broken by darker lanes.
     c.DrawAll(Paint([&](double x, double y) {
@@ -56,7 +56,7 @@ Canvas DrawStarfall(int size) {
                   const double across = Dot(p - Vec2{0.1, 0.9}, Normalized({0.78, 0.62}));
                   const double band = Exp(-across * across * 30);
                   const double n = Fractal(p.x * 6, p.y * 6, 4, 21);
-                  return Hex(0xc8d4ff, static_cast<float>(0.3 * band * Smoothstep(0.3, 0.75, n)));
+                  return Hex(0xc8d4ff, static_cast<float>(0.42 * band * Smoothstep(0.3, 0.75, n)));
               }),
               Blend::Screen);
 
@@ -82,12 +82,12 @@ Canvas DrawStarfall(int size) {
     const Vec2 tail{0.9 * s, 0.08 * s}, head{0.42 * s, 0.44 * s};
     const Vec2 dir = Normalized(head - tail), nrm{-dir.y, dir.x};
     Canvas meteor(size, size);
-    const double w = 0.011 * s;
+    const double w = 0.016 * s;
     meteor.Fill(Solid({tail, head + nrm * w, head + dir * (w * 0.9), head - nrm * w}),
-                Paint(LinearGradient(tail, head, Gradient{{0.0, Hex(0x9fb8ff, 0)}, {0.55, Hex(0xffd88a, 0.45f)}, {1.0, Hex(0xfff6dc, 1)}})));
+                Paint(LinearGradient(tail, head, Gradient{{0.0, Hex(0x9fb8ff, 0)}, {0.5, Hex(0xffc86a, 0.5f)}, {1.0, Hex(0xfff2d0, 1)}})));
     meteor.Disc(head, w * 1.1, Hex(0xffffff));
     Canvas headGlow(size, size);
-    headGlow.Disc(head, 0.05 * s, Paint(RadialGradient(head, 0.05 * s, Gradient{{0.0, Hex(0xffd27a)}, {1.0, Hex(0xffb050, 0)}})));
+    headGlow.Disc(head, 0.08 * s, Paint(RadialGradient(head, 0.08 * s, Gradient{{0.0, Hex(0xffd27a)}, {1.0, Hex(0xffb050, 0)}})));
     Bloom(c, headGlow, size / 16, 1.2);
     Bloom(c, meteor, size / 14, 1.0);
     Bloom(c, meteor, size / 50, 0.8);
