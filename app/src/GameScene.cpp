@@ -450,7 +450,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     topBar.backButton = hud.back;
     topBar.headerText = hud.header;
     // The back button takes taps only where there is a screen to go back from.
-    screenManager.OnSwitchingScreens.Add([back = hud.back](const std::string&, const std::string& to) {
+    screenManager.OnSwitchingScreens.AddListener(*hud.back, [back = hud.back](const std::string&, const std::string& to) {
         back->interactable = back->blocksRaycasts = to != "main";
     });
     hud.back->interactable = hud.back->blocksRaycasts = false;
@@ -471,7 +471,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     hud.stars->SetValueImmediate(currencies.GetAmount("stars"));
     // Stars count up when earned. Coins that are won fly to the counter, which counts up coin by coin
     // through the currency text; coins spent show at once.
-    currencies.AddCurrencyChangedListener([coins = hud.coins, stars = hud.stars](const std::string& id) {
+    currencies.OnCurrencyChanged.AddListener(*hud.coins, [coins = hud.coins, stars = hud.stars](const std::string& id) {
         CurrencyManager* c = CurrencyManager::Instance();
         if (!c) return;
         const std::int32_t amount = c->GetAmount(id);

@@ -25,19 +25,20 @@ Vector2 CoinAnimationController::InContainer(const RectTransform& from, Vector2 
 }
 
 void CoinAnimationController::Play(Object& coinObject, std::int32_t amount, CoinFinished onCoinFinishedAnimating) {
-    if (!played_) {
-        played_ = true;
-        animatingCoins_.clear();
+    State& st = *state_;
+    if (!st.played) {
+        st.played = true;
+        st.animatingCoins.clear();
         amountPerCoin = std::max<std::int32_t>(amountPerCoin, 1);
     }
-    onCoinFinishedAnimating_ = std::move(onCoinFinishedAnimating);
-    amountOfCoinsGiven_ = amount;
+    st.onCoinFinishedAnimating = std::move(onCoinFinishedAnimating);
+    st.amountOfCoinsGiven = amount;
     if (auto* sounds = SoundManager::Instance()) sounds->Play("coins_rewarded");
     const int n = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(amountPerCoin)));
-    numCoinsFinished_ = 0;
+    st.numCoinsFinished = 0;
     if (!coinAnimationContainer || !animateToMarker) return;
     for (int i = 0; i < n; ++i) {
-        if (RoutineId id = StartRoutine(AnimateCoin(&coinObject, n))) routines_.push_back(id);
+        if (RoutineId id = StartRoutine(AnimateCoin(&coinObject, n))) st.routines.push_back(id);
     }
 }
 
@@ -45,7 +46,7 @@ Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
     Scene& scene = GetObject().GetScene();
     Object& copy = scene.Instantiate(*coinObject, &coinAnimationContainer->GetObject());
     copy.SetActive(true);
-    animatingCoins_.push_back(&copy);
+    state_->animatingCoins.emplace_back(copy);
     UIAnimation::DestroyAllAnimations(copy);
     RectTransform& rt = copy.Transform();
     const RectTransform& source = coinObject->Transform();
@@ -62,16 +63,16 @@ Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
     const float distance = Random::Range(minExpodeForce, maxExpodeForce);
     const float jitterX = Random::Range(-0.05f, 0.05f), jitterY = Random::Range(-0.05f, 0.05f);
     const Vector2 start = rt.anchoredPosition;
-    if (auto* x = UIAnimation::PositionX(rt, start.x, start.x + direction.x * distance, explodeAnimationDuration + jitterX)) {
+    if (Ref<UIAnimation> x = UIAnimation::PositionX(rt, start.x, start.x + direction.x * distance, explodeAnimationDuration + jitterX)) {
         x->style = UIAnimation::Style::EaseOut;
         x->Play();
     }
-    if (auto* y = UIAnimation::PositionY(rt, start.y, start.y + direction.y * distance, explodeAnimationDuration + jitterY)) {
+    if (Ref<UIAnimation> y = UIAnimation::PositionY(rt, start.y, start.y + direction.y * distance, explodeAnimationDuration + jitterY)) {
         y->style = UIAnimation::Style::EaseOut;
         y->Play();
     }
     while (true) {
-        UIAnimation* y = UIAnimation::GetAnimation(copy, UIAnimation::Type::PositionY);
+        Ref<UIAnimation> y = UIAnimation::GetAnimation(copy, UIAnimation::Type::PositionY);
         if (!y || !y->IsPlaying()) break;
         co_await NextFrame();
     }
@@ -79,41 +80,44 @@ Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
     const float d = animationDuration + Random::Range(-0.1f, 0.1f);
     const Vector2 target = InContainer(*animateToMarker, animateToMarker->GetRect().center());
     const Vector2 markerSize = animateToMarker->Size();
-    UIAnimation* tweens[4] = {UIAnimation::Width(rt, markerSize.x, d), UIAnimation::Height(rt, markerSize.y, d),
+    Ref<UIAnimation> tweens[4] = {UIAnimation::Width(rt, markerSize.x, d), UIAnimation::Height(rt, markerSize.y, d),
                               UIAnimation::PositionX(rt, target.x - (0.5f - rt.pivot.x) * markerSize.x, d),
                               UIAnimation::PositionY(rt, target.y - (0.5f - rt.pivot.y) * markerSize.y, d)};
     Object* coin = &copy;
-    for (UIAnimation* t : tweens) {
+    for (const Ref<UIAnimation>& t : tweens) {
         if (!t) continue;
         t->style = UIAnimation::Style::EaseIn;
-        if (t == tweens[3]) t->OnAnimationFinished.Add([this, coin, total](Object*) { Arrived(*coin, total); });
+        if (t == tweens[3]) t->OnAnimationFinished.AddListener(*this, [this, coin, total](Object*) { Arrived(*coin, total); });
         t->Play();
     }
 }
 
 void CoinAnimationController::Arrived(Object& coin, int total) {
-    auto it = std::find(animatingCoins_.begin(), animatingCoins_.end(), &coin);
-    if (it == animatingCoins_.end()) return;  // already cleared by ResetUI
-    animatingCoins_.erase(it);
+    State& st = *state_;
+    auto it = std::find_if(st.animatingCoins.begin(), st.animatingCoins.end(), [&](const Ref<Object>& c) { return c.Get() == &coin; });
+    if (it == st.animatingCoins.end()) return;  // already cleared by ResetUI
+    st.animatingCoins.erase(it);
     coin.Destroy();
-    ++numCoinsFinished_;
+    const int numCoinsFinished = ++st.numCoinsFinished;
     if (auto* sounds = SoundManager::Instance()) sounds->Play("coin");
-    if (onCoinFinishedAnimating_) onCoinFinishedAnimating_(numCoinsFinished_, total);
+    if (st.onCoinFinishedAnimating) st.onCoinFinishedAnimating(numCoinsFinished, total);
     if (auto* currencies = CurrencyManager::Instance()) {
-        if (numCoinsFinished_ >= total) {
+        if (numCoinsFinished >= total) {
             currencies->UpdateCurrencyText(kCoins, -1);
         } else {
-            const std::int32_t perCoin = total > 0 ? amountOfCoinsGiven_ / total : 0;
-            currencies->UpdateCurrencyText(kCoins, currencies->GetAmount(kCoins) - perCoin * (total - numCoinsFinished_));
+            const std::int32_t perCoin = total > 0 ? st.amountOfCoinsGiven / total : 0;
+            currencies->UpdateCurrencyText(kCoins, currencies->GetAmount(kCoins) - perCoin * (total - numCoinsFinished));
         }
     }
 }
 
 void CoinAnimationController::ResetUI() {
-    for (RoutineId id : routines_) StopRoutine(id);
-    routines_.clear();
-    for (Object* coin : animatingCoins_) coin->Destroy();
-    animatingCoins_.clear();
+    State& st = *state_;
+    for (RoutineId id : st.routines) StopRoutine(id);
+    st.routines.clear();
+    for (Ref<Object>& coin : st.animatingCoins)
+        if (coin) coin->Destroy();
+    st.animatingCoins.clear();
 }
 
 }  // namespace Orvane

@@ -127,12 +127,12 @@ void BundleScreen::PageTo(int index) {
     const float W = Transform().Size().x;
     const bool forward = previousBundleIndex_ <= currentBundleIndex_;
     if (old && old != activeContainer_) {
-        if (auto* out = UIAnimation::PositionX(*old, 0, forward ? -W : W, kSlideDuration)) {
+        if (Ref<UIAnimation> out = UIAnimation::PositionX(*old, 0, forward ? -W : W, kSlideDuration)) {
             out->style = UIAnimation::Style::EaseOut;
             out->Play();
         }
     }
-    if (auto* in = UIAnimation::PositionX(*activeContainer_, forward ? W : -W, 0, kSlideDuration)) {
+    if (Ref<UIAnimation> in = UIAnimation::PositionX(*activeContainer_, forward ? W : -W, 0, kSlideDuration)) {
         in->style = UIAnimation::Style::EaseOut;
         in->OnAnimationFinished.Add([this](Object*) {
             packListScrollRect->SetEnabled(true);
@@ -295,7 +295,7 @@ void TopBar::OnSwitchingScreens(const std::string& from, const std::string& to) 
     ScreenManager* screens = ScreenManager::Instance();
     const std::string home = screens ? screens->HomeScreenId() : "main";
     if (backButton) {
-        UIAnimation* fade = nullptr;
+        Ref<UIAnimation> fade;
         if (from == home) fade = UIAnimation::Alpha(*backButton, backButton->alpha, 1, kFadeDuration);
         else if (to == home) fade = UIAnimation::Alpha(*backButton, backButton->alpha, 0, kFadeDuration);
         if (fade) {

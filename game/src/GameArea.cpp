@@ -245,7 +245,7 @@ void GameArea::DisplayHint(std::int32_t polygonIndex) {
     Color from = tint, to = tint;
     from.a = hintMinAlpha;
     to.a = hintMaxAlpha;
-    if (UIAnimation* pulse = UIAnimation::Color(*hint.polygonImage, from, to, hintAnimDuration)) {
+    if (Ref<UIAnimation> pulse = UIAnimation::Color(*hint.polygonImage, from, to, hintAnimDuration)) {
         pulse->style = UIAnimation::Style::Custom;
         pulse->animationCurve = hintAnimCurve;
         pulse->loopType = UIAnimation::LoopType::Reverse;
@@ -263,7 +263,7 @@ void GameArea::OnActiveLevelCompleted(const std::string& /*eventId*/, const Data
     if (gridImage_) {
         Color clear = gridImage_->GetColor();
         clear.a = 0;
-        if (UIAnimation* fade = UIAnimation::Color(*gridImage_, gridImage_->GetColor(), clear, kGridFadeDuration)) {
+        if (Ref<UIAnimation> fade = UIAnimation::Color(*gridImage_, gridImage_->GetColor(), clear, kGridFadeDuration)) {
             fade->style = UIAnimation::Style::EaseOut;
             fade->Play();
         }

@@ -80,7 +80,7 @@ void LevelCompletePopup::OnShowing(const std::optional<DataList>& inData) {
 void LevelCompletePopup::AnimateStar(float delay) {
     if (!starImage) return;
     RectTransform& rt = starImage->Transform();
-    for (UIAnimation* scale : {UIAnimation::ScaleX(rt, 2, 1, StarEarnedAnimDuration), UIAnimation::ScaleY(rt, 2, 1, StarEarnedAnimDuration)}) {
+    for (const Ref<UIAnimation>& scale : {UIAnimation::ScaleX(rt, 2, 1, StarEarnedAnimDuration), UIAnimation::ScaleY(rt, 2, 1, StarEarnedAnimDuration)}) {
         if (!scale) continue;
         scale->style = UIAnimation::Style::Custom;
         scale->animationCurve = starEarnedAnimCurve;
@@ -92,7 +92,7 @@ void LevelCompletePopup::AnimateStar(float delay) {
     opaque.a = 1;
     Color clear = opaque;
     clear.a = 0;
-    if (UIAnimation* fade = UIAnimation::Color(*starImage, clear, opaque, StarEarnedAnimDuration)) {
+    if (Ref<UIAnimation> fade = UIAnimation::Color(*starImage, clear, opaque, StarEarnedAnimDuration)) {
         fade->style = UIAnimation::Style::EaseIn;
         fade->startDelay = delay;
         fade->startOnFirstFrame = true;
@@ -103,7 +103,7 @@ void LevelCompletePopup::AnimateStar(float delay) {
 Routine LevelCompletePopup::CoinReward(float delay, std::int32_t coins) {
     co_await WaitSeconds(delay);
     if (rewardCoinContainer) {
-        if (UIAnimation* fade = UIAnimation::Alpha(*rewardCoinContainer, rewardCoinContainer->alpha, 0, 1)) fade->Play();
+        if (Ref<UIAnimation> fade = UIAnimation::Alpha(*rewardCoinContainer, rewardCoinContainer->alpha, 0, 1)) fade->Play();
     }
     if (coinRewardObject) coinRewardObject->SetActive(false);
     if (coinAnimationController && coinRewardObject) {

@@ -315,7 +315,7 @@ TEST_F(CompletePopup, AReachedRewardLocksThePopupUntilTheLastCoinLandsAndCountsT
     EXPECT_EQ(coins.AnimatingCoinCount(), 3u);
     Text* counter = nullptr;
     for (auto& info : CurrencyManager::Instance()->currencyInfos)
-        if (info.id == "coins") counter = info.settings.currencyText;
+        if (info.id == "coins") counter = info.settings.currencyText.Get();
     ASSERT_NE(counter, nullptr);
     std::vector<std::string> shown;
     for (int i = 0; i < 300 && coins.AnimatingCoinCount() > 0; ++i) {

@@ -85,12 +85,12 @@ public:
         auto& currencies = managers.AddComponent<CurrencyManager>();
         currencies.currencyInfos = {{"coins", 0, {}}, {"stars", 0, {}}};
         managers.AddComponent<SoundManager>();
-        std::vector<Orvane::Screen*> screens;
+        std::vector<Ref<Orvane::Screen>> screens;
         for (const char* id : {"main", "bundles", "pack_levels", "game"}) {
             Object& o2 = s.CreateObject(std::string("screen_") + id);
             Orvane::Screen& screen = o2.AddComponent<Orvane::Screen>();
             screen.id = id;
-            screens.push_back(&screen);
+            screens.emplace_back(screen);
         }
         auto& screenManager = managers.AddComponent<ScreenManager>();
         screenManager.screens = screens;

@@ -57,12 +57,12 @@ void PressableButton::Sink(bool down, bool animate) {
     const float y = down ? faceUpY - travel : faceUpY;
     Object& f = face->GetObject();
     if (animate && f.ActiveInHierarchy() && releaseDuration > 0) {
-        UIAnimation* a = UIAnimation::PositionY(*face, y, releaseDuration);
+        Ref<UIAnimation> a = UIAnimation::PositionY(*face, y, releaseDuration);
         a->style = UIAnimation::Style::EaseOut;
         a->Play();
         return;
     }
-    if (UIAnimation* a = UIAnimation::GetAnimation(f, UIAnimation::Type::PositionY)) a->Stop();
+    if (Ref<UIAnimation> a = UIAnimation::GetAnimation(f, UIAnimation::Type::PositionY)) a->Stop();
     face->anchoredPosition.y = y;
 }
 

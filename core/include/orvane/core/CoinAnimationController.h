@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Routine.h"
 #include "orvane/engine/Scene.h"
 
@@ -16,8 +18,8 @@ class CoinAnimationController : public Component {
 public:
     using CoinFinished = std::function<void(int arrived, int total)>;
 
-    RectTransform* animateToMarker = nullptr;
-    RectTransform* coinAnimationContainer = nullptr;
+    Ref<RectTransform> animateToMarker;
+    Ref<RectTransform> coinAnimationContainer;
     std::int32_t amountPerCoin = 0;
     float animationDuration = 0;
     float explodeAnimationDuration = 0;
@@ -30,8 +32,8 @@ public:
     void Play(Object& coinObject, std::int32_t amount, CoinFinished onCoinFinishedAnimating);
     void ResetUI();
 
-    std::size_t AnimatingCoinCount() const { return animatingCoins_.size(); }
-    int NumCoinsFinished() const { return numCoinsFinished_; }
+    std::size_t AnimatingCoinCount() const { return state_->animatingCoins.size(); }
+    int NumCoinsFinished() const { return state_->numCoinsFinished; }
 
 protected:
     void OnDestroy() override { ResetUI(); }
@@ -42,12 +44,15 @@ private:
     // A point of `from`'s frame in the coin container's frame, as an anchored position there.
     Vector2 InContainer(const RectTransform& from, Vector2 local) const;
 
-    std::vector<Object*> animatingCoins_;
-    std::vector<RoutineId> routines_;
-    CoinFinished onCoinFinishedAnimating_;
-    int numCoinsFinished_ = 0;
-    std::int32_t amountOfCoinsGiven_ = 0;
-    bool played_ = false;
+    struct State {
+        std::vector<Ref<Object>> animatingCoins;
+        std::vector<RoutineId> routines;
+        CoinFinished onCoinFinishedAnimating;
+        int numCoinsFinished = 0;
+        std::int32_t amountOfCoinsGiven = 0;
+        bool played = false;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane
