@@ -105,8 +105,8 @@ Routine Autoplay::Play() {
         }
         // Page to the pack's bundle with the arrows.
         while (bundleScreen->CurrentBundleIndex() != bundleIndex) {
-            Button* arrow = bundleScreen->CurrentBundleIndex() < bundleIndex ? bundleScreen->rightBundleButton
-                                                                            : bundleScreen->leftBundleButton;
+            Button* arrow = (bundleScreen->CurrentBundleIndex() < bundleIndex ? bundleScreen->rightBundleButton
+                                                                             : bundleScreen->leftBundleButton).Get();
             if (!arrow) break;
             const Vector2 p = Centre(arrow->Transform());
             engine->PointerDown(p);
@@ -211,7 +211,7 @@ Routine Autoplay::Play() {
             }
             // The popup, once its coins have landed and it takes input again.
             for (int wait = 0; wait < 600; ++wait) {
-                if (PopupShown(levelCompletePopup) && levelCompletePopup->GetState() == Popup::State::Shown &&
+                if (PopupShown(levelCompletePopup.Get()) && levelCompletePopup->GetState() == Popup::State::Shown &&
                     CombinedGroupState(levelCompletePopup->GetObject()).interactable)
                     break;
                 co_await NextFrame();
@@ -225,7 +225,7 @@ Routine Autoplay::Play() {
             Log::Info(kTag, "Completed " + playing->Id() + " (" + gm->ActivePackInfo()->packName + ", level " +
                                 std::to_string(playing->LevelIndex() + 1) + ")");
             co_await WaitSeconds(pause);
-            Button* choice = nextLevelButton && nextLevelButton->GetObject().ActiveInHierarchy() ? nextLevelButton : backToMenuButton;
+            Button* choice = (nextLevelButton && nextLevelButton->GetObject().ActiveInHierarchy() ? nextLevelButton : backToMenuButton).Get();
             if (!choice) {
                 App::Quit(1);
                 co_return;
@@ -235,7 +235,7 @@ Routine Autoplay::Play() {
             co_await NextFrame();
             engine->PointerUp(p);
             co_await WaitSeconds(pause + 0.3f);
-            if (choice != nextLevelButton || gm->ActiveLevelData() == playing) break;
+            if (choice != nextLevelButton.Get() || gm->ActiveLevelData() == playing) break;
         }
     }
 }

@@ -8,14 +8,16 @@
 
 #include "orvane/engine/Routine.h"
 #include "orvane/engine/Scene.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
+#include "orvane/game/BundleScreen.h"
+#include "orvane/game/GameArea.h"
+#include "orvane/game/LevelCompletePopup.h"
+#include "orvane/game/LevelScreens.h"
 
 namespace Orvane::Shardfit {
 
-class BundleScreen;
-class LevelListScreen;
-class GameArea;
-class LevelCompletePopup;
 class LevelData;
 class PackInfo;
 
@@ -23,13 +25,13 @@ class Autoplay : public Component {
     ORVANE_COMPONENT(Autoplay)
 public:
     // Scene references, set by the scene builder.
-    Button* playButton = nullptr;
-    BundleScreen* bundleScreen = nullptr;
-    LevelListScreen* levelListScreen = nullptr;
-    GameArea* gameArea = nullptr;
-    LevelCompletePopup* levelCompletePopup = nullptr;
-    Button* nextLevelButton = nullptr;
-    Button* backToMenuButton = nullptr;
+    Ref<Button> playButton;
+    Ref<BundleScreen> bundleScreen;
+    Ref<LevelListScreen> levelListScreen;
+    Ref<GameArea> gameArea;
+    Ref<LevelCompletePopup> levelCompletePopup;
+    Ref<Button> nextLevelButton;
+    Ref<Button> backToMenuButton;
     // Seconds between a player's steps, and pointer moves per drag.
     float pause = 0.4f;
     int dragSteps = 8;

@@ -272,7 +272,7 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
                                   .size = {300, 88}, .color = th.raised, .radius = 44, .raycastTarget = false});
     ui::MakeImage({.name = "lock", .parent = &chip, .anchor = Vector2{0, 0.5f}, .pivot = {0, 0.5f}, .position = {16, 0}, .size = {60, 60},
                    .asset = "icons/lock.png"});
-    auto amountRow = [&](const char* name, const char* icon, Text*& text) {
+    auto amountRow = [&](const char* name, const char* icon, Ref<Text>& text) {
         Object& row = ui::MakeRect({.name = name, .parent = &chip, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {40, 0}, .size = {-80, 0}});
         ui::MakeImage({.name = "icon", .parent = &row, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f}, .position = {-8, 0}, .size = {56, 56}, .asset = icon});
         text = &ui::MakeText({.name = "amount", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {-36, 0}, .size = {-72, 0},

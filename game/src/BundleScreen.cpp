@@ -21,23 +21,15 @@ void SendEvent(const char* eventId, DataList data) {
 void ShowScreen(const char* id) {
     if (auto* screens = ScreenManager::Instance()) screens->Show(id);
 }
-void SetShown(Object* o, bool shown) {
+void SetShown(const Ref<Object>& o, bool shown) {
     if (o) o->SetActive(shown);
 }
-void SetText(Text* t, const std::string& text) {
+void SetText(const Ref<Text>& t, const std::string& text) {
     if (t && t->GetText() != text) t->SetText(text);
 }
 }  // namespace
 
 // ---- BundleScreen ----
-
-BundleScreen::BundleScreen(const BundleScreen& o)
-    : Screen(o),
-      bundleText(o.bundleText),
-      leftBundleButton(o.leftBundleButton),
-      rightBundleButton(o.rightBundleButton),
-      packListContainer(o.packListContainer),
-      packListScrollRect(o.packListScrollRect) {}
 
 void BundleScreen::RemapReferences(const CloneMap& m) {
     Screen::RemapReferences(m);
@@ -54,21 +46,21 @@ void BundleScreen::Initialize() {
     if (!gm || !packListContainer || !packListScrollRect) return;
     RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "pool_container");
     Object& clone = GetObject().GetScene().Instantiate(packListContainer->GetObject(), packListContainer->GetObject().Parent());
-    packListContainerClone_ = &clone.Transform();
-    packListPools_.clear();
+    state_->packListContainerClone = &clone.Transform();
+    state_->packListPools.clear();
     for (BundleInfo& bundle : gm->BundleInfos()) {
         if (!bundle.packListItemTemplate) {
-            packListPools_.push_back(nullptr);
+            state_->packListPools.push_back(nullptr);
             continue;
         }
-        packListPools_.push_back(
+        state_->packListPools.push_back(
             std::make_unique<ObjectPool>(*bundle.packListItemTemplate, 1, &poolContainer, ObjectPool::PoolBehaviour::ActiveState));
     }
     if (leftBundleButton) leftBundleButton->onClick.Add([this] { OnLeftButtonClicked(); });
     if (rightBundleButton) rightBundleButton->onClick.Add([this] { OnRightButtonClicked(); });
-    previousBundleIndex_ = -1;
+    state_->previousBundleIndex = -1;
     SelectBundle(0);
-    activeContainer_ = packListContainer;
+    state_->activeContainer = packListContainer;
 }
 
 void BundleScreen::Show(bool back, bool immediate) {
@@ -77,7 +69,7 @@ void BundleScreen::Show(bool back, bool immediate) {
 }
 
 void BundleScreen::SelectBundle(int index) {
-    currentBundleIndex_ = index;
+    state_->currentBundleIndex = index;
     GameManager* gm = GameManager::Instance();
     if (!gm || index < 0 || static_cast<std::size_t>(index) >= gm->BundleInfos().size()) return;
     SendEvent(GameEventManager::BundleSelectedEventId, DataList{&gm->BundleInfos()[static_cast<std::size_t>(index)]});
@@ -86,24 +78,24 @@ void BundleScreen::SelectBundle(int index) {
 void BundleScreen::UpdateHeader(bool animate) {
     GameManager* gm = GameManager::Instance();
     const int count = gm ? static_cast<int>(gm->BundleInfos().size()) : 0;
-    if (leftBundleButton) leftBundleButton->interactable = currentBundleIndex_ > 0;
-    if (rightBundleButton) rightBundleButton->interactable = currentBundleIndex_ < count - 1;
-    if (!bundleText || currentBundleIndex_ < 0 || currentBundleIndex_ >= count) return;
-    const std::string& name = gm->BundleInfos()[static_cast<std::size_t>(currentBundleIndex_)].bundleName;
+    if (leftBundleButton) leftBundleButton->interactable = state_->currentBundleIndex > 0;
+    if (rightBundleButton) rightBundleButton->interactable = state_->currentBundleIndex < count - 1;
+    if (!bundleText || state_->currentBundleIndex < 0 || state_->currentBundleIndex >= count) return;
+    const std::string& name = gm->BundleInfos()[static_cast<std::size_t>(state_->currentBundleIndex)].bundleName;
     if (animate) UIAnimation::SwapText(*bundleText, name, kSlideDuration);
     else bundleText->SetText(name);
 }
 
 void BundleScreen::RebuildList(bool animate) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !activeContainer_) return;
-    RectTransform* target = animate ? NonActivePackListContainer() : activeContainer_;
+    if (!gm || !state_->activeContainer) return;
+    RectTransform* target = animate ? NonActivePackListContainer() : state_->activeContainer.Get();
     ObjectPool::ReturnChildObjectsToPool(target->GetObject());
     UpdateHeader(animate);
-    const auto bundleIndex = static_cast<std::size_t>(currentBundleIndex_);
-    if (bundleIndex < gm->BundleInfos().size() && bundleIndex < packListPools_.size() && packListPools_[bundleIndex]) {
+    const auto bundleIndex = static_cast<std::size_t>(state_->currentBundleIndex);
+    if (bundleIndex < gm->BundleInfos().size() && bundleIndex < state_->packListPools.size() && state_->packListPools[bundleIndex]) {
         for (auto& pack : gm->BundleInfos()[bundleIndex].packInfos) {
-            Object& itemObject = packListPools_[bundleIndex]->GetObject(*target);
+            Object& itemObject = state_->packListPools[bundleIndex]->GetObject(*target);
             auto* item = itemObject.GetComponent<PackListItem>();
             if (!item) continue;
             item->Setup(*pack);
@@ -113,37 +105,37 @@ void BundleScreen::RebuildList(bool animate) {
     }
     packListScrollRect->content = target;
     target->anchoredPosition.y = 0;
-    activeContainer_ = target;
+    state_->activeContainer = target;
 }
 
 void BundleScreen::PageTo(int index) {
-    if (isAnimatingContainers_) return;
-    previousBundleIndex_ = currentBundleIndex_;
+    if (state_->isAnimatingContainers) return;
+    state_->previousBundleIndex = state_->currentBundleIndex;
     SelectBundle(index);
-    RectTransform* old = activeContainer_;
+    RectTransform* old = state_->activeContainer.Get();
     RebuildList(true);
-    isAnimatingContainers_ = true;
+    state_->isAnimatingContainers = true;
     packListScrollRect->SetEnabled(false);
     const float W = Transform().Size().x;
-    const bool forward = previousBundleIndex_ <= currentBundleIndex_;
-    if (old && old != activeContainer_) {
+    const bool forward = state_->previousBundleIndex <= state_->currentBundleIndex;
+    if (old && old != state_->activeContainer) {
         if (Ref<UIAnimation> out = UIAnimation::PositionX(*old, 0, forward ? -W : W, kSlideDuration)) {
             out->style = UIAnimation::Style::EaseOut;
             out->Play();
         }
     }
-    if (Ref<UIAnimation> in = UIAnimation::PositionX(*activeContainer_, forward ? W : -W, 0, kSlideDuration)) {
+    if (Ref<UIAnimation> in = UIAnimation::PositionX(*state_->activeContainer, forward ? W : -W, 0, kSlideDuration)) {
         in->style = UIAnimation::Style::EaseOut;
         in->OnAnimationFinished.Add([this](Object*) {
             packListScrollRect->SetEnabled(true);
-            isAnimatingContainers_ = false;
+            state_->isAnimatingContainers = false;
         });
         in->Play();
     }
 }
 
-void BundleScreen::OnLeftButtonClicked() { PageTo(currentBundleIndex_ - 1); }
-void BundleScreen::OnRightButtonClicked() { PageTo(currentBundleIndex_ + 1); }
+void BundleScreen::OnLeftButtonClicked() { PageTo(state_->currentBundleIndex - 1); }
+void BundleScreen::OnRightButtonClicked() { PageTo(state_->currentBundleIndex + 1); }
 
 void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
     GameManager* gm = GameManager::Instance();
@@ -160,7 +152,7 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
     if (pack.unlockType == PackUnlockType::Stars) {
         popups->Show(kNotEnoughStarsPopupId);
     } else if (pack.unlockType == PackUnlockType::Coins) {
-        BundleInfo* bundle = &gm->BundleInfos()[static_cast<std::size_t>(currentBundleIndex_)];
+        BundleInfo* bundle = &gm->BundleInfos()[static_cast<std::size_t>(state_->currentBundleIndex)];
         popups->Show(kPurchasePackPopupId, DataList{bundle, &pack},
                      [this](bool cancelled, const std::optional<DataList>& out) { OnPurchasePackPopupClosed(cancelled, out); });
     }
@@ -261,25 +253,12 @@ void TopBar::RemapReferences(const CloneMap& m) {
 void TopBar::Start() {
     if (backButton) backButton->alpha = 0;
     if (auto* screens = ScreenManager::Instance()) {
-        screenListener_ = screens->OnSwitchingScreens.Add(
-            [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
+        screens->OnSwitchingScreens.AddListener(*this, [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
     }
     if (auto* events = GameEventManager::Instance()) {
         events->RegisterEventHandler(GameEventManager::BundleSelectedEventId, EventHandler::Of(this, &TopBar::OnBundleSelected));
         events->RegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &TopBar::OnLevelStarted));
-        listening_ = true;
     }
-}
-
-void TopBar::OnDestroy() {
-    if (screenListener_ && ScreenManager::Exists()) ScreenManager::Instance()->OnSwitchingScreens.Remove(screenListener_);
-    screenListener_ = 0;
-    if (listening_ && GameEventManager::Exists()) {
-        auto* events = GameEventManager::Instance();
-        events->UnRegisterEventHandler(GameEventManager::BundleSelectedEventId, EventHandler::Of(this, &TopBar::OnBundleSelected));
-        events->UnRegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &TopBar::OnLevelStarted));
-    }
-    listening_ = false;
 }
 
 void TopBar::OnBundleSelected(const std::string& /*eventId*/, const DataList& data) {

@@ -12,30 +12,6 @@
 
 namespace Orvane::Shardfit {
 
-GameArea::GameArea(const GameArea& o)
-    : Component(o),
-      IPointerDownHandler(o),
-      IDragHandler(o),
-      IPointerUpHandler(o),
-      polygonImageTemplate(o.polygonImageTemplate),
-      boardContainer(o.boardContainer),
-      polygonContainer(o.polygonContainer),
-      spaceBetweenContainers(o.spaceBetweenContainers),
-      showGridLines(o.showGridLines),
-      gridLineColor(o.gridLineColor),
-      gridLineThickness(o.gridLineThickness),
-      polygonsInRow(o.polygonsInRow),
-      polygonsFitCell(o.polygonsFitCell),
-      keepTrayPiecesInsideCells(o.keepTrayPiecesInsideCells),
-      polygonGhostAlpha(o.polygonGhostAlpha),
-      polygonColors(o.polygonColors),
-      polygonTextures(o.polygonTextures),
-      hintMinAlpha(o.hintMinAlpha),
-      hintMaxAlpha(o.hintMaxAlpha),
-      hintAnimCurve(o.hintAnimCurve),
-      hintAnimDuration(o.hintAnimDuration),
-      placedSoundId(o.placedSoundId) {}
-
 void GameArea::RemapReferences(const CloneMap& m) {
     m.Remap(polygonImageTemplate);
     m.Remap(boardContainer);
@@ -43,20 +19,20 @@ void GameArea::RemapReferences(const CloneMap& m) {
 }
 
 void GameArea::OnDestroy() {
-    if (listening_) {
+    if (state_->listening) {
         if (auto* events = GameEventManager::Exists() ? GameEventManager::Instance() : nullptr)
             events->UnRegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId,
                                            EventHandler::Of(this, &GameArea::OnActiveLevelCompleted));
-        listening_ = false;
+        state_->listening = false;
     }
 }
 
 void GameArea::Initialize() {
-    if (pool_ || !polygonImageTemplate || !boardContainer || !polygonContainer) return;
-    polygonObjects_.clear();
-    hintPolygonObjects_.clear();
+    if (state_->pool || !polygonImageTemplate || !boardContainer || !polygonContainer) return;
+    state_->polygonObjects.clear();
+    state_->hintPolygonObjects.clear();
     RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "polygon_image_pool");
-    pool_ = std::make_unique<ObjectPool>(*polygonImageTemplate, 2, &poolContainer, ObjectPool::PoolBehaviour::ActiveState);
+    state_->pool = std::make_unique<ObjectPool>(*polygonImageTemplate, 2, &poolContainer, ObjectPool::PoolBehaviour::ActiveState);
 
     Scene& scene = GetObject().GetScene();
     auto makeFill = [&](const char* name) -> RectTransform& {
@@ -65,25 +41,25 @@ void GameArea::Initialize() {
         o.Transform().Stretch();
         return o.Transform();
     };
-    placedPolygonsContainer_ = &makeFill("placed_polygons_container");
-    polygonHintsContainer_ = &makeFill("polygon_hints_container");
+    state_->placedPolygonsContainer = &makeFill("placed_polygons_container");
+    state_->polygonHintsContainer = &makeFill("polygon_hints_container");
     if (showGridLines) {
-        gridImage_ = &placedPolygonsContainer_->GetObject().AddComponent<GridImage>();
-        gridImage_->SetColor(gridLineColor);
-        gridImage_->SetThickness(gridLineThickness);
-        gridImage_->raycastTarget = false;
+        state_->gridImage = &state_->placedPolygonsContainer->GetObject().AddComponent<GridImage>();
+        state_->gridImage->SetColor(gridLineColor);
+        state_->gridImage->SetThickness(gridLineThickness);
+        state_->gridImage->raycastTarget = false;
     }
     if (auto* events = GameEventManager::Instance()) {
         events->RegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId,
                                      EventHandler::Of(this, &GameArea::OnActiveLevelCompleted));
-        listening_ = true;
+        state_->listening = true;
     }
 }
 
 void GameArea::LayoutContainers() {
     const Vector2 size = Transform().Size();
     const float W = size.x, H = size.y, S = spaceBetweenContainers;
-    for (RectTransform* rt : {boardContainer, &polygonContainer->Transform()}) {
+    for (RectTransform* rt : {boardContainer.Get(), &polygonContainer->Transform()}) {
         rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f, 0.5f);
     }
     boardContainer->sizeDelta = Vector2(W, W);
@@ -94,20 +70,20 @@ void GameArea::LayoutContainers() {
 }
 
 void GameArea::Clear() {
-    if (pool_) pool_->ReturnAllObjectsToPool();
+    if (state_->pool) state_->pool->ReturnAllObjectsToPool();
     // Out of the tray's layout now; the objects go at the end of the frame.
-    for (PolygonObject& p : polygonObjects_)
+    for (PolygonObject& p : state_->polygonObjects)
         if (p.polygonContainerMarker) {
             p.polygonContainerMarker->SetActive(false);
             p.polygonContainerMarker->Destroy();
         }
-    for (PolygonObject& p : hintPolygonObjects_)
+    for (PolygonObject& p : state_->hintPolygonObjects)
         if (p.polygonImage) UIAnimation::DestroyAllAnimations(p.polygonImage->GetObject());
-    polygonObjects_.clear();
-    hintPolygonObjects_.clear();
-    ghost_ = PolygonObject{};
-    ghostTaken_ = false;
-    activePolygon_ = -1;
+    state_->polygonObjects.clear();
+    state_->hintPolygonObjects.clear();
+    state_->ghost = PolygonObject{};
+    state_->ghostTaken = false;
+    state_->activePolygon = -1;
 }
 
 void GameArea::TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns, std::int32_t& outRows) {
@@ -130,7 +106,6 @@ float GameArea::FitFactor(Vector2 cell, Vector2 piece) {
 void GameArea::LayoutTray(std::size_t pieceCount) {
     std::int32_t cols = 0, rows = 0;
     TrayShape(static_cast<std::int32_t>(pieceCount), polygonsInRow, cols, rows);
-    trayColumns_ = cols;
     GridLayoutGroup& grid = *polygonContainer;
     grid.constraintCount = cols;
     const Vector2 size = grid.Transform().Size();
@@ -142,15 +117,15 @@ void GameArea::LayoutTray(std::size_t pieceCount) {
 PolygonObject GameArea::CreatePolygonObject(std::int32_t index) {
     PolygonObject piece;
     piece.index = index;
-    PolygonImage* image = pool_->GetObject<PolygonImage>();
+    PolygonImage* image = state_->pool->GetObject<PolygonImage>();
     if (!image) return piece;
-    const std::size_t rotation = static_cast<std::size_t>(index) + static_cast<std::size_t>(std::max(activeLevelData_->LevelIndex(), 0));
+    const std::size_t rotation = static_cast<std::size_t>(index) + static_cast<std::size_t>(std::max(state_->activeLevelData->LevelIndex(), 0));
     Color tint = polygonColors.empty() ? Color::White() : polygonColors[rotation % polygonColors.size()];
     tint.a = 1;
     image->SetColor(tint);
     if (!polygonTextures.empty()) image->SetTexture(polygonTextures[rotation % polygonTextures.size()]);
-    const std::vector<PolygonData>& datas = activeLevelData_->PolygonDatas();
-    image->Setup(datas[static_cast<std::size_t>(index)], polygonScale_, boardContainer->Size().x);
+    const std::vector<PolygonData>& datas = state_->activeLevelData->PolygonDatas();
+    image->Setup(datas[static_cast<std::size_t>(index)], state_->polygonScale, boardContainer->Size().x);
     image->Transform().localScale = Vector3(1, 1, 1);
     // Presses go to the game area underneath, which decides what a press picks.
     image->raycastTarget = false;
@@ -159,37 +134,37 @@ PolygonObject GameArea::CreatePolygonObject(std::int32_t index) {
 }
 
 void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData) {
-    if (!pool_) Initialize();
-    if (!pool_) return;
-    activeLevelData_ = &levelData;
+    if (!state_->pool) Initialize();
+    if (!state_->pool) return;
+    state_->activeLevelData = &levelData;
     LayoutContainers();
     Clear();
     const std::int32_t gridSize = std::max(levelData.GridSize(), 1);
-    polygonScale_ = boardContainer->Size().x / static_cast<float>(gridSize);
-    if (gridImage_) {
-        UIAnimation::DestroyAllAnimations(gridImage_->GetObject());
-        gridImage_->SetColor(gridLineColor);
-        gridImage_->SetGridSize(levelData.GridSize());
+    state_->polygonScale = boardContainer->Size().x / static_cast<float>(gridSize);
+    if (state_->gridImage) {
+        UIAnimation::DestroyAllAnimations(state_->gridImage->GetObject());
+        state_->gridImage->SetColor(gridLineColor);
+        state_->gridImage->SetGridSize(levelData.GridSize());
     }
     const std::size_t pieces = levelData.PolygonDatas().size();
     LayoutTray(pieces);
-    polygonObjects_.reserve(pieces);
+    state_->polygonObjects.reserve(pieces);
     PlaceInTray();
     for (std::size_t i = 0; i < pieces; ++i) {
         const auto index = static_cast<std::int32_t>(i);
         if (auto placed = levelSaveData.placedPositions.find(index); placed != levelSaveData.placedPositions.end())
-            MoveOntoBoard(polygonObjects_[i], placed->second, false);
+            MoveOntoBoard(state_->polygonObjects[i], placed->second, false);
         if (levelSaveData.hintsDisplayed.count(index)) DisplayHint(index);
     }
 }
 
 void GameArea::PlaceInTray() {
-    polygonContainerScale_ = std::numeric_limits<float>::max();
+    state_->polygonContainerScale = std::numeric_limits<float>::max();
     Scene& scene = GetObject().GetScene();
-    const std::size_t pieces = activeLevelData_->PolygonDatas().size();
+    const std::size_t pieces = state_->activeLevelData->PolygonDatas().size();
     for (std::size_t i = 0; i < pieces; ++i) {
-        polygonObjects_.push_back(CreatePolygonObject(static_cast<std::int32_t>(i)));
-        PolygonObject& piece = polygonObjects_.back();
+        state_->polygonObjects.push_back(CreatePolygonObject(static_cast<std::int32_t>(i)));
+        PolygonObject& piece = state_->polygonObjects.back();
         Object& marker = scene.CreateObject("polygon_marker");
         marker.SetParent(&polygonContainer->GetObject(), false);
         piece.polygonContainerMarker = &marker;
@@ -199,27 +174,27 @@ void GameArea::PlaceInTray() {
         if (keepTrayPiecesInsideCells && pieceSize.x > 0 && pieceSize.y > 0)
             f = std::min({f, polygonContainer->cellSize.x / pieceSize.x, polygonContainer->cellSize.y / pieceSize.y});
         if (polygonsFitCell) marker.Transform().localScale = Vector3(f, f, 1);
-        else polygonContainerScale_ = std::min(polygonContainerScale_, f);
+        else state_->polygonContainerScale = std::min(state_->polygonContainerScale, f);
     }
     // The markers get their cells now, so tray distances are right before the first frame.
     ForceRebuildLayoutImmediate(polygonContainer->Transform());
-    for (PolygonObject& piece : polygonObjects_) MoveToMarker(piece);
+    for (PolygonObject& piece : state_->polygonObjects) MoveToMarker(piece);
 }
 
 void GameArea::MoveToMarker(PolygonObject& piece) {
     if (!piece.polygonImage || !piece.polygonContainerMarker) return;
     RectTransform& rt = piece.polygonImage->Transform();
-    piece.polygonImage->GetObject().SetParent(piece.polygonContainerMarker, false);
+    piece.polygonImage->GetObject().SetParent(piece.polygonContainerMarker.Get(), false);
     rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
     rt.anchoredPosition = Vector2(0, 0);
-    const float s = polygonsFitCell ? 1.f : polygonContainerScale_;
+    const float s = polygonsFitCell ? 1.f : state_->polygonContainerScale;
     rt.localScale = Vector3(s, s, 1);
     piece.isOnBoard = false;
 }
 
 void GameArea::MoveOntoBoard(PolygonObject& piece, Vector2 gridPosition, bool hint) {
     if (!piece.polygonImage) return;
-    RectTransform* container = hint ? polygonHintsContainer_ : placedPolygonsContainer_;
+    RectTransform* container = (hint ? state_->polygonHintsContainer : state_->placedPolygonsContainer).Get();
     Object& image = piece.polygonImage->GetObject();
     if (image.Parent() != &container->GetObject()) image.SetParent(&container->GetObject(), true);
     RectTransform& rt = image.Transform();
@@ -227,8 +202,8 @@ void GameArea::MoveOntoBoard(PolygonObject& piece, Vector2 gridPosition, bool hi
     const Vector2 size = rt.Size();
     const Vector2 board = boardContainer->Size();
     // Centre relative to the board's centre; the container fills the board.
-    const Vector2 centre(gridPosition.x * polygonScale_ + size.x / 2 - board.x / 2,
-                         gridPosition.y * polygonScale_ + size.y / 2 - board.y / 2);
+    const Vector2 centre(gridPosition.x * state_->polygonScale + size.x / 2 - board.x / 2,
+                         gridPosition.y * state_->polygonScale + size.y / 2 - board.y / 2);
     rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
     rt.anchoredPosition = centre - (Vector2(0.5f, 0.5f) - rt.pivot) * size;
     piece.isOnBoard = true;
@@ -236,8 +211,8 @@ void GameArea::MoveOntoBoard(PolygonObject& piece, Vector2 gridPosition, bool hi
 }
 
 void GameArea::DisplayHint(std::int32_t polygonIndex) {
-    if (!pool_ || !activeLevelData_) return;
-    const std::vector<PolygonData>& datas = activeLevelData_->PolygonDatas();
+    if (!state_->pool || !state_->activeLevelData) return;
+    const std::vector<PolygonData>& datas = state_->activeLevelData->PolygonDatas();
     if (polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= datas.size()) return;
     PolygonObject hint = CreatePolygonObject(polygonIndex);
     if (!hint.polygonImage) return;
@@ -254,16 +229,16 @@ void GameArea::DisplayHint(std::int32_t polygonIndex) {
     }
     const Rect& bounds = datas[static_cast<std::size_t>(polygonIndex)].gridBounds;
     MoveOntoBoard(hint, Vector2(bounds.x, bounds.y), true);
-    hintPolygonObjects_.push_back(hint);
+    state_->hintPolygonObjects.push_back(hint);
 }
 
 void GameArea::OnActiveLevelCompleted(const std::string& /*eventId*/, const DataList& /*data*/) {
-    activeLevelData_ = nullptr;
+    state_->activeLevelData = nullptr;
     // The picture is whole: the grid lines fade away from it.
-    if (gridImage_) {
-        Color clear = gridImage_->GetColor();
+    if (state_->gridImage) {
+        Color clear = state_->gridImage->GetColor();
         clear.a = 0;
-        if (Ref<UIAnimation> fade = UIAnimation::Color(*gridImage_, gridImage_->GetColor(), clear, kGridFadeDuration)) {
+        if (Ref<UIAnimation> fade = UIAnimation::Color(*state_->gridImage, state_->gridImage->GetColor(), clear, kGridFadeDuration)) {
             fade->style = UIAnimation::Style::EaseOut;
             fade->Play();
         }
@@ -272,19 +247,19 @@ void GameArea::OnActiveLevelCompleted(const std::string& /*eventId*/, const Data
 
 Vector2 GameArea::BoardLocalToGrid(Vector2 local) const {
     const Rect r = boardContainer->GetRect();
-    return Vector2((local.x - r.x) / polygonScale_, (local.y - r.y) / polygonScale_);
+    return Vector2((local.x - r.x) / state_->polygonScale, (local.y - r.y) / state_->polygonScale);
 }
 
 void GameArea::OnPointerDown(PointerEventData& e) {
-    if (isPointerActive_ || !activeLevelData_) return;
-    isPointerActive_ = true;
-    activePointerId_ = e.pointerId;
+    if (state_->isPointerActive || !state_->activeLevelData) return;
+    state_->isPointerActive = true;
+    state_->activePointerId = e.pointerId;
 
     std::int32_t picked = -1;
     Vector2 local;
     if (RectangleContainsScreenPoint(*boardContainer, e.position)) {
         if (ScreenPointToLocalPointInRectangle(*boardContainer, e.position, local)) {
-            const int at = Placement::GetSelectedPolygonOnBoard(activeLevelData_->PolygonDatas(), polygonObjects_, BoardLocalToGrid(local));
+            const int at = Placement::GetSelectedPolygonOnBoard(state_->activeLevelData->PolygonDatas(), state_->polygonObjects, BoardLocalToGrid(local));
             if (at >= 0) picked = at;
         }
     } else if (RectTransform& tray = polygonContainer->Transform(); RectangleContainsScreenPoint(tray, e.position)) {
@@ -293,8 +268,8 @@ void GameArea::OnPointerDown(PointerEventData& e) {
             const Vector2 topLeft(local.x - r.x, local.y - (r.y + r.height));
             float best = std::numeric_limits<float>::max();
             std::int32_t nearest = -1;
-            for (std::size_t i = 0; i < polygonObjects_.size(); ++i) {
-                const Object* marker = polygonObjects_[i].polygonContainerMarker;
+            for (std::size_t i = 0; i < state_->polygonObjects.size(); ++i) {
+                const Object* marker = state_->polygonObjects[i].polygonContainerMarker.Get();
                 if (!marker) continue;
                 const Vector2 d = marker->Transform().anchoredPosition - topLeft;
                 const float dist = std::sqrt(d.x * d.x + d.y * d.y);
@@ -303,27 +278,27 @@ void GameArea::OnPointerDown(PointerEventData& e) {
                     nearest = static_cast<std::int32_t>(i);
                 }
             }
-            if (nearest >= 0 && !polygonObjects_[static_cast<std::size_t>(nearest)].isOnBoard) picked = nearest;
+            if (nearest >= 0 && !state_->polygonObjects[static_cast<std::size_t>(nearest)].isOnBoard) picked = nearest;
         }
     }
     if (picked < 0) return;
-    polygonObjects_[static_cast<std::size_t>(picked)].isOnBoard = false;
+    state_->polygonObjects[static_cast<std::size_t>(picked)].isOnBoard = false;
     MakeActive(picked);
     FollowPointer(e.position);
 
-    ghost_ = CreatePolygonObject(polygonObjects_[static_cast<std::size_t>(picked)].index);
-    ghostTaken_ = ghost_.polygonImage != nullptr;
-    if (ghostTaken_) {
-        Color c = ghost_.polygonImage->GetColor();
+    state_->ghost = CreatePolygonObject(state_->polygonObjects[static_cast<std::size_t>(picked)].index);
+    state_->ghostTaken = state_->ghost.polygonImage != nullptr;
+    if (state_->ghostTaken) {
+        Color c = state_->ghost.polygonImage->GetColor();
         c.a = polygonGhostAlpha;
-        ghost_.polygonImage->SetColor(c);
-        ghost_.polygonImage->GetObject().SetActive(false);
+        state_->ghost.polygonImage->SetColor(c);
+        state_->ghost.polygonImage->GetObject().SetActive(false);
     }
 }
 
 void GameArea::MakeActive(std::int32_t index) {
-    activePolygon_ = index;
-    PolygonObject& piece = polygonObjects_[static_cast<std::size_t>(index)];
+    state_->activePolygon = index;
+    PolygonObject& piece = state_->polygonObjects[static_cast<std::size_t>(index)];
     if (!piece.polygonImage) return;
     Object& image = piece.polygonImage->GetObject();
     image.SetParent(&GetObject(), true);
@@ -331,8 +306,8 @@ void GameArea::MakeActive(std::int32_t index) {
 }
 
 void GameArea::FollowPointer(Vector2 screenPoint) {
-    if (activePolygon_ < 0) return;
-    PolygonImage* image = polygonObjects_[static_cast<std::size_t>(activePolygon_)].polygonImage;
+    if (state_->activePolygon < 0) return;
+    PolygonImage* image = state_->polygonObjects[static_cast<std::size_t>(state_->activePolygon)].polygonImage.Get();
     if (!image) return;
     Vector2 local;
     if (!ScreenPointToLocalPointInRectangle(Transform(), screenPoint, local)) return;
@@ -346,46 +321,46 @@ void GameArea::FollowPointer(Vector2 screenPoint) {
 }
 
 bool GameArea::TryGetValidGridPosition(Vector2& gridPosition) const {
-    const PolygonObject& piece = polygonObjects_[static_cast<std::size_t>(activePolygon_)];
+    const PolygonObject& piece = state_->polygonObjects[static_cast<std::size_t>(state_->activePolygon)];
     if (!piece.polygonImage) return false;
     const RectTransform& rt = piece.polygonImage->Transform();
     Placement::DragLayout layout;
     layout.pieceCentre = boardContainer->InverseTransformPoint(rt.TransformPoint(rt.GetRect().center()));
     layout.boardSize = boardContainer->Size();
     layout.pieceSize = rt.Size();
-    layout.polygonScale = polygonScale_;
-    return Placement::TryGetValidGridPosition(layout, activeLevelData_->PolygonDatas(), polygonObjects_, piece, gridPosition);
+    layout.polygonScale = state_->polygonScale;
+    return Placement::TryGetValidGridPosition(layout, state_->activeLevelData->PolygonDatas(), state_->polygonObjects, piece, gridPosition);
 }
 
 void GameArea::OnDrag(PointerEventData& e) {
-    if (!isPointerActive_ || e.pointerId != activePointerId_ || activePolygon_ < 0 || !activeLevelData_) return;
+    if (!state_->isPointerActive || e.pointerId != state_->activePointerId || state_->activePolygon < 0 || !state_->activeLevelData) return;
     FollowPointer(e.position);
     Vector2 cell;
-    if (!ghostTaken_) return;
-    Object& ghostObject = ghost_.polygonImage->GetObject();
+    if (!state_->ghostTaken) return;
+    Object& ghostObject = state_->ghost.polygonImage->GetObject();
     if (TryGetValidGridPosition(cell)) {
         if (!ghostObject.ActiveSelf()) ghostObject.SetActive(true);
-        if (!ghost_.isOnBoard || !(ghost_.gridPosition == cell)) MoveOntoBoard(ghost_, cell, false);
+        if (!state_->ghost.isOnBoard || !(state_->ghost.gridPosition == cell)) MoveOntoBoard(state_->ghost, cell, false);
     } else if (ghostObject.ActiveSelf()) {
         ghostObject.SetActive(false);
     }
 }
 
 void GameArea::OnPointerUp(PointerEventData& e) {
-    if (!isPointerActive_ || e.pointerId != activePointerId_) return;
-    if (activePolygon_ >= 0 && activeLevelData_) {
-        PolygonObject& piece = polygonObjects_[static_cast<std::size_t>(activePolygon_)];
+    if (!state_->isPointerActive || e.pointerId != state_->activePointerId) return;
+    if (state_->activePolygon >= 0 && state_->activeLevelData) {
+        PolygonObject& piece = state_->polygonObjects[static_cast<std::size_t>(state_->activePolygon)];
         const std::int32_t index = piece.index;
         Vector2 cell;
         const bool valid = TryGetValidGridPosition(cell);
-        if (ghostTaken_) {
-            ObjectPool::ReturnObjectToPool(ghost_.polygonImage->GetObject());
-            ghost_ = PolygonObject{};
-            ghostTaken_ = false;
+        if (state_->ghostTaken) {
+            ObjectPool::ReturnObjectToPool(state_->ghost.polygonImage->GetObject());
+            state_->ghost = PolygonObject{};
+            state_->ghostTaken = false;
         }
         // The hold ends before the report: completion inside it may set up the next level.
-        isPointerActive_ = false;
-        activePolygon_ = -1;
+        state_->isPointerActive = false;
+        state_->activePolygon = -1;
         GameManager* gm = GameManager::Instance();
         if (valid) {
             MoveOntoBoard(piece, cell, false);
@@ -398,36 +373,36 @@ void GameArea::OnPointerUp(PointerEventData& e) {
         }
         return;
     }
-    isPointerActive_ = false;
-    activePolygon_ = -1;
+    state_->isPointerActive = false;
+    state_->activePolygon = -1;
 }
 
 bool GameArea::IsGhostShown() const {
-    return ghostTaken_ && ghost_.polygonImage && ghost_.polygonImage->GetObject().ActiveSelf();
+    return state_->ghostTaken && state_->ghost.polygonImage && state_->ghost.polygonImage->GetObject().ActiveSelf();
 }
 
 Vector2 GameArea::MarkerScreenPoint(std::int32_t polygonIndex) const {
-    if (polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= polygonObjects_.size()) return {};
-    const Object* marker = polygonObjects_[static_cast<std::size_t>(polygonIndex)].polygonContainerMarker;
+    if (polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= state_->polygonObjects.size()) return {};
+    const Object* marker = state_->polygonObjects[static_cast<std::size_t>(polygonIndex)].polygonContainerMarker.Get();
     if (!marker) return {};
     return marker->Transform().TransformPoint(marker->Transform().GetRect().center());
 }
 
 Vector2 GameArea::BoardCellScreenPoint(std::int32_t polygonIndex, Vector2 gridPosition) const {
-    if (!activeLevelData_ || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= activeLevelData_->PolygonDatas().size())
+    if (!state_->activeLevelData || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= state_->activeLevelData->PolygonDatas().size())
         return {};
-    const Rect& bounds = activeLevelData_->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
+    const Rect& bounds = state_->activeLevelData->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
     const Rect board = boardContainer->GetRect();
     // The dragged piece floats with its lower edge at the finger: the finger goes to the middle of
     // the piece's lower edge at that cell.
-    const Vector2 lowerMiddle(board.x + (gridPosition.x + bounds.width / 2) * polygonScale_, board.y + gridPosition.y * polygonScale_);
+    const Vector2 lowerMiddle(board.x + (gridPosition.x + bounds.width / 2) * state_->polygonScale, board.y + gridPosition.y * state_->polygonScale);
     return boardContainer->TransformPoint(lowerMiddle);
 }
 
 Vector2 GameArea::SolutionScreenPoint(std::int32_t polygonIndex) const {
-    if (!activeLevelData_ || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= activeLevelData_->PolygonDatas().size())
+    if (!state_->activeLevelData || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= state_->activeLevelData->PolygonDatas().size())
         return {};
-    const Rect& bounds = activeLevelData_->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
+    const Rect& bounds = state_->activeLevelData->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
     return BoardCellScreenPoint(polygonIndex, Vector2(bounds.x, bounds.y));
 }
 

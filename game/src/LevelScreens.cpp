@@ -8,7 +8,7 @@
 namespace Orvane::Shardfit {
 
 namespace {
-void SetIcon(Graphic* icon, bool shown) {
+void SetIcon(const Ref<Graphic>& icon, bool shown) {
     if (icon) icon->SetEnabled(shown);
 }
 }  // namespace
@@ -36,15 +36,6 @@ void LevelListItem::Setup(const LevelRef& level) {
 
 // ---- LevelListScreen ----
 
-LevelListScreen::LevelListScreen(const LevelListScreen& o)
-    : Screen(o),
-      levelListItemTemplate(o.levelListItemTemplate),
-      levelListContainer(o.levelListContainer),
-      levelListScrollRect(o.levelListScrollRect),
-      packNameText(o.packNameText) {}
-
-LevelListScreen::~LevelListScreen() = default;
-
 void LevelListScreen::RemapReferences(const CloneMap& m) {
     Screen::RemapReferences(m);
     m.Remap(levelListItemTemplate);
@@ -57,48 +48,43 @@ void LevelListScreen::Initialize() {
     Screen::Initialize();
     if (auto* events = GameEventManager::Instance()) {
         events->RegisterEventHandler(GameEventManager::PackSelectedEventId, EventHandler::Of(this, &LevelListScreen::OnPackSelected));
-        listening_ = true;
     }
 }
 
 void LevelListScreen::OnDestroy() {
-    if (listening_ && GameEventManager::Exists())
-        GameEventManager::Instance()->UnRegisterEventHandler(GameEventManager::PackSelectedEventId,
-                                                             EventHandler::Of(this, &LevelListScreen::OnPackSelected));
-    listening_ = false;
     // The list's pool lives under the container, which the scene destroys with this screen.
-    levelListHandler_.reset();
+    state_->levelListHandler.reset();
     Screen::OnDestroy();
 }
 
 void LevelListScreen::Show(bool back, bool immediate) {
     Screen::Show(back, immediate);
-    if (levelListHandler_) levelListHandler_->Refresh();
+    if (state_->levelListHandler) state_->levelListHandler->Refresh();
 }
 
 void LevelListScreen::OnPackSelected(const std::string& /*eventId*/, const DataList& data) {
     if (data.empty()) return;
     PackInfo* const* packPtr = data[0].Get<PackInfo*>();
-    if (!packPtr || !*packPtr || *packPtr == currentPackInfo_) return;
-    currentPackInfo_ = *packPtr;
-    if (packNameText) packNameText->SetText(currentPackInfo_->packName);
+    if (!packPtr || !*packPtr || *packPtr == state_->currentPackInfo) return;
+    state_->currentPackInfo = *packPtr;
+    if (packNameText) packNameText->SetText(state_->currentPackInfo->packName);
     std::vector<LevelRef> levels;
-    for (LevelData& level : currentPackInfo_->LevelDatas()) levels.push_back(&level);
-    if (levelListHandler_) {
-        levelListHandler_->UpdateDataObjects(std::move(levels));
+    for (LevelData& level : state_->currentPackInfo->LevelDatas()) levels.push_back(&level);
+    if (state_->levelListHandler) {
+        state_->levelListHandler->UpdateDataObjects(std::move(levels));
         return;
     }
     if (!levelListItemTemplate || !levelListContainer || !levelListScrollRect) return;
-    levelListHandler_ = std::make_unique<RecyclableListHandler<LevelRef>>(std::move(levels), *levelListItemTemplate,
+    state_->levelListHandler = std::make_unique<RecyclableListHandler<LevelRef>>(std::move(levels), *levelListItemTemplate,
                                                                           *levelListContainer, *levelListScrollRect);
-    levelListHandler_->OnListItemClicked = [this](const LevelRef& level) { OnLevelListItemClicked(level); };
-    levelListHandler_->Setup();
+    state_->levelListHandler->OnListItemClicked = [this](const LevelRef& level) { OnLevelListItemClicked(level); };
+    state_->levelListHandler->Setup();
 }
 
 void LevelListScreen::OnLevelListItemClicked(const LevelRef& level) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !level || !currentPackInfo_ || gm->IsLevelLocked(*level)) return;
-    gm->StartLevel(*currentPackInfo_, *level);
+    if (!gm || !level || !state_->currentPackInfo || gm->IsLevelLocked(*level)) return;
+    gm->StartLevel(*state_->currentPackInfo, *level);
 }
 
 // ---- GameScreen ----
@@ -116,16 +102,7 @@ void GameScreen::Initialize() {
     if (gameArea) gameArea->Initialize();
     if (auto* events = GameEventManager::Instance()) {
         events->RegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &GameScreen::OnLevelStarted));
-        listening_ = true;
     }
-}
-
-void GameScreen::OnDestroy() {
-    if (listening_ && GameEventManager::Exists())
-        GameEventManager::Instance()->UnRegisterEventHandler(GameEventManager::LevelStartedEventId,
-                                                             EventHandler::Of(this, &GameScreen::OnLevelStarted));
-    listening_ = false;
-    Screen::OnDestroy();
 }
 
 void GameScreen::SetupBoard() {

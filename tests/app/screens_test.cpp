@@ -228,7 +228,7 @@ TEST_F(Screens, HintAndResetButtonsOfTheGameScreen) {
     run->Frames(40);
     auto* game = run->Find<GameScreen>();
     EXPECT_EQ(game->hintCostText->GetText(), std::to_string(run->Gm().HintCoinCost()));
-    GameArea* area = game->gameArea;
+    GameArea* area = game->gameArea.Get();
     run->Drag(area->MarkerScreenPoint(0), area->SolutionScreenPoint(0));
     run->Tap(*FindObject(run->E().GetScene(), "hint_button"));
     ASSERT_EQ(area->HintPolygonObjects().size(), 1u);

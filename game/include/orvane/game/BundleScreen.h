@@ -14,6 +14,8 @@
 #include "orvane/core/Popup.h"
 #include "orvane/core/Screen.h"
 #include "orvane/engine/Texture.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
 #include "orvane/ui/ClickableListItem.h"
 #include "orvane/ui/ProgressBar.h"
@@ -28,14 +30,13 @@ class BundleScreen : public Screen {
 public:
     static constexpr float kSlideDuration = 0.5f;
 
-    Text* bundleText = nullptr;
-    Button* leftBundleButton = nullptr;
-    Button* rightBundleButton = nullptr;
-    RectTransform* packListContainer = nullptr;
-    ScrollRect* packListScrollRect = nullptr;
+    Ref<Text> bundleText;
+    Ref<Button> leftBundleButton;
+    Ref<Button> rightBundleButton;
+    Ref<RectTransform> packListContainer;
+    Ref<ScrollRect> packListScrollRect;
 
     BundleScreen() = default;
-    BundleScreen(const BundleScreen& o);
     void RemapReferences(const CloneMap& m) override;
 
     void Initialize() override;
@@ -45,12 +46,12 @@ public:
     void OnPackItemSelected(int index, const std::any& data);
     void OnPurchasePackPopupClosed(bool cancelled, const std::optional<DataList>& outData);
 
-    int CurrentBundleIndex() const { return currentBundleIndex_; }
-    int PreviousBundleIndex() const { return previousBundleIndex_; }
-    bool IsAnimatingContainers() const { return isAnimatingContainers_; }
-    RectTransform* ActivePackListContainer() const { return activeContainer_; }
+    int CurrentBundleIndex() const { return state_->currentBundleIndex; }
+    int PreviousBundleIndex() const { return state_->previousBundleIndex; }
+    bool IsAnimatingContainers() const { return state_->isAnimatingContainers; }
+    RectTransform* ActivePackListContainer() const { return state_->activeContainer.Get(); }
     RectTransform* NonActivePackListContainer() const {
-        return activeContainer_ == packListContainerClone_ ? packListContainer : packListContainerClone_;
+        return (state_->activeContainer == state_->packListContainerClone ? packListContainer : state_->packListContainerClone).Get();
     }
 
 private:
@@ -59,28 +60,31 @@ private:
     void UpdateHeader(bool animate);
     void PageTo(int index);
 
-    std::vector<std::unique_ptr<ObjectPool>> packListPools_;
-    int previousBundleIndex_ = -1;
-    int currentBundleIndex_ = 0;
-    bool isAnimatingContainers_ = false;
-    RectTransform* packListContainerClone_ = nullptr;
-    RectTransform* activeContainer_ = nullptr;
+    struct State {
+        std::vector<std::unique_ptr<ObjectPool>> packListPools;
+        int previousBundleIndex = -1;
+        int currentBundleIndex = 0;
+        bool isAnimatingContainers = false;
+        Ref<RectTransform> packListContainerClone;
+        Ref<RectTransform> activeContainer;
+    };
+    NotCopied<State> state_;
 };
 
 class PackListItem : public ClickableListItem {
     ORVANE_COMPONENT(PackListItem)
 public:
-    Text* nameText = nullptr;
-    Text* descriptionText = nullptr;
-    ProgressBar* progressBarContainer = nullptr;
-    Text* progressText = nullptr;
-    Object* lockedContainer = nullptr;
-    Object* coinsLockedContainer = nullptr;
-    Object* starsLockedContainer = nullptr;
-    Text* coinsUnlockAmountText = nullptr;
-    Text* starsUnlockAmountText = nullptr;
+    Ref<Text> nameText;
+    Ref<Text> descriptionText;
+    Ref<ProgressBar> progressBarContainer;
+    Ref<Text> progressText;
+    Ref<Object> lockedContainer;
+    Ref<Object> coinsLockedContainer;
+    Ref<Object> starsLockedContainer;
+    Ref<Text> coinsUnlockAmountText;
+    Ref<Text> starsUnlockAmountText;
     // Optional: the pack's board picture on the card, looked up by pack id.
-    Image* pictureImage = nullptr;
+    Ref<Image> pictureImage;
     std::function<TexturePtr(const std::string& packId)> packPicture;
 
     PackListItem() = default;
@@ -91,8 +95,8 @@ public:
 class PurchasePackPopup : public Popup {
     ORVANE_COMPONENT(PurchasePackPopup)
 public:
-    Text* messageText = nullptr;
-    Text* amountText = nullptr;
+    Ref<Text> messageText;
+    Ref<Text> amountText;
 
     PurchasePackPopup() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -112,8 +116,8 @@ public:
     static constexpr float kFadeDuration = 0.35f;
     static constexpr float kSwapDuration = 0.5f;
 
-    CanvasGroup* backButton = nullptr;
-    Text* headerText = nullptr;
+    Ref<CanvasGroup> backButton;
+    Ref<Text> headerText;
 
     TopBar() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -124,13 +128,10 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SwapHeader(const std::string& text);
     BundleInfo* selectedBundleInfo_ = nullptr;
-    int screenListener_ = 0;
-    bool listening_ = false;
 };
 
 }  // namespace Orvane::Shardfit

@@ -13,22 +13,23 @@
 #include "orvane/core/DataList.h"
 #include "orvane/core/ObjectPool.h"
 #include "orvane/engine/AnimationCurve.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Texture.h"
 #include "orvane/engine/Ui.h"
+#include "orvane/game/GridImage.h"
 #include "orvane/game/LevelData.h"
 #include "orvane/game/Placement.h"
+#include "orvane/game/PolygonImage.h"
 #include "orvane/game/SavedProgress.h"
 
 namespace Orvane::Shardfit {
 
-class PolygonImage;
-class GridImage;
-
 // One piece of the level on the board, in the tray or being dragged; also a ghost or a hint copy.
 struct PolygonObject {
     std::int32_t index = 0;
-    PolygonImage* polygonImage = nullptr;     // borrowed from the game area's pool
-    Object* polygonContainerMarker = nullptr;  // the piece's tray cell; none for ghosts and hints
+    Ref<PolygonImage> polygonImage;     // borrowed from the game area's pool
+    Ref<Object> polygonContainerMarker;  // the piece's tray cell; none for ghosts and hints
     bool isOnBoard = false;
     Vector2 gridPosition{0, 0};
 };
@@ -37,9 +38,9 @@ class GameArea : public Component, public IPointerDownHandler, public IDragHandl
     ORVANE_COMPONENT(GameArea)
 public:
     // Scene settings.
-    Object* polygonImageTemplate = nullptr;
-    RectTransform* boardContainer = nullptr;
-    GridLayoutGroup* polygonContainer = nullptr;
+    Ref<Object> polygonImageTemplate;
+    Ref<RectTransform> boardContainer;
+    Ref<GridLayoutGroup> polygonContainer;
     float spaceBetweenContainers = 25;
     bool showGridLines = true;
     Color gridLineColor = Color::White();
@@ -74,19 +75,19 @@ public:
     void OnPointerUp(PointerEventData& e) override;
 
     // Read-only views for screens, autoplay and tests.
-    bool IsInitialized() const { return pool_ != nullptr; }
-    LevelData* ActiveLevelData() const { return activeLevelData_; }
-    const std::vector<PolygonObject>& PolygonObjects() const { return polygonObjects_; }
-    const std::vector<PolygonObject>& HintPolygonObjects() const { return hintPolygonObjects_; }
-    const PolygonObject& Ghost() const { return ghost_; }
+    bool IsInitialized() const { return state_->pool != nullptr; }
+    LevelData* ActiveLevelData() const { return state_->activeLevelData; }
+    const std::vector<PolygonObject>& PolygonObjects() const { return state_->polygonObjects; }
+    const std::vector<PolygonObject>& HintPolygonObjects() const { return state_->hintPolygonObjects; }
+    const PolygonObject& Ghost() const { return state_->ghost; }
     bool IsGhostShown() const;
-    bool IsPointerActive() const { return isPointerActive_; }
-    std::int32_t ActivePolygonIndex() const { return activePolygon_; }
-    float PolygonScale() const { return polygonScale_; }
-    float PolygonContainerScale() const { return polygonContainerScale_; }
-    RectTransform* PlacedPolygonsContainer() const { return placedPolygonsContainer_; }
-    RectTransform* PolygonHintsContainer() const { return polygonHintsContainer_; }
-    GridImage* Grid() const { return gridImage_; }
+    bool IsPointerActive() const { return state_->isPointerActive; }
+    std::int32_t ActivePolygonIndex() const { return state_->activePolygon; }
+    float PolygonScale() const { return state_->polygonScale; }
+    float PolygonContainerScale() const { return state_->polygonContainerScale; }
+    RectTransform* PlacedPolygonsContainer() const { return state_->placedPolygonsContainer.Get(); }
+    RectTransform* PolygonHintsContainer() const { return state_->polygonHintsContainer.Get(); }
+    GridImage* Grid() const { return state_->gridImage.Get(); }
     // Screen point of a tray marker's centre, and of a piece's solution place (where a drag of the
     // piece must end for it to land there): for autoplay and tests.
     Vector2 MarkerScreenPoint(std::int32_t polygonIndex) const;
@@ -115,25 +116,24 @@ private:
     Vector2 BoardLocalToGrid(Vector2 local) const;
 
     // Run-time state; a copied game area starts uninitialised.
-    std::unique_ptr<ObjectPool> pool_;
-    RectTransform* placedPolygonsContainer_ = nullptr;
-    RectTransform* polygonHintsContainer_ = nullptr;
-    GridImage* gridImage_ = nullptr;
-    LevelData* activeLevelData_ = nullptr;
-    std::vector<PolygonObject> polygonObjects_;
-    std::vector<PolygonObject> hintPolygonObjects_;
-    float polygonContainerScale_ = 1;
-    float polygonScale_ = 1;
-    bool isPointerActive_ = false;
-    std::int32_t activePointerId_ = 0;
-    std::int32_t activePolygon_ = -1;  // index into polygonObjects_, -1 for none
-    PolygonObject ghost_;
-    bool ghostTaken_ = false;
-    std::int32_t trayColumns_ = 0;
-    bool listening_ = false;
-
-public:
-    GameArea(const GameArea& o);
+    struct State {
+        std::unique_ptr<ObjectPool> pool;
+        Ref<RectTransform> placedPolygonsContainer;
+        Ref<RectTransform> polygonHintsContainer;
+        Ref<GridImage> gridImage;
+        LevelData* activeLevelData = nullptr;  // owned by the catalogue for the whole run
+        std::vector<PolygonObject> polygonObjects;
+        std::vector<PolygonObject> hintPolygonObjects;
+        float polygonContainerScale = 1;
+        float polygonScale = 1;
+        bool isPointerActive = false;
+        std::int32_t activePointerId = 0;
+        std::int32_t activePolygon = -1;  // index into polygonObjects, -1 for none
+        PolygonObject ghost;
+        bool ghostTaken = false;
+        bool listening = false;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane::Shardfit

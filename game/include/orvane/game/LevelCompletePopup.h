@@ -18,16 +18,16 @@ public:
     static constexpr float StarEarnedAnimDuration = 0.75f;
     static constexpr float RewardProgressAnimDuration = 0.5f;
 
-    Object* coinRewardObject = nullptr;
-    Object* nextLevelButton = nullptr;
-    Object* backToMenuButton = nullptr;
-    Graphic* starImage = nullptr;
+    Ref<Object> coinRewardObject;
+    Ref<Object> nextLevelButton;
+    Ref<Object> backToMenuButton;
+    Ref<Graphic> starImage;
     AnimationCurve starEarnedAnimCurve = AnimationCurve::Overshoot();
-    ProgressBar* rewardProgressBar = nullptr;
-    Text* rewardProgressText = nullptr;
-    CanvasGroup* rewardCoinContainer = nullptr;
-    Text* rewardCoinAmountText = nullptr;
-    CoinAnimationController* coinAnimationController = nullptr;
+    Ref<ProgressBar> rewardProgressBar;
+    Ref<Text> rewardProgressText;
+    Ref<CanvasGroup> rewardCoinContainer;
+    Ref<Text> rewardCoinAmountText;
+    Ref<CoinAnimationController> coinAnimationController;
 
     LevelCompletePopup() = default;
     void RemapReferences(const CloneMap& m) override;

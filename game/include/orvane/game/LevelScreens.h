@@ -8,7 +8,10 @@
 #include "orvane/core/DataList.h"
 #include "orvane/core/Screen.h"
 #include "orvane/engine/Texture.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
+#include "orvane/game/GameArea.h"
 #include "orvane/game/LevelData.h"
 #include "orvane/ui/RecyclableListHandler.h"
 #include "orvane/ui/RecyclableListItem.h"
@@ -16,7 +19,6 @@
 namespace Orvane::Shardfit {
 
 class PackInfo;
-class GameArea;
 
 // List rows hold a level by address: the catalogue owns it for the whole run.
 using LevelRef = LevelData*;
@@ -25,10 +27,10 @@ class LevelListItem : public RecyclableListItem<LevelRef> {
     ORVANE_COMPONENT(LevelListItem)
 public:
     std::string levelNumberPrefix = "LVL ";
-    Text* levelNumberText = nullptr;
-    Graphic* playIcon = nullptr;
-    Graphic* completeIcon = nullptr;
-    Graphic* lockedIcon = nullptr;
+    Ref<Text> levelNumberText;
+    Ref<Graphic> playIcon;
+    Ref<Graphic> completeIcon;
+    Ref<Graphic> lockedIcon;
 
     LevelListItem() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -40,14 +42,12 @@ public:
 class LevelListScreen : public Screen {
     ORVANE_COMPONENT(LevelListScreen)
 public:
-    LevelListItem* levelListItemTemplate = nullptr;
-    RectTransform* levelListContainer = nullptr;
-    ScrollRect* levelListScrollRect = nullptr;
-    Text* packNameText = nullptr;
+    Ref<LevelListItem> levelListItemTemplate;
+    Ref<RectTransform> levelListContainer;
+    Ref<ScrollRect> levelListScrollRect;
+    Ref<Text> packNameText;
 
     LevelListScreen() = default;
-    LevelListScreen(const LevelListScreen& o);
-    ~LevelListScreen() override;
     void RemapReferences(const CloneMap& m) override;
 
     void Initialize() override;
@@ -55,23 +55,25 @@ public:
     void OnPackSelected(const std::string& eventId, const DataList& data);
     void OnLevelListItemClicked(const LevelRef& level);
 
-    PackInfo* CurrentPackInfo() const { return currentPackInfo_; }
-    RecyclableListHandler<LevelRef>* ListHandler() const { return levelListHandler_.get(); }
+    PackInfo* CurrentPackInfo() const { return state_->currentPackInfo; }
+    RecyclableListHandler<LevelRef>* ListHandler() const { return state_->levelListHandler.get(); }
 
 protected:
     void OnDestroy() override;
 
 private:
-    PackInfo* currentPackInfo_ = nullptr;
-    std::unique_ptr<RecyclableListHandler<LevelRef>> levelListHandler_;
-    bool listening_ = false;
+    struct State {
+        PackInfo* currentPackInfo = nullptr;
+        std::unique_ptr<RecyclableListHandler<LevelRef>> levelListHandler;
+    };
+    NotCopied<State> state_;
 };
 
 class GameScreen : public Screen {
     ORVANE_COMPONENT(GameScreen)
 public:
-    GameArea* gameArea = nullptr;
-    Text* hintCostText = nullptr;
+    Ref<GameArea> gameArea;
+    Ref<Text> hintCostText;
     // The board picture of a pack, loaded when its first level starts; none keeps the game area's
     // textures.
     std::function<TexturePtr(const std::string& packId)> packTexture;
@@ -84,12 +86,8 @@ public:
     void OnHintClicked();
     void OnResetClicked();
 
-protected:
-    void OnDestroy() override;
-
 private:
     void SetupBoard();
-    bool listening_ = false;
 };
 
 class MainScreen : public Screen {
