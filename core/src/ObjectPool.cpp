@@ -10,8 +10,8 @@ namespace Orvane {
 
 void PoolObject::OnDestroy() {
     // An object destroyed behind the pool's back leaves it at once.
-    if (state_->pool) state_->pool->Forget(*this);
-    state_->pool = nullptr;
+    if (ObjectPool* pool = Pool()) pool->Forget(*this);
+    state_->pool.reset();
 }
 
 ObjectPool::ObjectPool(Object& objectTemplate, int initialSize, RectTransform* parent, PoolBehaviour poolBehaviour)
@@ -21,8 +21,7 @@ ObjectPool::ObjectPool(Object& objectTemplate, int initialSize, RectTransform* p
 
 ObjectPool::~ObjectPool() {
     // Objects outlive their pool; their markers must not reach back into it.
-    for (const Ref<PoolObject>& p : poolObjects_)
-        if (p) p->state_->pool = nullptr;
+    *token_ = nullptr;
 }
 
 const std::vector<Ref<PoolObject>>& ObjectPool::PoolObjects() const {
@@ -40,7 +39,7 @@ RectTransform& ObjectPool::CreatePoolContainer(RectTransform& containerParent, c
 PoolObject& ObjectPool::CreateObject() {
     Object& o = objectTemplate_->GetScene().Instantiate(*objectTemplate_);
     PoolObject& p = o.AddComponent<PoolObject>();
-    p.state_->pool = this;
+    p.state_->pool = token_;
     if (poolBehaviour_ == PoolBehaviour::GroupVisibility) {
         CanvasGroup* cg = o.GetComponent<CanvasGroup>();
         p.state_->canvasGroup = cg ? cg : &o.AddComponent<CanvasGroup>();

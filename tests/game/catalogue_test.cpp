@@ -33,7 +33,7 @@ TEST(Catalogue, LoadsBundlesPacksAndLazyLevels) {
     ASSERT_EQ(bundles->size(), 2u);
     const BundleInfo& first = (*bundles)[0];
     EXPECT_EQ(first.bundleName, "First");
-    EXPECT_EQ(first.packListItemTemplate, nullptr);
+    EXPECT_FALSE(first.packListItemTemplate);
     ASSERT_EQ(first.packInfos.size(), 2u);
     PackInfo& a = *first.packInfos[0];
     EXPECT_EQ(a.packName, "A");

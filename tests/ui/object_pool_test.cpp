@@ -278,5 +278,31 @@ TEST_F(ObjectPoolTest, FadeInStartsFromZeroAndFadeOutGivesTheObjectBack) {
     EXPECT_FALSE(s->CG()->blocksRaycasts);
 }
 
+// Owns a pool whose objects sit under its own object, and lets it go in its destroy step, before
+// the objects' own destroy steps run in the same teardown.
+class PoolOwner : public Component {
+    ORVANE_COMPONENT(PoolOwner)
+public:
+    std::shared_ptr<ObjectPool> pool;
+
+protected:
+    void OnDestroy() override { pool.reset(); }
+};
+
+TEST(ObjectPoolLifetime, APoolFreedWhileItsObjectsAreBeingDestroyedIsNotCalledBack) {
+    Harness h;
+    Object& owner = h.Rect("owner");
+    Object& itemTemplate = h.Rect("item", &owner);
+    itemTemplate.SetActive(false);
+    auto& component = owner.AddComponent<PoolOwner>();
+    RectTransform& container = ObjectPool::CreatePoolContainer(owner.Transform(), "pool");
+    component.pool = std::make_shared<ObjectPool>(itemTemplate, 3, &container, Behaviour::ActiveState);
+    component.pool->GetObject(owner.Transform());
+    h.Frames(1);
+    owner.Destroy();
+    h.Frames(1);  // under ASan a call into the freed pool fails here
+    EXPECT_EQ(h.S().Find("owner"), nullptr);
+}
+
 }  // namespace
 }  // namespace Orvane

@@ -22,7 +22,7 @@ public:
 
     // The pool that made this object; none once the pool is gone. A copy of a pooled object belongs
     // to no pool: only objects a pool made are listed in it.
-    ObjectPool* Pool() const { return state_->pool; }
+    ObjectPool* Pool() const { return state_->pool ? *state_->pool : nullptr; }
     // The object's canvas group (GroupVisibility pools only).
     CanvasGroup* Group() const { return state_->canvasGroup.Get(); }
 
@@ -32,7 +32,9 @@ protected:
 private:
     friend class ObjectPool;
     struct State {
-        ObjectPool* pool = nullptr;
+        // The pool's own token: it reads none once the pool is gone, even while this object is
+        // being destroyed (when the pool can no longer reach it through its Ref to tell it).
+        std::shared_ptr<ObjectPool*> pool;
         Ref<CanvasGroup> canvasGroup;
     };
     NotCopied<State> state_;
@@ -88,6 +90,7 @@ private:
     Ref<Object> objectTemplate_;
     // Refs: an object that never woke is destroyed without OnDestroy, so without Forget.
     mutable std::vector<Ref<PoolObject>> poolObjects_;
+    std::shared_ptr<ObjectPool*> token_ = std::make_shared<ObjectPool*>(this);
     Ref<RectTransform> parent_;
     PoolBehaviour poolBehaviour_;
 };

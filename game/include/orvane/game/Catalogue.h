@@ -9,11 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "orvane/engine/Scene.h"
 #include "orvane/game/LevelData.h"
-
-namespace Orvane {
-class Object;
-}
 
 namespace Orvane::Shardfit {
 
@@ -41,7 +38,7 @@ private:
 
 struct BundleInfo {
     std::string bundleName;
-    Object* packListItemTemplate = nullptr;  // set by the app
+    Ref<Object> packListItemTemplate;  // set by the app
     // Held by pointer so that a PackInfo keeps its address (events and the active pack refer to it).
     std::vector<std::unique_ptr<PackInfo>> packInfos;
 };
