@@ -251,10 +251,17 @@ void Scene::RunStarts() {
 void Scene::RunPerFrame(void (Component::*step)()) {
     RebuildOrder();
     // Components added during the walk join next frame; the list itself is not rebuilt meanwhile.
+    // It holds only components of objects that were active and alive when it was built, so while
+    // nothing changes the component's own flags say enough; once something did, its object is
+    // asked again. That keeps the walk off the objects' memory.
+    const std::uint64_t built = structureVersion_;
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = order_[i];
-        if (c->run_->started && c->IsActiveAndEnabled()) (c->*step)();
+        const Component::RunState& r = *c->run_;
+        if (!r.started || !c->enabled_ || r.destroyed) continue;
+        if (structureVersion_ != built && !c->IsActiveAndEnabled()) continue;
+        (c->*step)();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "orvane/engine/Input.h"
 #include "scene_test_harness.h"
 
@@ -145,6 +147,48 @@ protected:
         if (destroyAtOnce) made->Destroy();
     }
 };
+
+// Runs a hook in its Update, after journaling it.
+class Hooked : public Probe {
+    ORVANE_COMPONENT(Hooked)
+public:
+    using Probe::Probe;
+    std::function<void()> hook;
+
+protected:
+    void Update() override {
+        Probe::Update();
+        if (hook) hook();
+    }
+};
+
+// What an earlier Update does to later components takes effect within the same walk.
+TEST_F(SceneLifecycle, ChangesMadeDuringTheUpdatesReachLaterComponentsAtOnce) {
+    Hooked& first = S().CreateObject("First").AddComponent<Hooked>(&j, "first");
+    Object& parent = S().CreateObject("Parent");
+    S().CreateObject("Child", &parent).AddComponent<Probe>(&j, "child");
+    Object& doomed = S().CreateObject("Doomed");
+    doomed.AddComponent<Probe>(&j, "doomed");
+    Object& holder = S().CreateObject("Holder");
+    Probe& disabled = holder.AddComponent<Probe>(&j, "disabled");
+    Probe& gone = holder.AddComponent<Probe>(&j, "gone");
+    holder.AddComponent<Probe>(&j, "last");
+    Step();
+    j.clear();
+
+    first.hook = [&] {
+        parent.SetActive(false);
+        doomed.Destroy();
+        disabled.SetEnabled(false);
+        DestroyComponent(gone);
+        first.hook = nullptr;
+    };
+    Step();
+    EXPECT_THAT(Only(j, "Update"), ElementsAre("first.Update", "last.Update"));
+    j.clear();
+    Step();
+    EXPECT_THAT(Only(j, "Update"), ElementsAre("first.Update", "last.Update"));
+}
 
 TEST_F(SceneLifecycle, ComponentAddedDuringUpdateStartsInTheNextFrame) {
     Spawner& s = S().CreateObject("S").AddComponent<Spawner>();
