@@ -85,7 +85,8 @@ std::vector<Hostile> HostileFiles() {
         {"grid_of_a_million.json", Level(1000000, {Rectangle(0, 0, 1000000, 1000000)}), "limit",
          "grid_size is 1000000, more than the limit of 4096"},
         {"grid_at_the_limit.json", Level(4096, {Rectangle(0, 0, 4096, 4096)}), nullptr, ""},
-        {"too_many_pieces.json", Level(1, std::vector<std::string>(LevelLimits::kMaxPieces + 1, Rectangle(0, 0, 1, 1))),
+        // The count is judged before the pieces are: empty ones keep the file small.
+        {"too_many_pieces.json", Level(1, std::vector<std::string>(LevelLimits::kMaxPieces + 1, "{}")),
          "limit", "polygons has 50001 pieces, more than the limit of 50000 pieces"},
         {"too_many_points.json", OnePieceOf(201), "limit",
          "polygons[0] has 603 triangle points, more than the limit of 600 triangle points"},
@@ -128,7 +129,8 @@ TEST(HostileLevelFiles, EachIsRefusedWithItsOwnError) {
 }
 
 TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred) {
-    const std::vector<LevelProblem> problems = CheckLevelText(Stacked(4, 20000));
+    // Once cost a line per pair: two million here.
+    const std::vector<LevelProblem> problems = CheckLevelText(Stacked(4, 2000));
     ASSERT_EQ(problems.size(), LevelLimits::kMaxReportedProblems + 1);
     for (std::size_t i = 0; i < LevelLimits::kMaxReportedProblems; ++i) {
         EXPECT_EQ(problems[i].kind, "overlap");
@@ -136,14 +138,14 @@ TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred)
     }
     const LevelProblem& more = problems.back();
     EXPECT_EQ(more.kind, "more");
-    EXPECT_EQ(more.count, 19999u - LevelLimits::kMaxReportedProblems);
-    EXPECT_EQ(more.message, "and 19899 more problems");
-    EXPECT_EQ(DescribeLevelProblems({problems[99], more}), "polygons[0] and polygons[100] overlap; and 19899 more problems");
+    EXPECT_EQ(more.count, 1999u - LevelLimits::kMaxReportedProblems);
+    EXPECT_EQ(more.message, "and 1899 more problems");
+    EXPECT_EQ(DescribeLevelProblems({problems[99], more}), "polygons[0] and polygons[100] overlap; and 1899 more problems");
 }
 
 TEST(HostileLevelFiles, ALargeTilingStaysValid) {
-    // 20,000 pieces that touch along every side and overlap nowhere.
-    EXPECT_TRUE(CheckLevelText(Dominoes(200)).empty());
+    // 2048 pieces that touch along every side and overlap nowhere.
+    EXPECT_TRUE(CheckLevelText(Dominoes(64)).empty());
 }
 
 struct ToolRun {

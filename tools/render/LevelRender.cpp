@@ -18,7 +18,7 @@ namespace Orvane::Shardfit::LevelTools {
 namespace {
 
 constexpr int kMinSize = 16;
-constexpr int kMaxSize = 8192;  // the picture is held three times over: about 0.6 GB at the most
+constexpr int kMaxSize = 8192;  // a render of this size peaks at about 0.55 GB
 static_assert(LevelLimits::kMaxGridSize <= GridImage::kMaxGridSize, "every board the check allows has its grid drawn");
 
 std::string Usage() {
