@@ -39,7 +39,7 @@ namespace {
 class TextSink {
 public:
     // Longest text one call of Room() may ask for.
-    static constexpr std::size_t kMaxRoom = 64;
+    static constexpr std::size_t kMaxRoom = 128;
 
     explicit TextSink(std::string& out) : out_(out) {}
     TextSink(const TextSink&) = delete;
@@ -163,34 +163,55 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
 // Characters a JSON string cannot hold as they are: the controls, the quotation mark, the reverse solidus.
 constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
-void WriteQuoted(std::string_view text, TextSink& out) {
+// The escape of c (NeedsEscape) at o; returns its end (at most 6 characters).
+char* WriteEscape(unsigned char c, char* o) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.Put('"');
+    *o++ = '\\';
+    switch (c) {
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        case '\b': *o++ = 'b'; break;
+        case '\f': *o++ = 'f'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\r': *o++ = 'r'; break;
+        case '\t': *o++ = 't'; break;
+        default:
+            o = Copy(o, "u00", 3);
+            *o++ = kHex[c >> 4];
+            *o++ = kHex[c & 0xF];
+            break;
+    }
+    return o;
+}
+
+void WriteQuoted(std::string_view text, TextSink& out) {
     const char* s = text.data();
     const std::size_t n = text.size();
+    // Keys and most values are short: written in one piece of room, even if every character
+    // needed an escape.
+    constexpr std::size_t kShort = (TextSink::kMaxRoom - 2) / 6;
+    if (n <= kShort) {
+        char* o = out.Room(TextSink::kMaxRoom);
+        *o++ = '"';
+        for (std::size_t i = 0; i < n; ++i) {
+            auto c = static_cast<unsigned char>(s[i]);
+            if (NeedsEscape(c))
+                o = WriteEscape(c, o);
+            else
+                *o++ = static_cast<char>(c);
+        }
+        *o++ = '"';
+        out.Commit(o);
+        return;
+    }
+    out.Put('"');
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
+        auto c = static_cast<unsigned char>(s[i]);
         if (!NeedsEscape(c)) continue;
         out.Append(s + runStart, i - runStart);
         runStart = i + 1;
-        char* o = out.Room(6);
-        *o++ = '\\';
-        switch (c) {
-            case '"': *o++ = '"'; break;
-            case '\\': *o++ = '\\'; break;
-            case '\b': *o++ = 'b'; break;
-            case '\f': *o++ = 'f'; break;
-            case '\n': *o++ = 'n'; break;
-            case '\r': *o++ = 'r'; break;
-            case '\t': *o++ = 't'; break;
-            default:
-                o = Copy(o, "u00", 3);
-                *o++ = kHex[c >> 4];
-                *o++ = kHex[c & 0xF];
-                break;
-        }
-        out.Commit(o);
+        out.Commit(WriteEscape(c, out.Room(6)));
     }
     out.Append(s + runStart, n - runStart);
     out.Put('"');

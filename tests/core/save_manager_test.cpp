@@ -1,7 +1,6 @@
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -39,29 +38,6 @@ protected:
             loaded = true;
         }
     }
-};
-
-// While it lives the process cannot open any new file (the descriptor limit is where its open
-// ones end), which no superuser bypasses.
-class NoNewFiles {
-public:
-    NoNewFiles() {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest free descriptor
-        if (probe < 0) return;
-        ::close(probe);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(probe);
-        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~NoNewFiles() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    NoNewFiles(const NoNewFiles&) = delete;
-    NoNewFiles& operator=(const NoNewFiles&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    bool ok_ = false;
 };
 
 class SaveManagerTest : public ::testing::Test {
@@ -248,12 +224,17 @@ TEST_F(SaveManagerTest, FailedWriteLogsAndKeepsThePreviousFile) {
     const auto before = Files::ReadAllText(SavePath());
 
     keeper.note = "second";
-    {
-        // No file can be opened, so the temporary beside the save cannot be made.
-        NoNewFiles noFiles;
-        ASSERT_TRUE(noFiles.Ok());
-        EXPECT_FALSE(saves.Save());
-    }
+    // Files may grow to 4 bytes only (a full disk): the temporary beside the save is cut short.
+    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_IGN), SIG_ERR);
+    rlimit normal{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit full = normal;
+    full.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool written = saves.Save();
+    ::setrlimit(RLIMIT_FSIZE, &normal);
+    EXPECT_FALSE(written);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "[SaveManager] Save file could not be written, the previous one is kept: " + SavePath()));
     EXPECT_EQ(Files::ReadAllText(SavePath()), before);
