@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "orvane/core/Utilities.h"
 #include "orvane/engine/Files.h"
@@ -118,6 +119,7 @@ std::vector<std::pair<std::string, std::string>> RootMembers(std::string_view te
             }
         }
     };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte order mark, which the reader skips too
     skipSpace();
     if (i >= n || text[i] != '{') return {};
     ++i;
@@ -224,7 +226,12 @@ void SaveManager::ReadFile() {
     loadedSave_ = JsonNode::Parse(text);
     if (loadedSave_ && loadedSave_->IsObject()) {
         // Once this run has written, its own parts are newer than the file's.
-        if (!wroteThisRun_) keptParts_ = RootMembers(text);
+        if (!wroteThisRun_) {
+            keptParts_ = RootMembers(text);
+            if (keptParts_.size() != loadedSave_->Count())
+                Log::Warning("[SaveManager] Only " + std::to_string(keptParts_.size()) + " of " +
+                             std::to_string(loadedSave_->Count()) + " parts of the save file could be kept");
+        }
         return;
     }
     loadedSave_.reset();

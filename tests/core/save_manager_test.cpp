@@ -247,14 +247,18 @@ TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackUnchanged) {
     const std::string b = "{ \"level\" : 1.50, \"list\":[1e2, -0.0, \"\\u00e9\\n\"], \"deep\":{\"x\":[[{}]]} }";
     const std::string c = "[true,null,\"} ] , {\"]";
     const std::string text = "{\"b\":" + b + ", \"a\":{\"note\":\"old\"},\n \"c\" : " + c + ",\"d\\u00e9\":{\"note\":\"kept\"}}";
-    ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey)));
-    {
-        // A run where no participant is there at all writes every part back.
-        Scene scene;
-        scene.CreateObject("managers").AddComponent<SaveManager>();
-        scene.DestroyAll();
+    for (const char* start : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(*start ? "after a byte order mark" : "plain");
+        ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(start + text, SaveManager::kDefaultKey)));
+        {
+            // A run where no participant is there at all writes every part back.
+            Scene scene;
+            scene.CreateObject("managers").AddComponent<SaveManager>();
+            scene.DestroyAll();
+        }
+        EXPECT_EQ(ReadSaveText(), "{\"b\":" + b + ",\"a\":{\"note\":\"old\"},\"c\":" + c + ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
     }
-    EXPECT_EQ(ReadSaveText(), "{\"b\":" + b + ",\"a\":{\"note\":\"old\"},\"c\":" + c + ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
 
     // Only "a" and "d\u00e9" are here: their fresh parts replace the kept ones, the others stay
     // as they were, after the participants'.
