@@ -128,10 +128,20 @@ struct WebClient::Transfer {
     }
 };
 
-WebClient::WebClient() {
+// The transfer library (and TLS with it) is set up with the first request: a run that sends none
+// does not pay for it at start-up.
+WebClient::WebClient() = default;
+
+bool WebClient::StartTransfers() {
+    if (multi_) return true;
+    if (multiFailed_) return false;
     GlobalInit();
     multi_ = curl_multi_init();
-    if (!multi_) Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+    if (!multi_) {
+        multiFailed_ = true;
+        Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+    }
+    return multi_ != nullptr;
 }
 
 WebClient::~WebClient() {
@@ -186,7 +196,7 @@ void WebClient::Send(const WebRequestPtr& request) {
     const Limit lowSpeedTime = ToLimit(r.lowSpeedSeconds, true);
     if (!timeout.valid || !connectTimeout.valid || !lowSpeedTime.valid || r.lowSpeedBytesPerSecond < 0)
         return fail("invalid time limit");
-    if (!multi_) return fail("no transfer engine");
+    if (!StartTransfers()) return fail("no transfer engine");
     for (auto [limit, what] : {std::pair{&timeout, "timeout"}, std::pair{&connectTimeout, "connect timeout"},
                                std::pair{&lowSpeedTime, "low-speed time"}})
         if (limit->clamped)

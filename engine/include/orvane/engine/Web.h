@@ -119,7 +119,10 @@ private:
     void Finish(Transfer& t, int curlCode);
     void Remove(void* easy);
 
-    void* multi_ = nullptr;  // CURLM*
+    bool StartTransfers();
+
+    void* multi_ = nullptr;  // CURLM*, made for the first request
+    bool multiFailed_ = false;
     std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by CURL*
     std::string caBundle_;
 };
