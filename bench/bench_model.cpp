@@ -116,46 +116,116 @@ public:
     WriteMap Save() override { return progress.Save(); }
 };
 
+// Levels in progress: a few pieces placed and a hint or two each, in 20 unlocked packs.
+void FillProgress(GameProgress& p, int records) {
+    for (int i = 0; i < 20; ++i) {
+        p.unlockedPacks.insert("pack" + std::to_string(i));
+        p.packLastCompletedLevel["pack" + std::to_string(i)] = 40 + i;
+    }
+    for (int i = 0; i < records; ++i) {
+        LevelSaveData& r = p.levelSaveDatas["pack" + std::to_string(i % 20) + "_" + std::to_string(i)];
+        r.timestamp = std::to_string(1700000000000LL + i);
+        for (int k = 0; k < 6; ++k) r.placedPositions[k * 3] = Vector2(float(k), float(i % 10));
+        r.hintsDisplayed = {1, 4};
+    }
+    p.NumLevelsTillAd = 2;
+    p.LastAdTimestamp = 1702900000000.25;
+}
+
+// A fresh data folder for one benchmark, removed afterwards.
+class BenchFolder {
+public:
+    BenchFolder() : path_((std::filesystem::temp_directory_path() / "shardfit-bench-XXXXXX").string()) {
+        ok_ = ::mkdtemp(path_.data()) != nullptr;
+        if (ok_) Files::SetDataFolder(path_);
+        Log::SetConsole(false);
+    }
+    ~BenchFolder() {
+        Log::SetConsole(true);
+        std::error_code ec;
+        if (ok_) std::filesystem::remove_all(path_, ec);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string path_;
+    bool ok_ = false;
+};
+
+// The whole save: every part's state, the text, the scramble and the durable replace.
 void BM_Save_Write(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    std::string folder = (std::filesystem::temp_directory_path() / "shardfit-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
+    BenchFolder folder;
+    if (!folder.Ok()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    Files::SetDataFolder(folder);
-    Log::SetConsole(false);
-    {
-        Scene scene;
-        Object& managers = scene.CreateObject("managers");
-        auto& saves = managers.AddComponent<SaveManager>();
-        auto& keeper = managers.AddComponent<ProgressKeeper>();
-        saves.Register(keeper);
-        GameProgress& p = keeper.progress;
-        for (int i = 0; i < 20; ++i) {
-            p.unlockedPacks.insert("pack" + std::to_string(i));
-            p.packLastCompletedLevel["pack" + std::to_string(i)] = 40 + i;
-        }
-        // Levels in progress: a few pieces placed and a hint or two each.
-        for (int i = 0; i < records; ++i) {
-            LevelSaveData& r = p.levelSaveDatas["pack" + std::to_string(i % 20) + "_" + std::to_string(i)];
-            r.timestamp = std::to_string(1700000000000LL + i);
-            for (int k = 0; k < 6; ++k) r.placedPositions[k * 3] = Vector2(float(k), float(i % 10));
-            r.hintsDisplayed = {1, 4};
-        }
-        p.NumLevelsTillAd = 2;
-        p.LastAdTimestamp = 1702900000000.25;
-        std::size_t bytes = 0;
-        for (auto _ : state) {
-            if (!saves.Save()) state.SkipWithError("save failed");
-        }
-        bytes = Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size();
-        state.counters["file_bytes"] = static_cast<double>(bytes);
-        scene.DestroyAll();
+    Scene scene;
+    Object& managers = scene.CreateObject("managers");
+    auto& saves = managers.AddComponent<SaveManager>();
+    auto& keeper = managers.AddComponent<ProgressKeeper>();
+    saves.Register(keeper);
+    FillProgress(keeper.progress, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!saves.Save()) state.SkipWithError("save failed");
     }
-    Log::SetConsole(true);
-    std::filesystem::remove_all(folder);
+    state.counters["file_bytes"] = static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
+    scene.DestroyAll();
 }
 BENCHMARK(BM_Save_Write)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The parts of BM_Save_Write one by one. State: the participant builds (and drops) its map.
+void BM_Save_Part_State(benchmark::State& state) {
+    GameProgress progress;
+    FillProgress(progress, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        WriteMap part = progress.Save();
+        benchmark::DoNotOptimize(part);
+    }
+}
+BENCHMARK(BM_Save_Part_State)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Text: the JSON writer over a built map.
+void BM_Save_Part_Text(benchmark::State& state) {
+    GameProgress progress;
+    FillProgress(progress, static_cast<int>(state.range(0)));
+    const WriteMap part = progress.Save();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = Utilities::ConvertToJsonString(part);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_Save_Part_Text)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Scramble: over the save text.
+void BM_Save_Part_Scramble(benchmark::State& state) {
+    GameProgress progress;
+    FillProgress(progress, static_cast<int>(state.range(0)));
+    const std::string text = Utilities::ConvertToJsonString(progress.Save());
+    for (auto _ : state) {
+        std::string scrambled = SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey);
+        benchmark::DoNotOptimize(scrambled);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Save_Part_Scramble)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The file: durable:0 writes the bytes without syncing (the page cache takes them); durable:1 is
+// the durable replace (write, sync, rename, sync the folder), so the sync is the difference.
+void BM_Save_Part_File(benchmark::State& state) {
+    BenchFolder folder;
+    GameProgress progress;
+    FillProgress(progress, static_cast<int>(state.range(0)));
+    const bool durable = state.range(1) != 0;
+    const std::string bytes = SaveManager::EncryptDecrypt(Utilities::ConvertToJsonString(progress.Save()), SaveManager::kDefaultKey);
+    const std::string path = SaveManager::SaveFilePath();
+    for (auto _ : state) {
+        if (!(durable ? Files::ReplaceAtomically(path, bytes) : Files::WriteAllText(path, bytes)))
+            state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_Save_Part_File)->ArgNames({"records", "durable"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "orvane/core/SaveManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "orvane/core/Utilities.h"
 #include "orvane/engine/Files.h"
@@ -49,42 +51,164 @@ char* PutUtf8(char32_t cp, char* o) {
     return o;
 }
 bool IsSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
-}  // namespace
 
-std::string SaveManager::EncryptDecrypt(std::string_view inText, std::int32_t key) {
-    // One pass: each code point's UTF-16 units are XORed and the result encoded straight back.
-    // No input byte grows to more than three output bytes (an invalid byte becomes U+FFFD).
-    const char32_t mask = static_cast<std::uint32_t>(key) & 0xFFFFu;
+// The scrambled UTF-8 of one code point: its UTF-16 units XORed with the mask. At most 6 bytes.
+char* ScrambleCodePoint(char32_t cp, char32_t mask, char* o) {
+    if (cp < 0x10000) {
+        char32_t u = cp ^ mask;
+        return PutUtf8(IsSurrogate(u) ? 0xFFFD : u, o);  // only with a key that breaks the rule
+    }
+    char32_t v = cp - 0x10000;
+    char32_t hi = (0xD800 + (v >> 10)) ^ mask, lo = (0xDC00 + (v & 0x3FF)) ^ mask;
+    if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF)
+        return PutUtf8(0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00), o);
+    o = PutUtf8(IsSurrogate(hi) ? 0xFFFD : hi, o);
+    return PutUtf8(IsSurrogate(lo) ? 0xFFFD : lo, o);
+}
+
+// The scramble into a new string, for text whose bytes do not map one to one (invalid UTF-8, or a
+// key that moves characters across UTF-8 lengths). No input byte grows to more than three output
+// bytes (an invalid byte becomes U+FFFD; four bytes give at most two three-byte units).
+std::string ScrambleCopy(std::string_view text, char32_t mask) {
     std::string out;
-    out.resize(inText.size() * 3);
+    out.resize(text.size() * 3);
     char* o = out.data();
     std::size_t i = 0;
-    while (i < inText.size()) {
-        auto c = static_cast<unsigned char>(inText[i]);
-        char32_t cp;
-        if (c < 0x80) {
-            cp = c;
-            ++i;
-        } else {
-            std::size_t length = 1;
-            cp = Utilities::Detail::DecodeUtf8(inText, i, length);
-            i += length;
-        }
-        if (cp < 0x10000) {
-            char32_t u = cp ^ mask;
-            o = PutUtf8(IsSurrogate(u) ? 0xFFFD : u, o);  // only with a key that breaks the rule
-        } else {
-            char32_t v = cp - 0x10000;
-            char32_t hi = (0xD800 + (v >> 10)) ^ mask, lo = (0xDC00 + (v & 0x3FF)) ^ mask;
-            if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) {
-                o = PutUtf8(0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00), o);
-            } else {
-                o = PutUtf8(IsSurrogate(hi) ? 0xFFFD : hi, o);
-                o = PutUtf8(IsSurrogate(lo) ? 0xFFFD : lo, o);
-            }
-        }
+    while (i < text.size()) {
+        std::size_t length = 1;
+        char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
+        i += length;
+        o = ScrambleCodePoint(cp, mask, o);
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+// Splits the root object of a parsed text into its members: each name (unescaped) and the exact
+// text of its value. A repeated name keeps its first place and its last value, as the reader does.
+std::vector<std::pair<std::string, std::string>> RootMembers(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> members;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto skipSpace = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    };
+    auto skipString = [&] {  // at the opening quote
+        for (++i; i < n && text[i] != '"'; ++i)
+            if (text[i] == '\\') ++i;
+        ++i;
+    };
+    auto skipValue = [&] {
+        if (text[i] == '"') return skipString();
+        int depth = 0;
+        for (; i < n; ++i) {
+            char c = text[i];
+            if (c == '"') {
+                skipString();
+                --i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) return;
+                if (--depth == 0) {
+                    ++i;
+                    return;
+                }
+            } else if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+                return;
+            }
+        }
+    };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte order mark, which the reader skips too
+    skipSpace();
+    if (i >= n || text[i] != '{') return {};
+    ++i;
+    while (true) {
+        skipSpace();
+        if (i >= n || text[i] != '"') break;
+        const std::size_t keyStart = i;
+        skipString();
+        if (i > n) return {};
+        std::string_view token = text.substr(keyStart, i - keyStart);
+        std::string name;
+        if (token.find('\\') == std::string_view::npos) {
+            name = token.substr(1, token.size() - 2);
+        } else {
+            std::optional<JsonNode> decoded = JsonNode::Parse(token);
+            if (!decoded) return {};
+            name = decoded->AsString();
+        }
+        skipSpace();
+        if (i >= n || text[i] != ':') return {};
+        ++i;
+        skipSpace();
+        if (i >= n) return {};
+        const std::size_t valueStart = i;
+        skipValue();
+        if (i > n) return {};
+        std::string value(text.substr(valueStart, i - valueStart));
+        auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+        if (same != members.end())
+            same->second = std::move(value);
+        else
+            members.emplace_back(std::move(name), std::move(value));
+        skipSpace();
+        if (i < n && text[i] == ',') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    return members;
+}
+}  // namespace
+
+void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
+    const char32_t mask = static_cast<std::uint32_t>(key) & 0xFFFFu;
+    if (mask >= 0x80) {
+        // Such a key moves characters across UTF-8 lengths (and breaks the surrogate rule).
+        text = ScrambleCopy(text, mask);
+        return;
+    }
+    // Below 0x80 the XOR changes only the low 7 bits of each code unit, so every character keeps
+    // its UTF-8 length and the bytes can be replaced where they are. ASCII, nearly all of a save
+    // text, is XORed eight bytes at a time.
+    const std::uint64_t wordMask = 0x0101010101010101ull * mask;
+    char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            word ^= wordMask;
+            std::memcpy(p + i, &word, 8);
+        }
+        if (i >= n) break;
+        auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x80) {
+            p[i] = static_cast<char>(c ^ mask);
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
+        char units[8];
+        const char* end = ScrambleCodePoint(cp, mask, units);
+        if (static_cast<std::size_t>(end - units) != length) {
+            // Invalid UTF-8 here: a replacement character is longer than the bytes it stands for.
+            text.replace(i, std::string::npos, ScrambleCopy(std::string_view(text).substr(i), mask));
+            return;
+        }
+        std::memcpy(p + i, units, length);
+        i += length;
+    }
+}
+
+std::string SaveManager::EncryptDecrypt(std::string_view inText, std::int32_t key) {
+    std::string out(inText);
+    EncryptDecryptInPlace(out, key);
     return out;
 }
 
@@ -98,8 +222,18 @@ void SaveManager::ReadFile() {
         unreadable_ = true;
         return;
     }
-    loadedSave_ = JsonNode::Parse(EncryptDecrypt(*raw, key));
-    if (loadedSave_ && loadedSave_->IsObject()) return;
+    const std::string text = EncryptDecrypt(*raw, key);
+    loadedSave_ = JsonNode::Parse(text);
+    if (loadedSave_ && loadedSave_->IsObject()) {
+        // Once this run has written, its own parts are newer than the file's.
+        if (!wroteThisRun_) {
+            keptParts_ = RootMembers(text);
+            if (keptParts_.size() != loadedSave_->Count())
+                Log::Warning("[SaveManager] Only " + std::to_string(keptParts_.size()) + " of " +
+                             std::to_string(loadedSave_->Count()) + " parts of the save file could be kept");
+        }
+        return;
+    }
     loadedSave_.reset();
     unreadable_ = true;
     // The next write replaces the file; keep the damaged one so that it is never silently lost.
@@ -120,14 +254,61 @@ std::optional<JsonNode> SaveManager::LoadSave(std::string_view saveId) {
     return part;
 }
 
-std::string SaveManager::BuildSaveText() {
-    WriteMap all;
-    for (ISaveable* s : saveables_) all.Set(s->SaveId(), s->Save());
-    return ConvertToJsonString(all);
+void SaveManager::KeepPart(std::string_view saveId, std::string_view text) {
+    for (auto& [id, kept] : keptParts_) {
+        if (id == saveId) {
+            kept.assign(text);
+            return;
+        }
+    }
+    keptParts_.emplace_back(std::string(saveId), std::string(text));
 }
 
+std::string SaveManager::ComposeText(bool commit) {
+    // The parts of participants missing from this run come from the file, unless it was written since.
+    if (!wroteThisRun_) ReadFile();
+    WriteMap all;  // a repeated save id keeps its first place and its last participant's part
+    all.Reserve(saveables_.size());
+    for (ISaveable* s : saveables_) all.Set(s->SaveId(), s->Save());
+
+    std::string out;
+    out.reserve(lastTextSize_ + lastTextSize_ / 8 + 64);
+    struct Span {
+        const std::string* id;
+        std::size_t begin, end;
+    };
+    std::vector<Span> fresh;
+    fresh.reserve(all.Size());
+    out += '{';
+    for (const auto& [id, part] : all) {
+        if (out.size() > 1) out += ',';
+        Utilities::AppendJsonQuoted(id, out);
+        out += ':';
+        const std::size_t begin = out.size();
+        Utilities::AppendJsonString(part, out);
+        fresh.push_back({&id, begin, out.size()});
+    }
+    for (const auto& [id, text] : keptParts_) {
+        if (all.Find(id)) continue;
+        if (out.size() > 1) out += ',';
+        Utilities::AppendJsonQuoted(id, out);
+        out += ':';
+        out += text;
+    }
+    out += '}';
+    if (commit) {
+        for (const Span& f : fresh) KeepPart(*f.id, std::string_view(out).substr(f.begin, f.end - f.begin));
+        wroteThisRun_ = true;
+        lastTextSize_ = out.size();
+    }
+    return out;
+}
+
+std::string SaveManager::BuildSaveText() { return ComposeText(false); }
+
 bool SaveManager::Save() {
-    std::string text = EncryptDecrypt(BuildSaveText(), key);
+    std::string text = ComposeText(true);
+    EncryptDecryptInPlace(text, key);
     const std::string path = SaveFilePath();
     Files::CreateDirectories(Files::DataFolder());
     if (!Files::ReplaceAtomically(path, text)) {
@@ -137,7 +318,11 @@ bool SaveManager::Save() {
     return true;
 }
 
-void SaveManager::Start() { Log::Info("Save file path: " + SaveFilePath()); }
+void SaveManager::Start() {
+    Log::Info("Save file path: " + SaveFilePath());
+    // Writes cut short by a kill leave their temporaries behind; nothing else tidies them.
+    Files::RemoveStaleTemporaries(SaveFilePath());
+}
 
 // Only the registered instance writes: a duplicate manager has no participants and would
 // replace the save with an empty one.

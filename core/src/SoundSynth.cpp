@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace Orvane::SoundSynth {
@@ -16,8 +18,8 @@ float Midi(float note) { return 440.f * std::pow(2.f, (note - 69.f) / 12.f); }
 struct Buffer {
     std::vector<float> s;
     bool wrap = false;  // notes past the end continue at the start (a seamless loop)
-    explicit Buffer(float seconds, bool loop = false)
-        : s(static_cast<std::size_t>(seconds * static_cast<float>(kSampleRate))), wrap(loop) {}
+    explicit Buffer(float seconds, bool loop = false) : s(Frames(seconds)), wrap(loop) {}
+    static std::size_t Frames(float seconds) { return static_cast<std::size_t>(seconds * static_cast<float>(kSampleRate)); }
 
     // A tone with a few harmonics, a short attack and an exponential decay.
     void Note(float start, float length, float freq, float gain, float decay, float attack = 0.004f,
@@ -71,53 +73,45 @@ struct Buffer {
             s[static_cast<std::size_t>(first + i)] += gain * env * env * r;
         }
     }
-    AudioClipPtr Clip(const std::string& name) const {
+    std::vector<std::int16_t> Pcm() const {
         std::vector<std::int16_t> pcm(s.size());
         for (std::size_t i = 0; i < s.size(); ++i)
             pcm[i] = static_cast<std::int16_t>(std::lround(std::tanh(s[i]) * 30000.f));
-        return AudioClip::FromSamples(std::move(pcm), 1, kSampleRate, name);
+        return pcm;
     }
 };
 
-}  // namespace
+// 84 beats a minute, four bars of four beats.
+constexpr float kBeat = 60.f / 84.f, kBar = 4 * kBeat;
 
-AudioClipPtr ButtonClick() {
-    Buffer b(0.07f);
+void RenderClick(Buffer& b) {
     b.Noise(0, 0.006f, 0.35f);
     b.Note(0, 0.07f, 1400, 0.35f, 70, 0.001f, {1.f, 0.2f});
     b.Note(0, 0.05f, 700, 0.2f, 90, 0.001f, {1.f});
-    return b.Clip("click");
 }
 
-AudioClipPtr Coin() {
-    Buffer b(0.4f);
+void RenderCoin(Buffer& b) {
     b.Note(0, 0.08f, Midi(83), 0.35f, 12, 0.002f, {1.f, 0.45f, 0.25f});  // B5
     b.Note(0.07f, 0.33f, Midi(88), 0.4f, 9, 0.002f, {1.f, 0.45f, 0.25f});  // E6
-    return b.Clip("coin");
 }
 
-AudioClipPtr CoinsRewarded() {
-    Buffer b(0.9f);
+void RenderCoinsRewarded(Buffer& b) {
     const float notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7
     for (int i = 0; i < 4; ++i)
         b.Note(0.08f * static_cast<float>(i), 0.5f, Midi(notes[i]), 0.28f, 7, 0.002f, {1.f, 0.4f, 0.2f});
     for (int i = 0; i < 6; ++i) b.Note(0.35f + 0.06f * static_cast<float>(i), 0.25f, Midi(100 + (i % 3) * 2), 0.08f, 14);
-    return b.Clip("coins_rewarded");
 }
 
-AudioClipPtr LevelCompleted() {
-    Buffer b(1.8f);
+void RenderLevelCompleted(Buffer& b) {
     const float run[] = {72, 76, 79};  // C5 E5 G5
     for (int i = 0; i < 3; ++i) b.Note(0.12f * static_cast<float>(i), 0.3f, Midi(run[i]), 0.3f, 6);
     for (float n : {72.f, 76.f, 79.f, 84.f}) b.Note(0.38f, 1.4f, Midi(n), 0.18f, 2.2f, 0.01f);
     b.Note(0.38f, 1.4f, Midi(48), 0.22f, 2.f, 0.01f, {1.f, 0.5f});
-    return b.Clip("level-completed");
 }
 
-AudioClipPtr MusicLoop() {
-    // 84 beats a minute, four bars of four beats: C, A minor, F, G.
-    const float beat = 60.f / 84.f, bar = 4 * beat, length = 4 * bar;
-    Buffer b(length, true);
+void RenderMusic(Buffer& b) {
+    // C, A minor, F, G.
+    const float beat = kBeat, bar = kBar;
     const float chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
     const float bass[4] = {36, 33, 29, 31};
     for (int c = 0; c < 4; ++c) {
@@ -134,8 +128,50 @@ AudioClipPtr MusicLoop() {
             b.Note(t0 + static_cast<float>(k) * beat / 2, 0.9f, Midi(note), 0.07f, 4.5f, 0.003f, {1.f, 0.15f, 0.05f});
         }
     }
-    return b.Clip("music");
 }
+
+struct Recipe {
+    const char* name;
+    float seconds;
+    bool loop;  // notes past the end continue at the start
+    void (*render)(Buffer&);
+};
+
+enum Sound { kClick, kCoin, kCoinsRewarded, kLevelCompleted, kMusic, kSoundCount };
+
+constexpr Recipe kRecipes[kSoundCount] = {
+    {"click", 0.07f, false, RenderClick},
+    {"coin", 0.4f, false, RenderCoin},
+    {"coins_rewarded", 0.9f, false, RenderCoinsRewarded},
+    {"level-completed", 1.8f, false, RenderLevelCompleted},
+    {"music", 4 * kBar, true, RenderMusic},
+};
+
+// Synthesis is most of the start-up work, and a run without a sound device (headless) never needs
+// the samples: a clip is made on first use. While anyone holds a sound's clip, every caller gets that
+// same clip, so its samples are made at most once.
+AudioClipPtr Shared(Sound sound) {
+    static std::mutex mutex;
+    static std::weak_ptr<AudioClip> clips[kSoundCount];
+    std::lock_guard lock(mutex);
+    if (AudioClipPtr clip = clips[sound].lock()) return clip;
+    const Recipe& r = kRecipes[sound];
+    AudioClipPtr clip = AudioClip::FromGenerator(Buffer::Frames(r.seconds), 1, kSampleRate, r.name, [&r] {
+        Buffer b(r.seconds, r.loop);
+        r.render(b);
+        return b.Pcm();
+    });
+    clips[sound] = clip;
+    return clip;
+}
+
+}  // namespace
+
+AudioClipPtr ButtonClick() { return Shared(kClick); }
+AudioClipPtr Coin() { return Shared(kCoin); }
+AudioClipPtr CoinsRewarded() { return Shared(kCoinsRewarded); }
+AudioClipPtr LevelCompleted() { return Shared(kLevelCompleted); }
+AudioClipPtr MusicLoop() { return Shared(kMusic); }
 
 std::vector<SoundManager::SoundInfo> DefaultSoundInfos() {
     using T = SoundManager::SoundType;

@@ -1,6 +1,9 @@
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,58 @@ TEST(Writer, NonFiniteNumbersWriteNullSoTheTextStillParses) {
     auto doc = JsonNode::Parse(json);
     ASSERT_TRUE(doc);
     EXPECT_EQ((*doc)["nan"].AsDouble(), 0.0);
+}
+
+// C's %G is the same general format (trailing zeros dropped, upper-case E, two exponent digits at
+// least); in the C locale it is an independent check of every digit over random bit patterns.
+TEST(Writer, NumbersMatchTheCGeneralFormatOverRandomBitPatterns) {
+    std::mt19937_64 rng(20240611);
+    char expected[64];
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = rng();
+        float f;
+        const auto low = static_cast<std::uint32_t>(bits);
+        std::memcpy(&f, &low, sizeof f);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        // Whole numbers take their own path: mix some in.
+        if (i % 4 == 0) f = std::trunc(f / 1e30f * static_cast<float>(1 << (i % 24)));
+        if (i % 4 == 1) d = std::trunc(d / 1e300 * static_cast<double>(1ull << (i % 52)));
+        if (std::isfinite(f)) {
+            std::snprintf(expected, sizeof expected, "%.7G", static_cast<double>(f));
+            ASSERT_EQ(ConvertToJsonString(f), expected) << std::hexfloat << f;
+        }
+        if (std::isfinite(d)) {
+            std::snprintf(expected, sizeof expected, "%.15G", d);
+            ASSERT_EQ(ConvertToJsonString(d), expected) << std::hexfloat << d;
+        }
+    }
+}
+
+TEST(Writer, LongAndEscapeHeavyTextsCrossTheWritersBufferWhole) {
+    // Long runs, runs of escapes and many short values, each past the writer's internal buffer.
+    std::string plain(100000, 'p');
+    std::string controls;
+    for (int i = 0; i < 20000; ++i) controls += static_cast<char>(i % 0x20);
+    WriteList many;
+    std::string manyText = "[";
+    for (int i = 0; i < 5000; ++i) {
+        many.emplace_back(i % 2 ? WriteValue(static_cast<float>(i) / 8) : WriteValue(std::to_string(i)));
+        char number[32];
+        std::snprintf(number, sizeof number, "%.7G", static_cast<double>(i) / 8);
+        manyText += (i ? "," : "") + (i % 2 ? std::string(number) : "\"" + std::to_string(i) + "\"");
+    }
+    manyText += "]";
+    EXPECT_EQ(ConvertToJsonString(plain), "\"" + plain + "\"");
+    const std::string controlsJson = ConvertToJsonString(controls);
+    auto doc = JsonNode::Parse(controlsJson);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->AsString(), controls);
+    EXPECT_EQ(ConvertToJsonString(many), manyText);
+    // Appending keeps what the string held.
+    std::string out = "prefix:";
+    Utilities::AppendJsonString(WriteMap{{"k", plain}}, out);
+    EXPECT_EQ(out, "prefix:{\"k\":\"" + plain + "\"}");
 }
 
 TEST(Writer, PointSeparatorUnderDecimalCommaLocale) {

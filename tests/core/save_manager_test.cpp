@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -101,6 +104,35 @@ TEST(Scramble, RandomTextsAcrossAllPlanesSurviveUtf8) {
     }
 }
 
+// The scramble by its definition: decode to UTF-16 (invalid bytes become U+FFFD), XOR every code
+// unit, encode again.
+std::string ScrambleByDefinition(const std::string& text, std::int32_t key) {
+    std::u16string units = Utilities::Utf8ToUtf16(text);
+    for (char16_t& u : units) u = static_cast<char16_t>(u ^ (key & 0xFFFF));
+    return Utilities::Utf16ToUtf8(units);
+}
+
+TEST(Scramble, InPlaceMatchesTheDefinitionOnAnyBytes) {
+    // Mostly ASCII with characters of every length and invalid bytes at random places, so the fast
+    // paths, the per-character path and the switch to the copying path for invalid text all run.
+    std::mt19937 rng(99);
+    const std::string pieces[] = {"a", "{\"game\":", "0123456789", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                  "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xE4\xB8", "\x80"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (std::int32_t key : {SaveManager::kDefaultKey, 0x01, 0x7F}) {
+        for (int round = 0; round < 300; ++round) {
+            std::string text;
+            const int length = static_cast<int>(rng() % 80);
+            for (int i = 0; i < length; ++i) text += rng() % 3 ? std::string(1 + rng() % 12, 'x') : pieces[pick(rng)];
+            const std::string expected = ScrambleByDefinition(text, key);
+            ASSERT_EQ(SaveManager::EncryptDecrypt(text, key), expected) << "key " << key << " round " << round;
+            std::string inPlace = text;
+            SaveManager::EncryptDecryptInPlace(inPlace, key);
+            ASSERT_EQ(inPlace, expected) << "key " << key << " round " << round;
+        }
+    }
+}
+
 TEST(Utf, InvalidUtf8DecodesToReplacementCharacters) {
     EXPECT_EQ(Utilities::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
     EXPECT_EQ(Utilities::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");        // overlong
@@ -191,14 +223,101 @@ TEST_F(SaveManagerTest, FailedWriteLogsAndKeepsThePreviousFile) {
     ASSERT_TRUE(saves.Save());
     const auto before = Files::ReadAllText(SavePath());
 
-    // The temporary file beside the save cannot be made (a folder is in its place).
-    std::filesystem::create_directory(SavePath() + ".tmp");
     keeper.note = "second";
-    EXPECT_FALSE(saves.Save());
+    // Files may grow to 4 bytes only (a full disk): the temporary beside the save is cut short.
+    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_IGN), SIG_ERR);
+    rlimit normal{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit full = normal;
+    full.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool written = saves.Save();
+    ::setrlimit(RLIMIT_FSIZE, &normal);
+    EXPECT_FALSE(written);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "[SaveManager] Save file could not be written, the previous one is kept: " + SavePath()));
     EXPECT_EQ(Files::ReadAllText(SavePath()), before);
-    std::filesystem::remove(SavePath() + ".tmp");
+    scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackUnchanged) {
+    // Written by hand, in forms the writer would not choose, so a part rewritten from its parsed
+    // value rather than kept as text would show.
+    const std::string b = "{ \"level\" : 1.50, \"list\":[1e2, -0.0, \"\\u00e9\\n\"], \"deep\":{\"x\":[[{}]]} }";
+    const std::string c = "[true,null,\"} ] , {\"]";
+    const std::string text = "{\"b\":" + b + ", \"a\":{\"note\":\"old\"},\n \"c\" : " + c + ",\"d\\u00e9\":{\"note\":\"kept\"}}";
+    for (const char* start : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(*start ? "after a byte order mark" : "plain");
+        ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(start + text, SaveManager::kDefaultKey)));
+        {
+            // A run where no participant is there at all writes every part back.
+            Scene scene;
+            scene.CreateObject("managers").AddComponent<SaveManager>();
+            scene.DestroyAll();
+        }
+        EXPECT_EQ(ReadSaveText(), "{\"b\":" + b + ",\"a\":{\"note\":\"old\"},\"c\":" + c + ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
+    }
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+
+    // Only "a" and "d\u00e9" are here: their fresh parts replace the kept ones, the others stay
+    // as they were, after the participants'.
+    Scene scene;
+    Object& managers = scene.CreateObject("managers");
+    auto& saves = managers.AddComponent<SaveManager>();
+    auto& a = managers.AddComponent<NoteKeeper>();
+    a.id = "a";
+    a.note = "new";
+    auto& accented = managers.AddComponent<NoteKeeper>();
+    accented.id = "d\xC3\xA9";
+    accented.note = "fresh";
+    ASSERT_TRUE(saves.Save());
+    EXPECT_EQ(ReadSaveText(), "{\"a\":{\"note\":\"new\"},\"d\xC3\xA9\":{\"note\":\"fresh\"},\"b\":" + b + ",\"c\":" + c + "}");
+    scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, ParticipantDestroyedAfterASaveKeepsItsLastPart) {
+    {
+        Scene scene;
+        Object& managers = scene.CreateObject("managers");
+        auto& saves = managers.AddComponent<SaveManager>();
+        managers.AddComponent<NoteKeeper>().note = "stays";
+        Object& other = scene.CreateObject("other");
+        auto& leaving = other.AddComponent<NoteKeeper>();
+        leaving.id = "leaving";
+        leaving.note = "last saved";
+        ASSERT_TRUE(saves.Save());
+        leaving.note = "never saved";
+        other.Destroy();
+        scene.FlushDestroyed();
+        EXPECT_EQ(saves.SaveableCount(), 1u);
+        ASSERT_TRUE(saves.Save());
+        EXPECT_EQ(ReadSaveText(), "{\"notes\":{\"note\":\"stays\"},\"leaving\":{\"note\":\"last saved\"}}");
+        scene.DestroyAll();
+    }
+    // The next run has no such participant: its part still goes through every write.
+    Scene scene;
+    Object& managers = scene.CreateObject("managers");
+    managers.AddComponent<SaveManager>();
+    auto& keeper = managers.AddComponent<NoteKeeper>();
+    EXPECT_EQ(keeper.note, "stays");
+    keeper.note = "changed";
+    scene.SendApplicationPause(true);
+    EXPECT_EQ(ReadSaveText(), "{\"notes\":{\"note\":\"changed\"},\"leaving\":{\"note\":\"last saved\"}}");
+    scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, StartRemovesStaleTemporariesOfTheSaveOnly) {
+    const std::string stale = SavePath() + ".tmp-4194305-0123456789abcdef";  // no such process
+    const std::string other = folder.Path() + "/notes.tmp";
+    ASSERT_TRUE(Files::WriteAllText(stale, "half a save"));
+    ASSERT_TRUE(Files::WriteAllText(other, "someone else's"));
+    Scene scene;
+    scene.CreateObject("managers").AddComponent<SaveManager>();
+    EXPECT_TRUE(Files::Exists(stale));  // tidied when the manager starts, not when it wakes
+    scene.RunStarts();
+    EXPECT_FALSE(Files::Exists(stale));
+    EXPECT_TRUE(Files::Exists(other));
     scene.DestroyAll();
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orvane/engine/Audio.h"
@@ -94,6 +96,58 @@ TEST(AudioClip, FromSamplesRejectsShapesThatAreNotAudio) {
     EXPECT_FALSE(AudioClip::FromSamples(Tone(10, 1), 1, 0));
     EXPECT_FALSE(AudioClip::FromSamples(Tone(5, 1), 2, 44100));  // half a stereo frame left over
     EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 4u);
+}
+
+// A clip made on first use: the generator runs once, whoever asks first (two threads here), and
+// not for the length or for a device that only needs the length.
+TEST(AudioClip, GeneratedClipIsMadeOnceAndOnlyWhenItsSamplesAreNeeded) {
+    std::atomic<int> runs{0};
+    auto clip = AudioClip::FromGenerator(11025, 2, 22050, "lazy", [&runs] {
+        ++runs;
+        return Tone(11025, 2);
+    });
+    ASSERT_TRUE(clip);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 0.5);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->Name(), "lazy");
+    EXPECT_EQ(clip->DeviceChunk(), nullptr);  // no mixer device open
+    auto silent = CreateSilentAudioDevice();
+    int voice = silent->Play(*clip, false, 1);
+    silent->Update(0.25);
+    EXPECT_TRUE(silent->IsPlaying(voice));
+    silent->Update(0.5);
+    EXPECT_FALSE(silent->IsPlaying(voice));
+    EXPECT_EQ(runs.load(), 0);
+    EXPECT_FALSE(clip->SamplesMade());
+
+    std::vector<std::int16_t> seen[2];
+    std::thread other([&] { seen[1] = clip->Samples(); });
+    seen[0] = clip->Samples();
+    other.join();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_TRUE(clip->SamplesMade());
+    EXPECT_EQ(seen[0], Tone(11025, 2));
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_TRUE(AudioClip::FromSamples(Tone(10, 1), 1, 8000)->SamplesMade());
+}
+
+TEST(AudioClip, GeneratorOfTheWrongLengthOrShapeIsCaught) {
+    CaptureSink capture;
+    auto shortClip = AudioClip::FromGenerator(100, 1, 8000, "short", [] { return Tone(60, 1); });
+    auto longClip = AudioClip::FromGenerator(100, 1, 8000, "long", [] { return Tone(130, 1); });
+    ASSERT_TRUE(shortClip && longClip);
+    // The length stays what was promised; the samples are padded with silence or cut to it.
+    std::vector<std::int16_t> padded = Tone(60, 1);
+    padded.resize(100, 0);
+    EXPECT_EQ(shortClip->Samples(), padded);
+    std::vector<std::int16_t> cut = Tone(130, 1);
+    cut.resize(100);
+    EXPECT_EQ(longClip->Samples(), cut);
+    EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 2u);
+    EXPECT_FALSE(AudioClip::FromGenerator(10, 3, 8000, "three", [] { return Tone(30, 1); }));
+    EXPECT_FALSE(AudioClip::FromGenerator(10, 1, 0, "no rate", [] { return Tone(10, 1); }));
+    EXPECT_FALSE(AudioClip::FromGenerator(10, 1, 8000, "nothing", nullptr));
+    EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 5u);
 }
 
 using AudioClipFile = TempFiles;
@@ -229,6 +283,16 @@ TEST_F(SdlAudioDeviceTest, SecondDeviceWhileOneIsOpenIsSilent) {
     // The open device keeps working.
     int v = device->Play(*tone, true, 1);
     EXPECT_TRUE(device->IsPlaying(v));
+}
+
+TEST_F(SdlAudioDeviceTest, AGeneratedClipIsMadeWhenTheDevicePlaysIt) {
+    auto lazy = AudioClip::FromGenerator(22050, 1, 22050, "lazy", [] { return Tone(22050, 1); });
+    EXPECT_FALSE(lazy->SamplesMade());
+    int v = device->Play(*lazy, false, 1);
+    ASSERT_GE(v, 0);
+    EXPECT_TRUE(lazy->SamplesMade());
+    EXPECT_TRUE(device->IsPlaying(v));
+    device->Stop(v);
 }
 
 TEST_F(SdlAudioDeviceTest, ClipsPlayAgainAfterTheDeviceIsReopened) {

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,27 +104,44 @@ private:
     int port_ = 0;
 };
 
-// A port on which nothing accepts: bound but never listening, held for the test's lifetime.
-class RefusingPort {
+// A loopback port held for the test's lifetime: bound but not listening, nothing accepts
+// (RefusingPort); or listening, so the kernel completes connections that nobody ever reads or
+// answers (SilentPort).
+class HeldPort {
 public:
-    RefusingPort() {
+    std::string Url(const std::string& path, const char* scheme = "http") const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int Port() const { return port_; }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+
+protected:
+    explicit HeldPort(bool listening) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
         ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        if (listening) ::listen(fd_, 16);
         socklen_t len = sizeof addr;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
     }
-    ~RefusingPort() { ::close(fd_); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    int Port() const { return port_; }
+    ~HeldPort() { ::close(fd_); }
 
 private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+struct RefusingPort : HeldPort {
+    RefusingPort() : HeldPort(false) {}
+};
+
+struct SilentPort : HeldPort {
+    SilentPort() : HeldPort(true) {}
 };
 
 class WebClientTest : public ::testing::Test {
@@ -371,34 +389,136 @@ TEST_F(WebClientTest, MalformedRequestsFailWithoutContactingAnyone) {
     EXPECT_EQ(hits.load(), 1);
 }
 
-TEST_F(WebClientTest, UrlNeverReachesTheLog) {
+TEST_F(WebClientTest, ServerThatAcceptsAndNeverAnswersEndsAtItsLimit) {
+    // Neither has an overall timeout. Each limit is set well below the 10 s defaults, so a limit
+    // that was not applied shows as a late end.
+    struct Case {
+        const char* what;
+        const char* scheme;
+        double connectTimeoutSeconds, lowSpeedSeconds;
+        const char* errorHas;
+    };
+    SilentPort silent;
+    for (Case c : {Case{"http: the answer never comes", "http", 10, 1, "too slow"},
+                   Case{"https: the handshake never ends", "https", 1, 0, "timeout"}}) {
+        SCOPED_TRACE(c.what);
+        auto r = WebRequest::Make("GET", silent.Url("/never", c.scheme));
+        r->connectTimeoutSeconds = c.connectTimeoutSeconds;
+        r->lowSpeedSeconds = c.lowSpeedSeconds;
+        const auto start = std::chrono::steady_clock::now();
+        Run(r);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r->GetResult(), Result::ConnectionError);
+        EXPECT_NE(r->Error().find(c.errorHas), std::string::npos) << r->Error();
+        EXPECT_GE(took, 900ms);
+        EXPECT_LT(took, 8s);
+    }
+}
+
+TEST_F(WebClientTest, TimeLimitsWithoutMeaningAreRefusedAndHugeOnesClamped) {
+    struct Field {
+        const char* what;
+        double WebRequest::*limit;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (Field f : {Field{"timeout", &WebRequest::timeoutSeconds}, Field{"connect timeout", &WebRequest::connectTimeoutSeconds},
+                    Field{"low-speed time", &WebRequest::lowSpeedSeconds}}) {
+        SCOPED_TRACE(f.what);
+        for (double refused : {nan, -1.0, -inf}) {
+            SCOPED_TRACE(refused);
+            CaptureSink capture;
+            auto r = WebRequest::Make("GET", server.Url("/count"));
+            r->name = "limit check";
+            (*r).*f.limit = refused;
+            client->Send(r);
+            EXPECT_TRUE(r->IsDone());
+            EXPECT_EQ(r->GetResult(), Result::ConnectionError);
+            EXPECT_EQ(r->Error(), "invalid time limit");
+            EXPECT_EQ(capture.Texts(LogLevel::Warning),
+                      std::vector<std::string>{"[WebClient] limit check not sent: invalid time limit"});
+        }
+        for (double clamped : {inf, 1e300, 3e6}) {
+            SCOPED_TRACE(clamped);
+            CaptureSink capture;
+            auto r = WebRequest::Make("GET", server.Url("/echo"));
+            r->name = "limit check";
+            (*r).*f.limit = clamped;
+            Run(r);
+            EXPECT_EQ(r->GetResult(), Result::Success) << r->Error();
+            EXPECT_EQ(capture.Texts(LogLevel::Warning),
+                      std::vector<std::string>{"[WebClient] limit check: " + std::string(f.what) +
+                                               " beyond 2147483 s; that is used instead"});
+        }
+    }
+    auto negativeSpeed = WebRequest::Make("GET", server.Url("/count"));
+    negativeSpeed->lowSpeedBytesPerSecond = -1;
+    client->Send(negativeSpeed);
+    EXPECT_EQ(negativeSpeed->Error(), "invalid time limit");
+    EXPECT_EQ(hits.load(), 0);
+}
+
+TEST_F(WebClientTest, NothingBuiltFromTheRequestReachesTheLog) {
     const std::string token = "Zq8Xv3Lm0Pw7Rt2Yb9Nc4Kd6Hs1Gf5Ja3Ue8Wi0O";
     const std::string path = "/Users/device-1234.json?auth=" + token;
     CaptureSink capture;
     RefusingPort nobody;
+    SilentPort silent;
 
-    auto notFound = WebRequest::Make("PATCH", server.Url(path));
+    auto named = [](std::string method, std::string url, std::string name) {
+        auto r = WebRequest::Make(std::move(method), std::move(url));
+        r->name = std::move(name);
+        return r;
+    };
+    auto notFound = named("PATCH", server.Url(path), "record update");
     notFound->body = "{}";
-    auto refused = WebRequest::Make("GET", nobody.Url(path));
-    auto timedOut = WebRequest::Make("GET", server.Url("/held?auth=" + token));
+    auto refused = named("GET", nobody.Url(path), "record read");
+    auto timedOut = named("GET", server.Url("/held?auth=" + token), "held read");
     timedOut->timeoutSeconds = 0.3;
-    auto malformed = WebRequest::Make("GET", server.Url(path));
+    auto hung = named("DELETE", silent.Url(path), "hung delete");
+    hung->lowSpeedSeconds = 1;
+    auto malformed = named("GET", server.Url(path), "bad header");
     malformed->headers = {{"X-One", "bad\nvalue"}};
-    for (auto& r : {notFound, refused, timedOut, malformed}) client->Send(r);
-    ASSERT_TRUE(Drive(*client, {notFound, refused, timedOut, malformed}));
+    auto badLimit = named("POST", server.Url(path), "bad limit");
+    badLimit->connectTimeoutSeconds = -1;
+    auto hugeLimit = WebRequest::Make("PUT", server.Url(path));  // unnamed: "request"
+    hugeLimit->timeoutSeconds = 1e300;
+    const std::vector<WebRequestPtr> all = {notFound, refused, timedOut, hung, malformed, badLimit, hugeLimit};
+    for (auto& r : all) client->Send(r);
+    client->Send(hung);  // still in flight
+    ASSERT_TRUE(Drive(*client, all));
 
     EXPECT_EQ(notFound->GetResult(), Result::ProtocolError);
     EXPECT_EQ(refused->GetResult(), Result::ConnectionError);
     EXPECT_EQ(timedOut->GetResult(), Result::ConnectionError);
+    EXPECT_EQ(hung->GetResult(), Result::ConnectionError);
     EXPECT_EQ(malformed->GetResult(), Result::ConnectionError);
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "[WebClient] PATCH failed: ProtocolError (HTTP 404)"));
-    EXPECT_EQ(capture.Lines().size(), 4u);
+    EXPECT_EQ(badLimit->GetResult(), Result::ConnectionError);
+    EXPECT_EQ(hugeLimit->GetResult(), Result::ProtocolError);  // 404: the server has no such path
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "[WebClient] record update failed: ProtocolError (HTTP 404)"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "[WebClient] hung delete sent again while in flight; ignored"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "[WebClient] bad header not sent: invalid header"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "[WebClient] request failed: ProtocolError (HTTP 404)"));
+    // One line per request, and one each for the second send and the clamped limit.
+    EXPECT_EQ(capture.Lines().size(), all.size() + 2);
     for (auto& line : capture.Lines()) {
         SCOPED_TRACE(line.text);
-        EXPECT_EQ(line.text.find(token), std::string::npos);
-        EXPECT_EQ(line.text.find("/Users/"), std::string::npos);
-        EXPECT_EQ(line.text.find("127.0.0.1"), std::string::npos);
+        for (const std::string& part : {token, std::string("auth="), std::string("/Users/"), std::string("127.0.0.1"),
+                                        std::string("PATCH"), std::string("GET"), std::string("DELETE"),
+                                        std::string("POST"), std::string("PUT")})
+            EXPECT_EQ(line.text.find(part), std::string::npos) << part;
     }
+}
+
+TEST_F(WebClientTest, LogNameIsOneLine) {
+    CaptureSink capture;
+    auto r = WebRequest::Make("GE T", server.Url("/count"));
+    r->name = "first\nsecond";
+    client->Send(r);
+    auto unnamed = WebRequest::Make("GE T", server.Url("/count"));
+    unnamed->name.clear();
+    client->Send(unnamed);
+    EXPECT_EQ(capture.Texts(LogLevel::Warning), (std::vector<std::string>{"[WebClient] first second not sent: invalid method",
+                                                                          "[WebClient] request not sent: invalid method"}));
 }
 
 // ---- TLS ----

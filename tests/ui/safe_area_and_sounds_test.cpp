@@ -4,6 +4,7 @@
 
 #include "Harness.h"
 #include "orvane/core/SafeAreaPanel.h"
+#include "orvane/core/SaveManager.h"
 #include "orvane/core/SoundSynth.h"
 
 namespace Orvane {
@@ -55,6 +56,35 @@ double Rms(const std::vector<std::int16_t>& s) {
     double sum = 0;
     for (auto v : s) sum += static_cast<double>(v) * v;
     return s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+TEST(SoundSynth, SoundsAreMadeOnlyWhenNeededAndOnce) {
+    std::vector<SoundManager::SoundInfo> infos = SoundSynth::DefaultSoundInfos();
+    {
+        // A headless run: the manager starts the music on the silent device, which needs only its
+        // length, and plays an effect; no sample is made.
+        Harness h;
+        Object& managers = h.Rect("managers");
+        managers.SetActive(false);
+        managers.AddComponent<SaveManager>();
+        auto& sounds = managers.AddComponent<SoundManager>();
+        sounds.soundInfos = infos;
+        managers.SetActive(true);
+        h.Frames(1);
+        ASSERT_EQ(sounds.LoopingAudioSources().size(), 1u);
+        EXPECT_TRUE(sounds.LoopingAudioSources()[0].audioSource->IsPlaying());
+        sounds.Play("coin");
+        h.Frames(2);
+    }
+    for (const auto& i : infos) EXPECT_FALSE(i.audioClip->SamplesMade()) << i.id;
+    // While they are held, every caller gets the same clips, so a sound is made at most once.
+    std::vector<SoundManager::SoundInfo> again = SoundSynth::DefaultSoundInfos();
+    ASSERT_EQ(again.size(), infos.size());
+    for (std::size_t i = 0; i < infos.size(); ++i) EXPECT_EQ(again[i].audioClip, infos[i].audioClip) << infos[i].id;
+    EXPECT_EQ(SoundSynth::Coin(), infos[2].audioClip);
+    const std::vector<std::int16_t>* samples = &infos[2].audioClip->Samples();
+    EXPECT_TRUE(again[2].audioClip->SamplesMade());
+    EXPECT_EQ(&again[2].audioClip->Samples(), samples);
 }
 
 TEST(SoundSynth, TheGamesSoundsAreMadeInCode) {

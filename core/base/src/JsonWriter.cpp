@@ -33,18 +33,63 @@ const WriteValue* WriteMap::Find(std::string_view key) const {
 namespace Utilities {
 namespace {
 
-// Appends the general-format text. Works on the shortest exact scientific form that
-// std::to_chars gives for the requested precision, so the result never depends on the C locale.
+// Collects the text in a fixed buffer and hands it to the string in large pieces, so that the
+// writer pays for the string's bookkeeping once per few kilobytes rather than once per character.
+// The owner calls Flush() at the end.
+class TextSink {
+public:
+    // Longest text one call of Room() may ask for.
+    static constexpr std::size_t kMaxRoom = 128;
+
+    explicit TextSink(std::string& out) : out_(out) {}
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    // Space for up to n <= kMaxRoom characters at the returned pointer; Commit() says where they end.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) Flush();
+        return p_;
+    }
+    void Commit(char* q) { p_ = q; }
+    void Put(char c) {
+        if (p_ == end_) Flush();
+        *p_++ = c;
+    }
+    void Append(const char* s, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) {
+            Flush();
+            if (n > sizeof buf_ / 2) {
+                out_.append(s, n);
+                return;
+            }
+        }
+        std::memcpy(p_, s, n);
+        p_ += n;
+    }
+    void Flush() {
+        out_.append(buf_, static_cast<std::size_t>(p_ - buf_));
+        p_ = buf_;
+    }
+
+private:
+    std::string& out_;
+    char buf_[8192];
+    char* p_ = buf_;
+    char* const end_ = buf_ + sizeof buf_;
+};
+
+char* Copy(char* o, const char* s, std::size_t n) {
+    std::memcpy(o, s, n);
+    return o + n;
+}
+
+// Writes the general-format text at o and returns its end (at most TextSink::kMaxRoom characters).
+// Works on the shortest exact scientific form that std::to_chars gives for the requested precision,
+// so the result never depends on the C locale.
 template <class Float>
-void AppendGeneral(Float value, int significantDigits, std::string& out) {
-    if (std::isnan(value)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-Infinity" : "Infinity";
-        return;
-    }
+char* WriteGeneral(Float value, int significantDigits, char* o) {
+    if (std::isnan(value)) return Copy(o, "NaN", 3);
+    if (std::isinf(value)) return value < 0 ? Copy(o, "-Infinity", 9) : Copy(o, "Infinity", 8);
     if (significantDigits < 1) significantDigits = 1;
     if (significantDigits > 17) significantDigits = 17;
 
@@ -53,19 +98,15 @@ void AppendGeneral(Float value, int significantDigits, std::string& out) {
     constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     double asDouble = static_cast<double>(value);
     if (asDouble == std::trunc(asDouble) && std::fabs(asDouble) < kPow10[significantDigits] &&
-        !(asDouble == 0 && std::signbit(asDouble))) {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(asDouble));
-        out.append(buf, r.ptr);
-        return;
-    }
+        !(asDouble == 0 && std::signbit(asDouble)))
+        return std::to_chars(o, o + 24, static_cast<std::int64_t>(asDouble)).ptr;
 
     // d.ddddddE±x with exactly significantDigits digits, correctly rounded.
     char sci[64];
     auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, significantDigits - 1);
     if (res.ec != std::errc()) {
-        out += '0';
-        return;
+        *o++ = '0';
+        return o;
     }
     const char* p = sci;
     const char* end = res.ptr;
@@ -89,123 +130,179 @@ void AppendGeneral(Float value, int significantDigits, std::string& out) {
     bool isZero = nDigits == 1 && digits[0] == '0';
     if (isZero) exponent = 0;
 
-    if (negative) out += '-';
+    if (negative) *o++ = '-';
     if (exponent >= -4 && exponent < significantDigits) {
         if (exponent < 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out.append(digits, static_cast<std::size_t>(nDigits));
-        } else {
-            int intDigits = exponent + 1;
-            if (nDigits <= intDigits) {
-                out.append(digits, static_cast<std::size_t>(nDigits));
-                out.append(static_cast<std::size_t>(intDigits - nDigits), '0');
-            } else {
-                out.append(digits, static_cast<std::size_t>(intDigits));
-                out += '.';
-                out.append(digits + intDigits, static_cast<std::size_t>(nDigits - intDigits));
-            }
+            o = Copy(o, "0.", 2);
+            std::memset(o, '0', static_cast<std::size_t>(-exponent - 1));
+            o += -exponent - 1;
+            return Copy(o, digits, static_cast<std::size_t>(nDigits));
         }
+        int intDigits = exponent + 1;
+        if (nDigits <= intDigits) {
+            o = Copy(o, digits, static_cast<std::size_t>(nDigits));
+            std::memset(o, '0', static_cast<std::size_t>(intDigits - nDigits));
+            return o + (intDigits - nDigits);
+        }
+        o = Copy(o, digits, static_cast<std::size_t>(intDigits));
+        *o++ = '.';
+        return Copy(o, digits + intDigits, static_cast<std::size_t>(nDigits - intDigits));
+    }
+    *o++ = digits[0];
+    if (nDigits > 1) {
+        *o++ = '.';
+        o = Copy(o, digits + 1, static_cast<std::size_t>(nDigits - 1));
+    }
+    *o++ = 'E';
+    *o++ = exponent < 0 ? '-' : '+';
+    int absExp = exponent < 0 ? -exponent : exponent;
+    if (absExp < 10) *o++ = '0';
+    return std::to_chars(o, o + 8, absExp).ptr;
+}
+
+// Characters a JSON string cannot hold as they are: the controls, the quotation mark, the reverse solidus.
+constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The escape of c (NeedsEscape) at o; returns its end (at most 6 characters).
+char* WriteEscape(unsigned char c, char* o) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *o++ = '\\';
+    switch (c) {
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        case '\b': *o++ = 'b'; break;
+        case '\f': *o++ = 'f'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\r': *o++ = 'r'; break;
+        case '\t': *o++ = 't'; break;
+        default:
+            o = Copy(o, "u00", 3);
+            *o++ = kHex[c >> 4];
+            *o++ = kHex[c & 0xF];
+            break;
+    }
+    return o;
+}
+
+void WriteQuoted(std::string_view text, TextSink& out) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    // Keys and most values are short: written in one piece of room, even if every character
+    // needed an escape.
+    constexpr std::size_t kShort = (TextSink::kMaxRoom - 2) / 6;
+    if (n <= kShort) {
+        char* o = out.Room(TextSink::kMaxRoom);
+        *o++ = '"';
+        for (std::size_t i = 0; i < n; ++i) {
+            auto c = static_cast<unsigned char>(s[i]);
+            if (NeedsEscape(c))
+                o = WriteEscape(c, o);
+            else
+                *o++ = static_cast<char>(c);
+        }
+        *o++ = '"';
+        out.Commit(o);
         return;
     }
-    out += digits[0];
-    if (nDigits > 1) {
-        out += '.';
-        out.append(digits + 1, static_cast<std::size_t>(nDigits - 1));
+    out.Put('"');
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (!NeedsEscape(c)) continue;
+        out.Append(s + runStart, i - runStart);
+        runStart = i + 1;
+        out.Commit(WriteEscape(c, out.Room(6)));
     }
-    out += 'E';
-    out += exponent < 0 ? '-' : '+';
-    int absExp = exponent < 0 ? -exponent : exponent;
-    if (absExp < 10) out += '0';
-    char expText[8];
-    auto er = std::to_chars(expText, expText + sizeof expText, absExp);
-    out.append(expText, er.ptr);
+    out.Append(s + runStart, n - runStart);
+    out.Put('"');
 }
 
 template <class Int>
-void AppendInteger(Int value, std::string& out) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
-}
-
-void AppendString(std::string_view text, std::string& out) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + runStart, i - runStart);
-        runStart = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-                break;
-        }
-    }
-    out.append(text.data() + runStart, text.size() - runStart);
-    out += '"';
+void WriteInteger(Int value, TextSink& out) {
+    char* o = out.Room(24);
+    out.Commit(std::to_chars(o, o + 24, value).ptr);
 }
 
 // JSON has no literal for NaN or the infinities; text holding one could not be read back, and one
 // bad number would cost the whole save. null reads back as 0.
 template <class Float>
-void AppendJsonNumber(Float value, int digits, std::string& out) {
+void WriteNumber(Float value, int digits, TextSink& out) {
+    char* o = out.Room(TextSink::kMaxRoom);
     if (!std::isfinite(value)) {
-        out += "null";
+        out.Commit(Copy(o, "null", 4));
         return;
     }
-    AppendGeneral(value, digits, out);
+    out.Commit(WriteGeneral(value, digits, o));
+}
+
+void WriteValueText(const WriteValue& data, TextSink& out);
+
+void WriteListText(const WriteList& list, TextSink& out) {
+    out.Put('[');
+    bool first = true;
+    for (const WriteValue& item : list) {
+        if (!first) out.Put(',');
+        first = false;
+        WriteValueText(item, out);
+    }
+    out.Put(']');
+}
+
+void WriteMapText(const WriteMap& map, TextSink& out) {
+    out.Put('{');
+    bool first = true;
+    for (const auto& [key, value] : map) {
+        if (!first) out.Put(',');
+        first = false;
+        WriteQuoted(key, out);
+        out.Put(':');
+        WriteValueText(value, out);
+    }
+    out.Put('}');
+}
+
+void WriteValueText(const WriteValue& data, TextSink& out) {
+    struct Visitor {
+        TextSink& out;
+        void operator()(bool b) const { b ? out.Append("true", 4) : out.Append("false", 5); }
+        void operator()(std::int32_t i) const { WriteInteger(i, out); }
+        void operator()(std::int64_t i) const { WriteInteger(i, out); }
+        void operator()(std::uint32_t i) const { WriteInteger(i, out); }
+        void operator()(std::uint64_t i) const { WriteInteger(i, out); }
+        void operator()(float f) const { WriteNumber(f, 7, out); }
+        void operator()(double d) const { WriteNumber(d, 15, out); }
+        void operator()(const std::string& s) const { WriteQuoted(s, out); }
+        void operator()(char c) const { WriteQuoted(std::string_view(&c, 1), out); }
+        void operator()(const WriteList& list) const { WriteListText(list, out); }
+        void operator()(const WriteMap& map) const { WriteMapText(map, out); }
+    };
+    std::visit(Visitor{out}, data.v);
 }
 
 }  // namespace
 
 void AppendJsonString(const WriteValue& data, std::string& out) {
-    struct Visitor {
-        std::string& out;
-        void operator()(bool b) const { out += b ? "true" : "false"; }
-        void operator()(std::int32_t i) const { AppendInteger(i, out); }
-        void operator()(std::int64_t i) const { AppendInteger(i, out); }
-        void operator()(std::uint32_t i) const { AppendInteger(i, out); }
-        void operator()(std::uint64_t i) const { AppendInteger(i, out); }
-        void operator()(float f) const { AppendJsonNumber(f, 7, out); }
-        void operator()(double d) const { AppendJsonNumber(d, 15, out); }
-        void operator()(const std::string& s) const { AppendString(s, out); }
-        void operator()(char c) const { AppendString(std::string_view(&c, 1), out); }
-        void operator()(const WriteList& list) const {
-            out += '[';
-            bool first = true;
-            for (const WriteValue& item : list) {
-                if (!first) out += ',';
-                first = false;
-                AppendJsonString(item, out);
-            }
-            out += ']';
-        }
-        void operator()(const WriteMap& map) const {
-            out += '{';
-            bool first = true;
-            for (const auto& [key, value] : map) {
-                if (!first) out += ',';
-                first = false;
-                AppendString(key, out);
-                out += ':';
-                AppendJsonString(value, out);
-            }
-            out += '}';
-        }
-    };
-    std::visit(Visitor{out}, data.v);
+    TextSink sink(out);
+    WriteValueText(data, sink);
+    sink.Flush();
+}
+
+void AppendJsonString(const WriteMap& data, std::string& out) {
+    TextSink sink(out);
+    WriteMapText(data, sink);
+    sink.Flush();
+}
+
+void AppendJsonString(const WriteList& data, std::string& out) {
+    TextSink sink(out);
+    WriteListText(data, sink);
+    sink.Flush();
+}
+
+void AppendJsonQuoted(std::string_view text, std::string& out) {
+    TextSink sink(out);
+    WriteQuoted(text, sink);
+    sink.Flush();
 }
 
 std::string ConvertToJsonString(const WriteValue& data) {
@@ -214,10 +311,21 @@ std::string ConvertToJsonString(const WriteValue& data) {
     return out;
 }
 
-std::string FormatGeneral(double value, int significantDigits) {
+std::string ConvertToJsonString(const WriteMap& data) {
     std::string out;
-    AppendGeneral(value, significantDigits, out);
+    AppendJsonString(data, out);
     return out;
+}
+
+std::string ConvertToJsonString(const WriteList& data) {
+    std::string out;
+    AppendJsonString(data, out);
+    return out;
+}
+
+std::string FormatGeneral(double value, int significantDigits) {
+    char buf[TextSink::kMaxRoom];
+    return std::string(buf, WriteGeneral(value, significantDigits, buf));
 }
 
 }  // namespace Utilities

@@ -69,6 +69,42 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> samp
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromGenerator(std::size_t frames, int channels, int sampleRate, std::string name,
+                                                    std::function<std::vector<std::int16_t>()> make) {
+    if ((channels != 1 && channels != 2) || sampleRate <= 0 || !make) {
+        Log::Error("AudioClip", "FromGenerator: no " + std::to_string(channels) + "-channel audio at " +
+                                    std::to_string(sampleRate) + " Hz can be made for " + name);
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::move(name);
+    clip->channels_ = channels;
+    clip->rate_ = sampleRate;
+    clip->frames_ = frames;
+    clip->make_ = std::move(make);
+    clip->made_.store(false, std::memory_order_relaxed);
+    clip->length_ = static_cast<double>(frames) / sampleRate;
+    return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+    if (!made_.load(std::memory_order_acquire)) {
+        std::call_once(making_, [this] {
+            std::vector<std::int16_t> made = make_();
+            const std::size_t expected = frames_ * static_cast<std::size_t>(channels_);
+            if (made.size() != expected) {
+                Log::Error("AudioClip", name_ + ": made " + std::to_string(made.size()) + " samples instead of " +
+                                            std::to_string(expected));
+                made.resize(expected);
+            }
+            pcm_ = std::move(made);
+            make_ = nullptr;
+            made_.store(true, std::memory_order_release);
+        });
+    }
+    return pcm_;
+}
+
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(std::string_view relativePath) {
     return Load(Files::AssetPath(relativePath));
 }
@@ -137,7 +173,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 
 void* AudioClip::DeviceChunk() {
     int device = MixerState::OpenDevice();
-    if (device == 0 || pcm_.empty()) return nullptr;
+    if (device == 0 || Samples().empty()) return nullptr;
     if (chunk_ && chunkDevice_ == device) return chunk_;
     if (chunk_) {
         // Made for an earlier opening of the mixer; that device is gone, so nothing plays it.

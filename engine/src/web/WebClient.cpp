@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
+#include <utility>
 #include <string>
 
 #include "orvane/engine/Log.h"
@@ -41,6 +44,39 @@ bool HasHttpScheme(std::string_view url) {
         return true;
     };
     return starts("http://") || starts("https://");
+}
+
+// The caller's name for the request, as log lines show it: one line, never empty.
+std::string LogName(const WebRequest& r) {
+    if (r.name.empty()) return "request";
+    std::string name = r.name;
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return name;
+}
+
+// A time limit as curl takes it, in milliseconds (or whole seconds). 0 stays 0; NaN and negative
+// values are refused; values beyond the largest (+inf among them) become the largest.
+struct Limit {
+    bool valid = true;
+    bool clamped = false;
+    long value = 0;
+};
+
+Limit ToLimit(double seconds, bool wholeSeconds) {
+    Limit l;
+    if (std::isnan(seconds) || seconds < 0) {
+        l.valid = false;
+        return l;
+    }
+    if (seconds == 0) return l;
+    if (seconds > WebRequest::kMaxLimitSeconds) {
+        l.clamped = true;
+        seconds = WebRequest::kMaxLimitSeconds;
+    }
+    // Never 0, which would mean no limit: a tiny limit is the shortest one.
+    l.value = wholeSeconds ? static_cast<long>(std::ceil(seconds)) : std::max(1L, static_cast<long>(seconds * 1000.0));
+    return l;
 }
 
 bool HasHeader(const WebRequest& r, std::string_view name) {
@@ -92,10 +128,20 @@ struct WebClient::Transfer {
     }
 };
 
-WebClient::WebClient() {
+// The transfer library (and TLS with it) is set up with the first request: a run that sends none
+// does not pay for it at start-up.
+WebClient::WebClient() = default;
+
+bool WebClient::StartTransfers() {
+    if (multi_) return true;
+    if (multiFailed_) return false;
     GlobalInit();
     multi_ = curl_multi_init();
-    if (!multi_) Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+    if (!multi_) {
+        multiFailed_ = true;
+        Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+    }
+    return multi_ != nullptr;
 }
 
 WebClient::~WebClient() {
@@ -124,8 +170,9 @@ void WebClient::SetCurrent(WebClient* client) { g_current = client; }
 void WebClient::Send(const WebRequestPtr& request) {
     if (!request) return;
     WebRequest& r = *request;
+    const std::string name = LogName(r);
     if (r.active_) {
-        Log::Warning("WebClient", r.method + " request sent again while in flight; ignored");
+        Log::Warning("WebClient", name + " sent again while in flight; ignored");
         return;
     }
     r.result_ = WebRequest::Result::InProgress;
@@ -138,14 +185,24 @@ void WebClient::Send(const WebRequestPtr& request) {
         r.done_ = true;
         r.result_ = WebRequest::Result::ConnectionError;
         r.error_ = why;
-        // The method is a valid token or it is the reason for the failure; never log the URL.
-        Log::Warning("WebClient", (IsToken(r.method) ? r.method : std::string("request")) + " not sent: " + why);
+        Log::Warning("WebClient", name + " not sent: " + why);
     };
     if (!IsToken(r.method)) return fail("invalid method");
     if (!HasHttpScheme(r.url)) return fail("not an http or https address");
-    for (auto& [name, value] : r.headers)
-        if (!IsToken(name) || HasLineBreak(value)) return fail("invalid header");
-    if (!multi_) return fail("no transfer engine");
+    for (auto& [header, value] : r.headers)
+        if (!IsToken(header) || HasLineBreak(value)) return fail("invalid header");
+    const Limit timeout = ToLimit(r.timeoutSeconds, false);
+    const Limit connectTimeout = ToLimit(r.connectTimeoutSeconds, false);
+    const Limit lowSpeedTime = ToLimit(r.lowSpeedSeconds, true);
+    if (!timeout.valid || !connectTimeout.valid || !lowSpeedTime.valid || r.lowSpeedBytesPerSecond < 0)
+        return fail("invalid time limit");
+    if (!StartTransfers()) return fail("no transfer engine");
+    for (auto [limit, what] : {std::pair{&timeout, "timeout"}, std::pair{&connectTimeout, "connect timeout"},
+                               std::pair{&lowSpeedTime, "low-speed time"}})
+        if (limit->clamped)
+            Log::Warning("WebClient", name + ": " + what + " beyond " +
+                                          std::to_string(static_cast<long>(WebRequest::kMaxLimitSeconds)) +
+                                          " s; that is used instead");
 
     auto t = std::make_unique<Transfer>();
     t->request = request;
@@ -162,9 +219,11 @@ void WebClient::Send(const WebRequestPtr& request) {
     if (!caBundle_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
     if (r.followRedirects) curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    if (r.timeoutSeconds > 0) {
-        long ms = static_cast<long>(r.timeoutSeconds * 1000.0);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms > 0 ? ms : 1L);
+    if (timeout.value > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout.value);
+    if (connectTimeout.value > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout.value);
+    if (lowSpeedTime.value > 0 && r.lowSpeedBytesPerSecond > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.value);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
     }
     // Accept compressed answers; a body that cannot be decoded fails as DataError.
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -189,9 +248,9 @@ void WebClient::Send(const WebRequestPtr& request) {
         if (m != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
     }
 
-    for (auto& [name, value] : r.headers) {
+    for (auto& [header, value] : r.headers) {
         // "Name;" is curl's way of sending a header with an empty value.
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        std::string line = value.empty() ? header + ";" : header + ": " + value;
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
     // Without this curl waits up to a second for "100 Continue" before sending large bodies.
@@ -258,7 +317,7 @@ void WebClient::Finish(Transfer& t, int curlCode) {
         if (status >= 400) {
             r.result_ = R::ProtocolError;
             r.error_ = "HTTP " + std::to_string(status);
-            Log::Warning("WebClient", r.method + " failed: ProtocolError (HTTP " + std::to_string(status) + ")");
+            Log::Warning("WebClient", LogName(r) + " failed: ProtocolError (HTTP " + std::to_string(status) + ")");
         } else {
             r.result_ = R::Success;
         }
@@ -273,7 +332,7 @@ void WebClient::Finish(Transfer& t, int curlCode) {
     else
         r.error_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
     // curl_easy_strerror is a fixed text per code; the error buffer may name the host, so it stays out.
-    Log::Warning("WebClient", r.method + " failed: " + WebRequest::ResultName(r.result_) + " (" +
+    Log::Warning("WebClient", LogName(r) + " failed: " + WebRequest::ResultName(r.result_) + " (" +
                                   curl_easy_strerror(code) + ")");
 }
 

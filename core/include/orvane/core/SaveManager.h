@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orvane/core/Json.h"
@@ -57,6 +58,8 @@ public:
     std::optional<JsonNode> LoadSave(std::string_view saveId);
 
     // Collects every participant's part, scrambles the text and replaces the file atomically.
+    // A part whose participant is not registered (gone, or not part of this run) is written back
+    // as it was last read or written, so no progress is lost for want of its owner.
     // False (with an error line, the previous file kept) when the file cannot be written.
     bool Save();
     // The unscrambled text Save() would write.
@@ -64,8 +67,12 @@ public:
 
     static std::string SaveFilePath();
     static std::string ConvertToJsonString(const WriteValue& data) { return Utilities::ConvertToJsonString(data); }
+    static std::string ConvertToJsonString(const WriteMap& data) { return Utilities::ConvertToJsonString(data); }
     // XOR of every UTF-16 code unit with the key's low 16 bits; its own inverse.
     static std::string EncryptDecrypt(std::string_view inText, std::int32_t key);
+    // The same, over the text in place; no allocation while every character keeps its UTF-8 length
+    // (always so for valid text and a key below 0x80).
+    static void EncryptDecryptInPlace(std::string& text, std::int32_t key);
 
     std::size_t SaveableCount() const { return saveables_.size(); }
 
@@ -78,10 +85,17 @@ private:
     friend class ISaveable;
     void Unregister(ISaveable& saveable);
     void ReadFile();
+    // The save text; with commit, the participants' fresh parts become the kept ones.
+    std::string ComposeText(bool commit);
+    void KeepPart(std::string_view saveId, std::string_view text);
 
     std::vector<ISaveable*> saveables_;
     std::optional<JsonNode> loadedSave_;
     bool unreadable_ = false;  // read once and did not parse: not read again this run
+    // Every part last read from the file or written to it, as JSON text, by save id.
+    std::vector<std::pair<std::string, std::string>> keptParts_;
+    bool wroteThisRun_ = false;  // keptParts_ is newer than the file's parts
+    std::size_t lastTextSize_ = 0;
 };
 
 }  // namespace Orvane

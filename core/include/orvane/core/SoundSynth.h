@@ -1,6 +1,8 @@
 #pragma once
-// The game's sounds, made in code at start-up: short effects and a calm looping music track.
-// Nothing is loaded from outside, so every build has the same sounds.
+// The game's sounds, made in code: short effects and a calm looping music track. Nothing is loaded
+// from outside, so every build has the same sounds. A clip's samples are made when first needed
+// (a sound device plays it, or someone reads them), so a run without sound never makes them; and
+// every call returns the same clip of a sound while any is held, so they are made once.
 
 #include <vector>
 

@@ -1,8 +1,12 @@
 #pragma once
 // Audio clips and the device that plays them. Sources (components) live in AudioSource.h.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +27,21 @@ public:
     // Mono or stereo signed 16-bit PCM made in code.
     static std::shared_ptr<AudioClip> FromSamples(std::vector<std::int16_t> samples, int channels, int sampleRate,
                                                   std::string name = {});
+    // The same, made only when first needed: make() runs once, when the samples are first asked for
+    // (Samples(), or a mixer device that plays the clip). The length is known before, from frames,
+    // so the silent device plays such a clip without ever making it. make() must give
+    // frames * channels samples; a different count is padded with silence or cut, with an error.
+    static std::shared_ptr<AudioClip> FromGenerator(std::size_t frames, int channels, int sampleRate, std::string name,
+                                                    std::function<std::vector<std::int16_t>()> make);
 
     const std::string& Name() const { return name_; }
     double LengthSeconds() const { return length_; }
     int Channels() const { return channels_; }
     int SampleRate() const { return rate_; }
-    // Interleaved signed 16-bit samples at SampleRate().
-    const std::vector<std::int16_t>& Samples() const { return pcm_; }
+    // Interleaved signed 16-bit samples at SampleRate() (made now if the clip was made lazily).
+    const std::vector<std::int16_t>& Samples() const;
+    // Whether the samples exist yet: false only for a generated clip nobody has needed.
+    bool SamplesMade() const { return made_.load(std::memory_order_acquire); }
     // Device data (a mixer chunk in the open device's format), made on first use and again after the
     // device was reopened; none when no mixer device is open or the clip is empty.
     void* DeviceChunk();
@@ -38,7 +50,12 @@ private:
     AudioClip() = default;
     std::string name_;
     double length_ = 0;
-    std::vector<std::int16_t> pcm_;  // interleaved, at the clip's own rate
+    // Interleaved, at the clip's own rate. A generated clip fills it on first use, once.
+    mutable std::vector<std::int16_t> pcm_;
+    mutable std::function<std::vector<std::int16_t>()> make_;  // set only for a generated clip
+    mutable std::once_flag making_;
+    mutable std::atomic<bool> made_{true};
+    std::size_t frames_ = 0;
     int channels_ = 1;
     int rate_ = 44100;
     void* chunk_ = nullptr;

@@ -9,8 +9,16 @@
 //   co_await Wait(r);
 //   if (r->GetResult() == WebRequest::Result::Success) ...
 //
-// TLS peers and host names are always verified. The URL of a request is never written to the log,
-// since it may carry an access token.
+// TLS peers and host names are always verified. Log lines name a request only by its `name`:
+// nothing built from the request (its address, which may carry an access token, its method line,
+// headers or body) is written to the log.
+//
+// Time limits: a request without `timeoutSeconds` has no overall limit, but by default the
+// connection (name lookup, TCP and TLS handshakes) must be made within 10 s, and a transfer that
+// moves less than 1 byte a second for 10 s ends, so a server that accepts and never answers cannot
+// hold a request for ever. A limit that is NaN or negative refuses the request (done at once as
+// ConnectionError, "invalid time limit"); one beyond kMaxLimitSeconds (+inf among them) is used
+// as kMaxLimitSeconds, with a warning.
 
 #include <cstddef>
 #include <memory>
@@ -30,6 +38,8 @@ public:
 
     // Responses are kept in memory; a larger one fails as DataError.
     static constexpr std::size_t kMaxResponseBytes = 64u << 20;  // 64 MiB
+    // The longest time limit (about 24.8 days, 2^31 milliseconds less a little).
+    static constexpr double kMaxLimitSeconds = 2147483.0;
 
     WebRequest() = default;
     WebRequest(std::string method_, std::string url_) : method(std::move(method_)), url(std::move(url_)) {}
@@ -42,7 +52,14 @@ public:
     std::string url;             // http:// or https:// only
     std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
     std::string body;            // bytes
-    double timeoutSeconds = 0;   // whole transfer; 0 = no limit
+    // What log lines call the request ("remote record read"); never the address or a secret.
+    std::string name = "request";
+    double timeoutSeconds = 0;           // whole transfer; 0 = no limit
+    double connectTimeoutSeconds = 10;   // name lookup, TCP and TLS; 0 = the library's own (300 s)
+    // A transfer below lowSpeedBytesPerSecond for lowSpeedSeconds (whole seconds, rounded up)
+    // ends as ConnectionError; either 0 turns the check off.
+    double lowSpeedSeconds = 10;
+    long lowSpeedBytesPerSecond = 1;
     bool followRedirects = false;
 
     // The outcome, set by the client. InProgress until done (also before the request is sent).
@@ -102,7 +119,10 @@ private:
     void Finish(Transfer& t, int curlCode);
     void Remove(void* easy);
 
-    void* multi_ = nullptr;  // CURLM*
+    bool StartTransfers();
+
+    void* multi_ = nullptr;  // CURLM*, made for the first request
+    bool multiFailed_ = false;
     std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by CURL*
     std::string caBundle_;
 };

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,6 +30,10 @@ public:
 
     // Appends, or replaces the value of an existing key in place (its position is kept).
     WriteValue& Set(std::string key, WriteValue value);
+    // The same for anything a WriteValue is made from: the value is made where it is stored.
+    template <class T>
+        requires(!std::is_same_v<std::remove_cvref_t<T>, WriteValue> && std::is_constructible_v<WriteValue, T &&>)
+    WriteValue& Set(std::string key, T&& value);
     const WriteValue* Find(std::string_view key) const;
     void Reserve(std::size_t entries);
     std::size_t Size() const;
@@ -60,6 +66,20 @@ struct WriteValue {
 };
 
 // Defined here, where WriteValue is complete: the entry type needs it.
+template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, WriteValue> && std::is_constructible_v<WriteValue, T &&>)
+WriteValue& WriteMap::Set(std::string key, T&& value) {
+    for (Entry& e : entries_) {
+        if (e.first == key) {
+            e.second = WriteValue(std::forward<T>(value));
+            return e.second;
+        }
+    }
+    return entries_
+        .emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                      std::forward_as_tuple(std::forward<T>(value)))
+        .second;
+}
 inline void WriteMap::Reserve(std::size_t entries) { entries_.reserve(entries); }
 inline std::size_t WriteMap::Size() const { return entries_.size(); }
 inline bool WriteMap::Empty() const { return entries_.empty(); }
@@ -67,10 +87,18 @@ inline std::vector<WriteMap::Entry>::const_iterator WriteMap::begin() const { re
 inline std::vector<WriteMap::Entry>::const_iterator WriteMap::end() const { return entries_.end(); }
 
 namespace Utilities {
-// JSON text of a value: no whitespace, map entries in insertion order.
+// JSON text of a value: no whitespace, map entries in insertion order. The map and list forms
+// write a map or list the caller holds without copying it into a WriteValue first.
 std::string ConvertToJsonString(const WriteValue& data);
+std::string ConvertToJsonString(const WriteMap& data);
+std::string ConvertToJsonString(const WriteList& data);
 // Appends the text to out (avoids a temporary per nested value).
 void AppendJsonString(const WriteValue& data, std::string& out);
+void AppendJsonString(const WriteMap& data, std::string& out);
+void AppendJsonString(const WriteList& data, std::string& out);
+// Appends text as a JSON string: in double quotes, with the quotation mark, the reverse solidus
+// and the controls below U+0020 escaped.
+void AppendJsonQuoted(std::string_view text, std::string& out);
 // General-format decimal text with the given number of significant digits ("2.147484E+09", "0.5", "3").
 std::string FormatGeneral(double value, int significantDigits);
 }  // namespace Utilities
