@@ -80,7 +80,10 @@ RewardAdGrantedPopup& BuildRewardNotice(Object& parent, const AdsSceneParts& par
     popup.coinObject = &MakeCoin(*frame.body, "reward_coin", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 24}, 200, th);
     popup.amountText = &ui::MakeText({.name = "amount", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
                                       .size = {640, 96}, .text = "x 0", .role = TextRole::Display, .bold = true, .color = th.accent});
-    auto& coins = frame.root->AddComponent<CoinAnimationController>();
+    // The flight runs on past the notice's fade-out, so it does not live on the notice (a hidden
+    // popup is deactivated, which would stop the coins' burst).
+    Object& flight = parts.coinLayer ? ui::Fill(*parts.coinLayer, "reward_coin_flight") : *frame.root;
+    auto& coins = flight.AddComponent<CoinAnimationController>();
     coins.animateToMarker = parts.coinMarker;
     coins.coinAnimationContainer = parts.coinLayer ? &parts.coinLayer->Transform() : nullptr;
     coins.amountPerCoin = 5;
