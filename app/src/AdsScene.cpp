@@ -56,8 +56,8 @@ struct RewardButtonSpec {
 // component shows only while an ad can be watched.
 RewardAdButton& MakeRewardButton(const RewardButtonSpec& s, const RewardButtonSettings& settings, std::int32_t lowThreshold) {
     Object& holder = ui::MakeRect({.name = s.name, .parent = s.parent, .anchor = s.anchor, .pivot = s.pivot, .position = s.position, .size = s.size});
-    PressableButton& face = ui::MakeButton({.name = "offer", .parent = &holder, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .label = s.label,
-                                            .style = s.style, .labelRole = s.labelRole});
+    PressableButton& face = ui::MakeButton({.name = "offer", .parent = &holder, .anchor = Vector2{0.5f, 0.5f}, .size = s.size,
+                                            .label = s.label, .style = s.style, .labelRole = s.labelRole});
     auto& reward = holder.AddComponent<RewardAdButton>();
     reward.currencyId = kCoins;
     reward.amountToReward = settings.amountToReward;
@@ -238,8 +238,8 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
     const std::int32_t lowThreshold = settings.rewardButtons.currencyShowTheshold.value_or(std::max(0, hintCost - 1));
     const std::string plus = "+" + std::to_string(settings.rewardButtons.amountToReward) + " coins";
     if (Object* home = parts.homeScreen ? FindNamed(parts.homeScreen->GetObject(), "body") : nullptr) {
-        MakeRewardButton({.name = "reward_ad_button", .parent = home, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 392},
-                          .size = {600, 112}, .label = "Watch an ad  " + plus},
+        MakeRewardButton({.name = "reward_ad_button", .parent = home, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 384},
+                          .size = {600, 104}, .label = "Watch an ad: " + plus, .labelRole = TextRole::Body},
                          settings.rewardButtons, lowThreshold);
         ui::MakeButton({.name = "ad_choices_button", .parent = home, .anchor = Vector2{0, 0}, .pivot = {0, 0}, .position = {0, 40},
                         .size = {240, 96}, .label = "Ad choices", .style = ui::ButtonStyle::Ghost, .onClick = [] {
