@@ -190,16 +190,18 @@ public:
         std::weak_ptr<TestAdSdk::Core> weak = core_;
         std::shared_ptr<Record> record = record_;
         view.onClose = [weak, record] {
+            // The presenter may drop this callback while hiding: work on copies.
             auto c = weak.lock();
+            std::shared_ptr<Record> r = record;
             if (!c) return;
             {
                 std::lock_guard lock(c->mutex);
-                if (record->state != RecordState::Showing) return;
-                record->state = RecordState::Closed;
+                if (r->state != RecordState::Showing) return;
+                r->state = RecordState::Closed;
             }
-            if (c->onScreen == record) c->onScreen = nullptr;
+            if (c->onScreen == r) c->onScreen = nullptr;
             if (c->presenter) c->presenter->HideFullScreen();
-            c->Raise(record, &AdListener::onClosed);
+            c->Raise(r, &AdListener::onClosed);
         };
         view.onClick = [weak, record] {
             if (auto c = weak.lock()) c->Raise(record, &AdListener::onClicked);

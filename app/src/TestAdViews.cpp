@@ -65,7 +65,8 @@ void TestAdViews::BuildFullScreen() {
     PressableButton& close = ui::MakeButton({.name = "close_button", .parent = &column, .anchor = Vector2{1, 1}, .pivot = {1, 1},
                                              .position = {-40, -40}, .size = {112, 112}, .label = "X", .style = ui::ButtonStyle::Round,
                                              .onClick = [this] {
-                                                 if (onClose_) onClose_();
+                                                 // Closing drops the stored callback: run a copy.
+                                                 if (auto closing = onClose_) closing();
                                              },
                                              .sound = ""});
     close_ = &close;
@@ -86,7 +87,7 @@ void TestAdViews::BuildFullScreen() {
     PressableButton& learn = ui::MakeButton({.name = "learn_more_button", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
                                              .position = {0, 64}, .size = {480, th.buttonHeight}, .label = "Learn more",
                                              .onClick = [this] {
-                                                 if (onClick_) onClick_();
+                                                 if (auto click = onClick_) click();
                                              },
                                              .sound = ""});
     learnMore_ = &learn;
@@ -148,7 +149,7 @@ void TestAdViews::BuildBanner() {
     banner_ = &ui::MakePanel({.name = "test_ad_banner", .parent = &GetObject(), .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
                               .size = {0, 150}, .color = kPaper, .radius = 0, .gradientBottom = Color(0.88f, 0.89f, 0.92f, 1)});
     banner_->AddComponent<Button>().onClick.Add([this] {
-        if (onBannerClick_) onBannerClick_();
+        if (auto click = onBannerClick_) click();
     });
     Object& column = ui::MakeRect({.name = "column", .parent = banner_, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
                                    .size = {th.referenceSize.x, 0}});
