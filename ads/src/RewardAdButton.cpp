@@ -6,50 +6,23 @@
 
 namespace Orvane {
 
-RewardAdButton::~RewardAdButton() { Unsubscribe(); }
-
-void RewardAdButton::OnDestroy() { Unsubscribe(); }
-
-void RewardAdButton::Unsubscribe() {
-    // Each source is left only while it is still the live one: at the end of a scene it may be gone.
-    if (controller_ && DirectAdController::Instance == controller_) {
-        controller_->OnRewardedEarned.Remove(earnedListener_);
-        controller_->OnRewardedLoaded.Remove(loadedListener_);
-        controller_->OnRewardedLoaded.Remove(controllerLoadedListener_);
-    }
-    controller_ = nullptr;
-    if (manager_ && MobileAdsManager::Current() == manager_) manager_->OnRewardAdLoaded.Remove(managerListener_);
-    manager_ = nullptr;
-    if (currencies_ && CurrencyManager::Exists() && CurrencyManager::Instance() == currencies_)
-        currencies_->RemoveCurrencyChangedListener(currencyListener_);
-    currencies_ = nullptr;
-    if (clickedFrom_ && !clickedFrom_->IsDestroyed()) clickedFrom_->onClick.Remove(clickListener_);
-    clickedFrom_ = nullptr;
-}
-
 void RewardAdButton::Start() {
     if (uiContainer) uiContainer->SetActive(false);
-    if (DirectAdController* controller = DirectAdController::Instance) {
-        controller_ = controller;
-        earnedListener_ = controller->OnRewardedEarned.Add([this] { OnRewardAdGranted(); });
-        loadedListener_ = controller->OnRewardedLoaded.Add([this] { GetObject().SetActive(true); });
+    DirectAdController* controller = DirectAdController::Instance;
+    if (controller) {
+        controller->OnRewardedEarned.AddListener(*this, [this] { OnRewardAdGranted(); });
+        controller->OnRewardedLoaded.AddListener(*this, [this] { GetObject().SetActive(true); });
     }
     MobileAdsManager* manager = MobileAdsManager::Instance();
     if (!manager || !manager->AreRewardAdsEnabled()) return;
     UpdateUI();
-    manager_ = manager;
-    managerListener_ = manager->OnRewardAdLoaded.Add([this] { UpdateUI(); });
+    manager->OnRewardAdLoaded.AddListener(*this, [this] { UpdateUI(); });
     // The ads that play come from the direct controller, so its loads refresh the offer as well.
-    if (controller_) controllerLoadedListener_ = controller_->OnRewardedLoaded.Add([this] { UpdateUI(); });
-    if (CurrencyManager::Exists()) {
-        currencies_ = CurrencyManager::Instance();
-        currencyListener_ = currencies_->AddCurrencyChangedListener([this](const std::string& id) { OnCurrencyChanged(id); });
-    }
-    Button* b = button ? button : GetObject().GetComponentInChildren<Button>(true);
-    if (b) {
-        clickedFrom_ = b;
-        clickListener_ = b->onClick.Add([this] { OnClicked(); });
-    }
+    if (controller) controller->OnRewardedLoaded.AddListener(*this, [this] { UpdateUI(); });
+    if (CurrencyManager::Exists())
+        CurrencyManager::Instance()->OnCurrencyChanged.AddListener(*this, [this](const std::string& id) { OnCurrencyChanged(id); });
+    Button* b = button ? button.Get() : GetObject().GetComponentInChildren<Button>(true);
+    if (b) b->onClick.AddListener(*this, [this] { OnClicked(); });
 }
 
 void RewardAdButton::UpdateUI() {
@@ -73,14 +46,14 @@ void RewardAdButton::OnClicked() {
     if (uiContainer) uiContainer->SetActive(false);
     DirectAdController* controller = DirectAdController::Instance;
     if (!controller) return;
-    awaitingReward_ = true;
+    *awaitingReward_ = true;
     controller->ShowRewardedAd();
 }
 
 void RewardAdButton::OnRewardAdGranted() {
     // Several buttons hear the controller; only the one whose ad was watched pays out.
-    if (!awaitingReward_) return;
-    awaitingReward_ = false;
+    if (!*awaitingReward_) return;
+    *awaitingReward_ = false;
     CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
     if (!currencies) return;
     currencies->Give(currencyId, amountToReward);

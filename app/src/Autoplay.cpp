@@ -62,7 +62,7 @@ void Autoplay::Start() {
 bool Autoplay::NothingInTheWay() const {
     const TestAdViews* ads = TestAdViews::Current();
     if (ads && (ads->FullScreenShown() || ads->InspectorShown() || ads->ConsentFormShown())) return false;
-    return !PopupShown(consentPopup);
+    return !PopupShown(consentPopup.Get());
 }
 
 Routine Autoplay::HandleAds() {
@@ -79,8 +79,8 @@ Routine Autoplay::HandleAds() {
             target = ads->InspectorCloseButton();
         } else if (ads && ads->ConsentFormShown()) {
             target = ads->ConsentButton(false);
-        } else if (PopupShown(consentPopup) && consentPopup->GetState() == Popup::State::Shown) {
-            target = consentAnswerButton;
+        } else if (PopupShown(consentPopup.Get()) && consentPopup->GetState() == Popup::State::Shown) {
+            target = consentAnswerButton.Get();
         }
         if (!target) continue;
         co_await WaitSeconds(pause);  // a player takes a moment to find the button

@@ -30,7 +30,10 @@ class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
-        run = std::make_unique<GameRun>(data.Path(), false);
+        // The screens on their own: no test ads over them.
+        GameConfig config;
+        config.ads = R"({"adsEnabled": false})";
+        run = std::make_unique<GameRun>(data.Path(), false, config);
         screens = ScreenManager::Instance();
         popups = PopupManager::Instance();
         bundles = run->Find<BundleScreen>();

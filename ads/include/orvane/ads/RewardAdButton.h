@@ -21,20 +21,14 @@ class RewardAdButton : public Component {
 public:
     std::string currencyId;
     std::int32_t amountToReward = 0;
-    Object* uiContainer = nullptr;  // shown while an ad can be watched
+    Ref<Object> uiContainer;  // shown while an ad can be watched
     bool showOnlyWhenCurrencyIsLow = false;
     std::int32_t currencyShowTheshold = 0;  // "low" is at or below this
     bool showRewardGrantedPopup = false;
     std::string rewardGrantedPopupId;
-    Button* button = nullptr;  // none: the button on this object or below it
+    Ref<Button> button;  // none: the button on this object or below it
 
     RewardAdButton() = default;
-    // A copy takes the settings; it subscribes to nothing until it starts.
-    RewardAdButton(const RewardAdButton& o)
-        : Component(o), currencyId(o.currencyId), amountToReward(o.amountToReward), uiContainer(o.uiContainer),
-          showOnlyWhenCurrencyIsLow(o.showOnlyWhenCurrencyIsLow), currencyShowTheshold(o.currencyShowTheshold),
-          showRewardGrantedPopup(o.showRewardGrantedPopup), rewardGrantedPopupId(o.rewardGrantedPopupId), button(o.button) {}
-    ~RewardAdButton() override;
     void RemapReferences(const CloneMap& m) override {
         m.Remap(uiContainer);
         m.Remap(button);
@@ -49,20 +43,10 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    void Unsubscribe();
-
-    DirectAdController* controller_ = nullptr;
-    int earnedListener_ = 0, loadedListener_ = 0, controllerLoadedListener_ = 0;
-    MobileAdsManager* manager_ = nullptr;
-    int managerListener_ = 0;
-    CurrencyManager* currencies_ = nullptr;
-    CurrencyManager::ListenerId currencyListener_ = 0;
-    Button* clickedFrom_ = nullptr;
-    int clickListener_ = 0;
-    bool awaitingReward_ = false;
+    // Every listener is bound to this button and ends with it.
+    NotCopied<bool> awaitingReward_;
 };
 
 class RewardAdGrantedPopup : public Popup {
