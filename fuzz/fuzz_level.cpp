@@ -1,11 +1,12 @@
 // Level reader: any text parses to a level (possibly empty) without a crash, and the single-pass
-// reader agrees with the document reader whenever it accepts the text.
+// reader agrees with the document reader whenever it accepts the text. The board tests then run on
+// whatever pieces came out.
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <string_view>
+#include <vector>
 
-#include "orvane/engine/Log.h"
+#include "FuzzSupport.h"
 #include "orvane/game/LevelData.h"
 #include "orvane/game/LevelParse.h"
 #include "orvane/game/Placement.h"
@@ -21,20 +22,21 @@ struct Piece {
 };
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz::QuietLog();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (Log::SetConsole(false), true);
-    (void)quiet;
-    std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text = Fuzz::Text(data, size);
 
     LevelParse::Parsed fast, generic;
-    bool canonical = LevelParse::ParseCanonical(text, fast);
-    bool document = LevelParse::ParseGeneric(text, generic);
-    if (canonical && (!document || !(fast == generic))) std::abort();
-
-    LevelData level(LevelFile::FromText(text), "fuzz", 0);
-    const auto& pieces = level.PolygonDatas();
-    (void)level.Timestamp();
-    (void)level.GridSize();
+    const bool canonical = LevelParse::ParseCanonical(text, fast);
+    const bool document = LevelParse::ParseGeneric(text, generic);
+    Fuzz::Require(!canonical || (document && fast == generic), "the single-pass reader agrees with the document reader");
+    Fuzz::Require(document || generic.polygons.empty(), "a refused text leaves no pieces");
+    // What LevelData keeps: the single-pass reading, else the document's (empty when refused).
+    const std::vector<PolygonData>& pieces = canonical ? fast.polygons : generic.polygons;
 
     // Whatever the numbers (huge, NaN after narrowing, infinite), the board tests stay defined.
     std::vector<Piece> board;

@@ -33,6 +33,14 @@ std::string CheckLocationAddress(const std::string& base) {
 
 }  // namespace
 
+std::optional<MobileAdsManager::UserLocation> MobileAdsManager::ReadLocationAnswer(std::string_view body) {
+    std::optional<JsonNode> root = JsonNode::Parse(body);
+    if (!root || !root->IsObject() || !root->HasKey("is_request_in_eea_or_unknown")) return std::nullopt;
+    const JsonNode value = (*root)["is_request_in_eea_or_unknown"];
+    if (!value.IsBool()) return std::nullopt;
+    return value.AsBool() ? UserLocation::InEEA : UserLocation::NotInEEA;
+}
+
 const char* MobileAdsManager::UserLocationName(UserLocation l) {
     switch (l) {
         case UserLocation::Unknown: return "Unknown";
@@ -130,10 +138,8 @@ Routine MobileAdsManager::CheckUserLocation() {
         if (request->GetResult() != WebRequest::Result::Success) {
             Error("Error when checking users location, error: " + request->Error());
         } else {
-            std::optional<JsonNode> root = JsonNode::Parse(request->Text());
-            JsonNode value = root && root->IsObject() ? (*root)["is_request_in_eea_or_unknown"] : JsonNode();
-            if (root && root->IsObject() && root->HasKey("is_request_in_eea_or_unknown") && value.IsBool()) {
-                location = value.AsBool() ? UserLocation::InEEA : UserLocation::NotInEEA;
+            if (std::optional<UserLocation> answer = ReadLocationAnswer(request->Text())) {
+                location = *answer;
             } else {
                 Error("Could not parse response, invalid or unexpected format");
             }

@@ -1,3 +1,6 @@
+// The reader of the settings file. It needs only the JSON readers and the ads settings' reader, so that
+// it builds (and is fuzzed) without the game; laying the settings on the game is GameConfigApply.cpp.
+
 #include "GameConfig.h"
 
 #include <cmath>
@@ -7,9 +10,6 @@
 
 #include "orvane/ads/AdsSettingsFile.h"
 #include "orvane/engine/Files.h"
-#include "orvane/engine/Texture.h"
-#include "orvane/game/GameArea.h"
-#include "orvane/game/GameManager.h"
 
 namespace Orvane::Shardfit {
 
@@ -29,9 +29,12 @@ public:
     void Int(const char* key, std::optional<std::int32_t>& out) {
         const Json* v = Find(key);
         if (!v) return;
-        if (!v->is_number_integer() ||
-            v->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-            v->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        // Judged on the number as stored: one beyond 64 bits signed is unsigned and would read as a
+        // negative number through a signed get.
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+        const bool inRange = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                                                     : v->is_number_integer() && v->get<std::int64_t>() >= lo && v->get<std::int64_t>() <= hi;
+        if (!inRange) {
             Fail(key, "a whole number");
             return;
         }
@@ -40,7 +43,8 @@ public:
     void Float(const char* key, std::optional<float>& out) {
         const Json* v = Find(key);
         if (!v) return;
-        if (!v->is_number() || !std::isfinite(v->get<double>())) {
+        // A finite double beyond the float range would turn into infinity (or worse) on the way.
+        if (!v->is_number() || !(std::abs(v->get<double>()) <= std::numeric_limits<float>::max())) {
             Fail(key, "a number");
             return;
         }
@@ -218,43 +222,6 @@ bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error
         return false;
     }
     return ParseGameConfig(*text, path, out, error);
-}
-
-template <class T, class U>
-static void Set(const std::optional<T>& value, U& target) {
-    if (value) target = *value;
-}
-
-void Apply(const GameManagerSettings& s, GameManager& gm) {
-    Set(s.hintCoinCost, gm.hintCoinCost);
-    Set(s.numLevelsForReward, gm.numLevelsForReward);
-    Set(s.numCoinsRewarded, gm.numCoinsRewarded);
-    Set(s.numLevelsBetweenAds, gm.numLevelsBetweenAds);
-    Set(s.minTimeBetweenAds, gm.minTimeBetweenAds);
-    Set(s.unlockAllPacks, gm.unlockAllPacks);
-    Set(s.unlockAllLevels, gm.unlockAllLevels);
-    Set(s.freeHints, gm.freeHints);
-}
-
-void Apply(const GameAreaSettings& s, GameArea& area) {
-    Set(s.spaceBetweenContainers, area.spaceBetweenContainers);
-    Set(s.showGridLines, area.showGridLines);
-    Set(s.gridLineColor, area.gridLineColor);
-    Set(s.gridLineThickness, area.gridLineThickness);
-    Set(s.polygonsInRow, area.polygonsInRow);
-    Set(s.polygonsFitCell, area.polygonsFitCell);
-    Set(s.keepTrayPiecesInsideCells, area.keepTrayPiecesInsideCells);
-    Set(s.polygonGhostAlpha, area.polygonGhostAlpha);
-    Set(s.polygonColors, area.polygonColors);
-    Set(s.hintMinAlpha, area.hintMinAlpha);
-    Set(s.hintMaxAlpha, area.hintMaxAlpha);
-    Set(s.hintAnimDuration, area.hintAnimDuration);
-    if (s.polygonTextures) {
-        std::vector<TexturePtr> textures;
-        for (const std::string& path : *s.polygonTextures)
-            if (TexturePtr t = Texture::LoadAsset(path)) textures.push_back(std::move(t));
-        if (!textures.empty()) area.polygonTextures = std::move(textures);
-    }
 }
 
 }  // namespace Orvane::Shardfit

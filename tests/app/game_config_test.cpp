@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "GameConfig.h"
 #include "TempPath.h"
 #include "orvane/engine/Files.h"
@@ -69,6 +72,13 @@ TEST(GameConfig, BadValuesAreErrorsThatNameTheFileAndTheKey) {
         {R"({"gameManager": {"hintCoinCost": "50"}})", "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
         {R"({"gameManager": {"hintCoinCost": 2.5}})", "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
         {R"({"gameManager": {"numCoinsRewarded": 9999999999}})", "cfg.json: \"gameManager.numCoinsRewarded\" must be a whole number"},
+        // Beyond 64 bits signed: once read through a signed get as -1 (or any negative number).
+        {R"({"gameManager": {"hintCoinCost": 18446744073709551615}})", "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
+        {R"({"gameManager": {"numCoinsRewarded": 18446744071562067968}})",
+         "cfg.json: \"gameManager.numCoinsRewarded\" must be a whole number"},
+        // Finite, but beyond the range of a float: once read as infinity.
+        {R"({"gameArea": {"hintAnimDuration": 23.5e38}})", "cfg.json: \"gameArea.hintAnimDuration\" must be a number"},
+        {R"({"gameArea": {"spaceBetweenContainers": -1e300}})", "cfg.json: \"gameArea.spaceBetweenContainers\" must be a number"},
         {R"({"gameManager": {"freeHints": 1}})", "cfg.json: \"gameManager.freeHints\" must be true or false"},
         {R"({"gameArea": {"gridLineThickness": true}})", "cfg.json: \"gameArea.gridLineThickness\" must be a number"},
         {R"({"gameArea": {"gridLineColor": [1, 2, 0]}})",
@@ -86,6 +96,19 @@ TEST(GameConfig, BadValuesAreErrorsThatNameTheFileAndTheKey) {
         EXPECT_FALSE(ParseGameConfig(c.text, "cfg.json", config, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(GameConfig, NumbersAtTheEdgesOfTheirTypesAreReadAsWritten) {
+    GameConfig c;
+    std::string error;
+    ASSERT_TRUE(ParseGameConfig(R"({"gameManager": {"hintCoinCost": 2147483647, "numCoinsRewarded": -2147483648},
+                                    "gameArea": {"hintAnimDuration": 3.4028234e38, "spaceBetweenContainers": -3.4028234e38}})",
+                                "cfg.json", c, error))
+        << error;
+    EXPECT_EQ(c.gameManager.hintCoinCost, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(c.gameManager.numCoinsRewarded, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(c.gameArea.hintAnimDuration, 3.4028234e38f);
+    EXPECT_EQ(c.gameArea.spaceBetweenContainers, -3.4028234e38f);
 }
 
 TEST(GameConfig, UnknownKeysWarnAndAMissingFileIsAnError) {

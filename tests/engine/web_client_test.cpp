@@ -5,6 +5,7 @@
 #error "build with the compile flags of pkg-config cpp-httplib"
 #endif
 #include <httplib.h>
+#include <curl/curl.h>
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -611,6 +612,51 @@ TEST(WebClientTls, PeerAndHostAreVerified) {
         std::filesystem::remove(bundle);
         EXPECT_EQ(r->GetResult(), c.expected) << r->Error();
         EXPECT_EQ(r->Text(), c.expected == Result::Success ? "secure" : "");
+    }
+}
+
+// The step that turns an ended transfer into the request's outcome, without a network. A number
+// that is no result code of the transfer library (the fuzz target's first find: it was cast to the
+// library's enumeration, which holds no such value) is a failure like any unknown one.
+TEST(WebClientComplete, EveryEndGivesADoneRequestWithItsResult) {
+    struct Case {
+        int code;
+        long status;
+        bool tooLarge;
+        const char* errorText;
+        Result result;
+        const char* error;
+        const char* line;  // none: no log line
+    };
+    const Case cases[] = {
+        {CURLE_OK, 200, false, "", Result::Success, "", nullptr},
+        {CURLE_OK, 404, false, "", Result::ProtocolError, "HTTP 404", "[WebClient] lookup failed: ProtocolError (HTTP 404)"},
+        {CURLE_COULDNT_CONNECT, 0, false, "Failed to connect to host", Result::ConnectionError, "Failed to connect to host",
+         "[WebClient] lookup failed: ConnectionError (Couldn't connect to server)"},
+        {CURLE_BAD_CONTENT_ENCODING, 200, false, "", Result::DataError, "Unrecognized or bad HTTP Content or Transfer-Encoding",
+         "[WebClient] lookup failed: DataError (Unrecognized or bad HTTP Content or Transfer-Encoding)"},
+        {CURLE_WRITE_ERROR, 200, true, "Failure writing output", Result::DataError, "response larger than 64 MiB",
+         "[WebClient] lookup failed: DataError (Failed writing received data to disk/application)"},
+        {-1, 0, false, "", Result::ConnectionError, "Unknown error", "[WebClient] lookup failed: ConnectionError (Unknown error)"},
+        {std::numeric_limits<int>::min(), 0, false, "", Result::ConnectionError, "Unknown error",
+         "[WebClient] lookup failed: ConnectionError (Unknown error)"},
+        {CURL_LAST, 0, false, "", Result::ConnectionError, "Unknown error", "[WebClient] lookup failed: ConnectionError (Unknown error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        CaptureSink log;
+        WebRequest r("GET", "https://example.org/record?token=secret");
+        r.name = "lookup";
+        WebResponse response;
+        ASSERT_TRUE(response.Append("body", 4));
+        response.tooLarge = c.tooLarge;
+        WebClient::Complete(r, std::move(response), c.code, c.status, c.errorText);
+        EXPECT_TRUE(r.IsDone());
+        EXPECT_EQ(r.GetResult(), c.result);
+        EXPECT_EQ(r.StatusCode(), c.status);
+        EXPECT_EQ(r.Error(), c.error);
+        EXPECT_EQ(r.Text(), c.code == CURLE_OK ? "body" : "");
+        EXPECT_EQ(log.Texts(LogLevel::Warning), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
 }
 

@@ -26,25 +26,32 @@ bool IsPackId(const std::string& id) {
 }  // namespace
 
 std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
-    std::vector<FileProblem> out;
-    ProblemReport report;
-    auto add = [&](std::string message) { report.Add("catalogue", std::move(message)); };
-    auto finish = [&] {
-        std::vector<FileProblem> all;
-        for (LevelProblem& p : report.Take()) all.push_back({path.string(), std::move(p)});
-        all.insert(all.end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
-        return all;
-    };
     std::string text;
     LevelProblem unread;
     if (!ReadCheckedFile(path, text, unread)) {
         return {{path.string(), std::move(unread)}};
     }
     const std::filesystem::path folder = path.parent_path();
-    auto exists = [&](const std::string& relative) {
+    CatalogueLevels levels;
+    levels.exists = [&](const std::string& relative) {
         std::error_code ec;
         return std::filesystem::is_regular_file(folder / relative, ec);
     };
+    levels.check = [&](const std::string& relative) { return CheckLevelFile(folder / relative); };
+    return CheckCatalogueText(text, path.string(), levels);
+}
+
+std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name, const CatalogueLevels& levels) {
+    std::vector<FileProblem> out;
+    ProblemReport report;
+    auto add = [&](std::string message) { report.Add("catalogue", std::move(message)); };
+    auto finish = [&] {
+        std::vector<FileProblem> all;
+        for (LevelProblem& p : report.Take()) all.push_back({name, std::move(p)});
+        all.insert(all.end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+        return all;
+    };
+    const auto& exists = levels.exists;
     {
         CaptureSink capture;
         const auto bundles = LoadCatalogue(text, exists);
@@ -67,7 +74,7 @@ std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
         return finish();
     }
     std::set<std::string> listed;
-    std::vector<std::string> levels;
+    std::vector<std::string> present;
     if (root["bundles"].empty()) add("bundles: there are no bundles");
     for (std::size_t b = 0; b < root["bundles"].size(); ++b) {
         const Json& bundle = root["bundles"][b];
@@ -94,13 +101,13 @@ std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
                 if (!listed.insert(relative).second) {
                     add(fileAt + ": \"" + relative + "\" is listed more than once");
                 } else if (exists(relative)) {
-                    levels.push_back(relative);
+                    present.push_back(relative);
                 }
             }
         }
     }
-    for (const std::string& relative : levels) {
-        for (FileProblem& p : CheckLevelFile(folder / relative)) out.push_back(std::move(p));
+    for (const std::string& relative : present) {
+        for (FileProblem& p : levels.check(relative)) out.push_back(std::move(p));
     }
     return finish();
 }

@@ -103,12 +103,20 @@ const char* WebRequest::ResultName(Result r) {
     return "Unknown";
 }
 
+bool WebResponse::Append(const char* data, std::size_t size) {
+    if (body.size() > WebRequest::kMaxResponseBytes || size > WebRequest::kMaxResponseBytes - body.size()) {
+        tooLarge = true;
+        return false;
+    }
+    body.append(data, size);
+    return true;
+}
+
 struct WebClient::Transfer {
     WebRequestPtr request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string received;
-    bool tooLarge = false;
+    WebResponse response;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -119,12 +127,8 @@ struct WebClient::Transfer {
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
-        if (t->received.size() + n > WebRequest::kMaxResponseBytes) {
-            t->tooLarge = true;
-            return 0;  // makes curl fail the transfer with CURLE_WRITE_ERROR
-        }
-        t->received.append(data, n);
-        return n;
+        // Returning less than n makes curl fail the transfer with CURLE_WRITE_ERROR.
+        return t->response.Append(data, n) ? n : 0;
     }
 };
 
@@ -297,23 +301,29 @@ void WebClient::Update() {
         CURLcode code = msg->data.result;  // read before the handle is removed
         auto it = transfers_.find(easy);
         if (it == transfers_.end()) continue;
-        Finish(*it->second, static_cast<int>(code));
+        Transfer& t = *it->second;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        Complete(*t.request, std::move(t.response), static_cast<int>(code), status, t.errorBuffer);
         Remove(easy);
     }
 }
 
-void WebClient::Finish(Transfer& t, int curlCode) {
-    WebRequest& r = *t.request;
-    auto code = static_cast<CURLcode>(curlCode);
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+namespace {
+// curl's fixed text for a result code; a number that is no CURLcode is never cast to one.
+const char* TransferCodeText(int code) {
+    return code >= 0 && code < CURL_LAST ? curl_easy_strerror(static_cast<CURLcode>(code)) : "Unknown error";
+}
+}  // namespace
+
+void WebClient::Complete(WebRequest& r, WebResponse response, int code, long status, std::string_view errorText) {
     r.active_ = false;
     r.done_ = true;
     r.status_ = status;
 
     using R = WebRequest::Result;
     if (code == CURLE_OK) {
-        r.text_ = std::move(t.received);
+        r.text_ = std::move(response.body);
         if (status >= 400) {
             r.result_ = R::ProtocolError;
             r.error_ = "HTTP " + std::to_string(status);
@@ -324,16 +334,16 @@ void WebClient::Finish(Transfer& t, int curlCode) {
         return;
     }
 
-    bool dataError = t.tooLarge || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_BAD_CONTENT_ENCODING ||
+    bool dataError = response.tooLarge || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_BAD_CONTENT_ENCODING ||
                      code == CURLE_WRITE_ERROR;
     r.result_ = dataError ? R::DataError : R::ConnectionError;
-    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    if (response.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         r.error_ = "response larger than " + std::to_string(WebRequest::kMaxResponseBytes >> 20) + " MiB";
     else
-        r.error_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+        r.error_ = !errorText.empty() ? std::string(errorText) : TransferCodeText(code);
     // curl_easy_strerror is a fixed text per code; the error buffer may name the host, so it stays out.
     Log::Warning("WebClient", LogName(r) + " failed: " + WebRequest::ResultName(r.result_) + " (" +
-                                  curl_easy_strerror(code) + ")");
+                                  TransferCodeText(code) + ")");
 }
 
 }  // namespace Orvane

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
     using ConsentType = Orvane::ConsentType;
     enum class UserLocation { Unknown = 0, InEEA = 1, NotInEEA = 2 };
     static const char* UserLocationName(UserLocation l);
+    // The answer of the location check (kLocationPath): a JSON object whose
+    // "is_request_in_eea_or_unknown" is true or false. Nothing for any other text.
+    static std::optional<UserLocation> ReadLocationAnswer(std::string_view body);
 
     static constexpr const char* LogTag = "MobileAdsManager";
     static constexpr const char* kSaveId = "mobile_ads_manager";

@@ -86,6 +86,15 @@ private:
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;
 
+// What a transfer has received: the body so far, and whether more came than a request keeps.
+struct WebResponse {
+    std::string body;
+    bool tooLarge = false;
+    // Appends a piece of the body. False, with tooLarge set and the body as it was, when the piece
+    // would take it past WebRequest::kMaxResponseBytes: the transfer is then to fail.
+    bool Append(const char* data, std::size_t size);
+};
+
 class WebClient {
 public:
     WebClient();
@@ -105,6 +114,12 @@ public:
     void Update();
     std::size_t InFlight() const { return transfers_.size(); }
 
+    // Sets the outcome of a request whose transfer has ended, as Update does for each one that
+    // finished, and logs a failure under the request's name. `transferCode` is the transfer
+    // library's result (a CURLcode), `status` the HTTP status (0 when none arrived), `errorText`
+    // the library's own message for a failure (may be empty). Needs neither a client nor a network.
+    static void Complete(WebRequest& request, WebResponse response, int transferCode, long status, std::string_view errorText);
+
     // File of trusted CA certificates (PEM). Empty uses the system's default store; platforms
     // without one (Android) must set a bundle shipped with the app.
     void SetCertificateBundle(std::string path) { caBundle_ = std::move(path); }
@@ -116,7 +131,6 @@ public:
 
 private:
     struct Transfer;
-    void Finish(Transfer& t, int curlCode);
     void Remove(void* easy);
 
     bool StartTransfers();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,9 +74,21 @@ struct FileProblem {
 bool ReadCheckedFile(const std::filesystem::path& path, std::string& text, LevelProblem& problem);
 
 std::vector<FileProblem> CheckLevelFile(const std::filesystem::path& path);
+
+// The level files a catalogue lists, by their path relative to the catalogue's folder. Both are
+// needed: the file check reads the folder, an in-memory check (tests, fuzzing) a table of texts.
+struct CatalogueLevels {
+    // Whether the file is there (the game's loader asks it too).
+    std::function<bool(const std::string& relative)> exists;
+    // The problems of a listed file that is there, each with the path that names the file.
+    std::function<std::vector<FileProblem>(const std::string& relative)> check;
+};
+
 // The catalogue's own structure (through the game's catalogue loader and the rules for pack ids and
 // level paths) and every level it lists; level paths are relative to the catalogue's folder.
 std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path);
+// The same for a catalogue's text; `name` stands for the file in the problems.
+std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name, const CatalogueLevels& levels);
 // A catalogue when the JSON root has "bundles", else a level file; a folder is searched for *.json.
 std::vector<FileProblem> CheckPath(const std::filesystem::path& path);
 
