@@ -60,7 +60,7 @@ struct Hud {
     RectTransform* coinIcon = nullptr;
 };
 
-Text* CounterText(NumberCounter& counter) { return counter.text; }
+Text* CounterText(NumberCounter& counter) { return counter.text.Get(); }
 
 // The bar over every screen: back button, header, star and coin counters, always in one place.
 Hud BuildHud(Object& parent, const Theme& th) {

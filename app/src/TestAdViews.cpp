@@ -70,7 +70,7 @@ void TestAdViews::BuildFullScreen() {
                                              },
                                              .sound = ""});
     close_ = &close;
-    closeLabel_ = close.label;
+    closeLabel_ = close.label.Get();
 
     Object& card = ui::MakePanel({.name = "creative", .parent = &column, .anchor = Vector2{0.5f, 0.55f}, .size = {920, 920},
                                   .color = kPaper, .radius = th.cardRadius, .gradientBottom = Color(0.86f, 0.88f, 0.92f, 1), .shadow = true,
