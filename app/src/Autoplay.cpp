@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 
+#include "TestAdViews.h"
 #include <cmath>
 
 #include "orvane/core/PopupManager.h"
@@ -42,6 +43,8 @@ bool Visible(const RectTransform& rt, const RectTransform& viewport) {
 }  // namespace
 
 void Autoplay::RemapReferences(const CloneMap& m) {
+    m.Remap(consentPopup);
+    m.Remap(consentAnswerButton);
     m.Remap(playButton);
     m.Remap(bundleScreen);
     m.Remap(levelListScreen);
@@ -51,7 +54,46 @@ void Autoplay::RemapReferences(const CloneMap& m) {
     m.Remap(backToMenuButton);
 }
 
-void Autoplay::Start() { StartRoutine(Play()); }
+void Autoplay::Start() {
+    StartRoutine(HandleAds());
+    StartRoutine(Play());
+}
+
+bool Autoplay::NothingInTheWay() const {
+    const TestAdViews* ads = TestAdViews::Current();
+    if (ads && (ads->FullScreenShown() || ads->InspectorShown() || ads->ConsentFormShown())) return false;
+    return !PopupShown(consentPopup);
+}
+
+Routine Autoplay::HandleAds() {
+    Engine* engine = Engine::Current();
+    while (engine) {
+        co_await NextFrame();
+        const TestAdViews* ads = TestAdViews::Current();
+        Button* target = nullptr;
+        if (ads && ads->FullScreenShown()) {
+            const bool rewarded = ads->ShownFormat() == AdFormat::Rewarded || ads->ShownFormat() == AdFormat::RewardedInterstitial;
+            if (rewarded && !ads->RewardWasGranted()) continue;  // watched to its reward first
+            target = ads->CloseButton();
+        } else if (ads && ads->InspectorShown()) {
+            target = ads->InspectorCloseButton();
+        } else if (ads && ads->ConsentFormShown()) {
+            target = ads->ConsentButton(false);
+        } else if (PopupShown(consentPopup) && consentPopup->GetState() == Popup::State::Shown) {
+            target = consentAnswerButton;
+        }
+        if (!target) continue;
+        co_await WaitSeconds(pause);  // a player takes a moment to find the button
+        const Vector2 p = Centre(target->Transform());
+        engine->PointerDown(p);
+        co_await NextFrame();
+        engine->PointerUp(p);
+        co_await NextFrame();
+        co_await NextFrame();
+        ++adsClosed_;
+        Log::Info(kTag, std::string("Answered ") + target->GetObject().Name());
+    }
+}
 
 bool Autoplay::FindNext(PackInfo*& pack, LevelData*& level, int& bundleIndex) const {
     GameManager* gm = GameManager::Instance();
@@ -93,6 +135,7 @@ Routine Autoplay::Play() {
         }
         // Back to the bundle screen, by the home screen's Play button or the back key.
         while (CurrentScreen() != "bundles") {
+            co_await WaitUntil([this] { return NothingInTheWay(); });
             if (CurrentScreen() == "main" && playButton) {
                 const Vector2 p = Centre(playButton->Transform());
                 engine->PointerDown(p);
@@ -105,6 +148,7 @@ Routine Autoplay::Play() {
         }
         // Page to the pack's bundle with the arrows.
         while (bundleScreen->CurrentBundleIndex() != bundleIndex) {
+            co_await WaitUntil([this] { return NothingInTheWay(); });
             Button* arrow = bundleScreen->CurrentBundleIndex() < bundleIndex ? bundleScreen->rightBundleButton
                                                                             : bundleScreen->leftBundleButton;
             if (!arrow) break;
@@ -126,6 +170,7 @@ Routine Autoplay::Play() {
             if (!card) break;
             RectTransform& viewport = bundleScreen->packListScrollRect->ViewportRect();
             if (Visible(card->Transform(), viewport)) break;
+            co_await WaitUntil([this] { return NothingInTheWay(); });
             const bool below = card->Transform().WorldRect().y < viewport.WorldRect().y;
             const Vector2 from = Centre(viewport);
             const Vector2 to = from + Vector2(0, (below ? 1.f : -1.f) * viewport.WorldRect().height * 0.4f);
@@ -147,6 +192,7 @@ Routine Autoplay::Play() {
             co_return;
         }
         {
+            co_await WaitUntil([this] { return NothingInTheWay(); });
             const Vector2 p = Centre(card->Transform());
             engine->PointerDown(p);
             co_await NextFrame();
@@ -161,6 +207,7 @@ Routine Autoplay::Play() {
             if (!handler) break;
             RecyclableListItem<LevelRef>* row = handler->ItemAt(level->LevelIndex());
             RectTransform& viewport = levelListScreen->levelListScrollRect->ViewportRect();
+            co_await WaitUntil([this] { return NothingInTheWay(); });
             if (row && Visible(row->Transform(), viewport)) {
                 const Vector2 p = Centre(row->Transform());
                 engine->PointerDown(p);
@@ -197,6 +244,7 @@ Routine Autoplay::Play() {
             for (std::size_t i = 0; i < pieces && gameArea->ActiveLevelData(); ++i) {
                 if (gameArea->PolygonObjects()[i].isOnBoard) continue;
                 const auto index = static_cast<std::int32_t>(i);
+                co_await WaitUntil([this] { return NothingInTheWay(); });
                 const Vector2 from = gameArea->MarkerScreenPoint(index);
                 const Vector2 to = gameArea->SolutionScreenPoint(index);
                 engine->PointerDown(from);
@@ -230,6 +278,7 @@ Routine Autoplay::Play() {
                 App::Quit(1);
                 co_return;
             }
+            co_await WaitUntil([this] { return NothingInTheWay(); });
             const Vector2 p = Centre(choice->Transform());
             engine->PointerDown(p);
             co_await NextFrame();

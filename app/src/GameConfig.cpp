@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "orvane/ads/AdsSettingsFile.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Texture.h"
 #include "orvane/game/GameArea.h"
@@ -169,6 +170,18 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
     GameConfig config;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const std::string& key = it.key();
+        if (key == "ads") {
+            // Checked whole by the ads settings' own reader, over the defaults.
+            AdsSettings scratch;
+            if (!it->is_object()) {
+                error = name + ": \"ads\" must be an object of settings";
+                return false;
+            }
+            const std::string section = it->dump();
+            if (!ApplyAdsSettings(section, name, "ads", scratch, error, config.warnings)) return false;
+            config.ads = section;
+            continue;
+        }
         if (key != "gameManager" && key != "gameArea" && key != "remote") {
             config.warnings.push_back(name + ": unknown key \"" + key + "\" is ignored");
             continue;

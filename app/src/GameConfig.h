@@ -1,7 +1,7 @@
 #pragma once
 // The settings file of `--config`: JSON whose keys override the scene's settings. Sections name the
-// object they set ("gameManager", "gameArea", "remote"); a key of the wrong type or an unreadable file is an
-// error that names the file and the key, an unknown key a warning.
+// object they set ("gameManager", "gameArea", "ads", "remote"); a key of the wrong type or an unreadable
+// file is an error that names the file and the key, an unknown key a warning.
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +43,9 @@ struct RemoteSettings {
 struct GameConfig {
     GameManagerSettings gameManager;
     GameAreaSettings gameArea;
+    // The "ads" section as JSON text, checked when the file is read and laid over the shipped ads
+    // settings (the asset "MobileAdSettings") when the scene is built.
+    std::optional<std::string> ads;
     RemoteSettings remote;
     // Each warning line as written (unknown keys).
     std::vector<std::string> warnings;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AdsScene.h"
 #include "Autoplay.h"
 #include "RemoteScene.h"
 #include "orvane/core/CoinAnimationController.h"
@@ -470,6 +471,9 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
         player.backToMenuButton = popups.menu;
     }
     managers.SetActive(true);
+    // Advertising: built once the managers are awake (the ads manager saves after them).
+    BuildAds(s, config, {.gameManager = &gm, .popupManager = &popupManager, .popupsRoot = &popupsRoot, .coinLayer = &coinLayer,
+                         .coinMarker = hud.coinIcon, .homeScreen = main.screen, .gameScreen = game.screen});
     // Counters show the loaded amounts from the first frame.
     hud.coins->SetValueImmediate(currencies.GetAmount("coins"));
     hud.stars->SetValueImmediate(currencies.GetAmount("stars"));

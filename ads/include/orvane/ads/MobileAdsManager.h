@@ -1,0 +1,132 @@
+#pragma once
+// The framework's facade for banner, interstitial and rewarded ads: whether ads may run at all
+// (the settings' switch and the user's consent, with an optional check whether the user is in the
+// EEA), one network handler per network chosen in the settings, requests forwarded to the handler
+// of each ad type and the handlers' reports relayed as the manager's events. Failed loads are
+// retried after retryWaitTime. The consent status is saved under "mobile_ads_manager". It keeps its
+// own static instance: a second manager destroys itself and the live one survives scene changes.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvane/ads/AdNetworkHandler.h"
+#include "orvane/core/SaveManager.h"
+#include "orvane/engine/Routine.h"
+#include "orvane/engine/Scene.h"
+
+namespace Orvane {
+
+class MobileAdsManager : public Component, public ISaveable {
+    ORVANE_COMPONENT(MobileAdsManager)
+public:
+    using ConsentType = Orvane::ConsentType;
+    enum class UserLocation { Unknown = 0, InEEA = 1, NotInEEA = 2 };
+    static const char* UserLocationName(UserLocation l);
+
+    static constexpr const char* LogTag = "MobileAdsManager";
+    static constexpr const char* kSaveId = "mobile_ads_manager";
+    static constexpr const char* kLocationPath = "/getconfig/pubvendors";
+
+    bool retryLoadIfFailed = true;
+    float retryWaitTime = 3.0f;
+    bool showConsentPopup = false;
+    std::string consentPopupId;
+    bool isInstanceInitialized = false;
+    bool isAdsInitialized = false;
+    UserLocation userLocation = UserLocation::Unknown;
+    std::vector<std::pair<std::string, std::unique_ptr<AdNetworkHandler>>> networkHandlers;  // by network id
+    std::function<void()> onInterstitialAdClosedCallback;
+    std::function<void()> onRewardAdClosedCallback;
+    std::function<void(const std::string&, double)> onRewardGrantedCallback;
+    RoutineId bannerRetryRoutine = 0, interstitialRetryRoutine = 0, rewardRetryRoutine = 0;
+
+    AdEvent OnInitialized;
+    AdEvent OnBannerAdLoading, OnBannerAdLoaded, OnBannerAdFailedToLoad, OnBannerAdShown, OnBannerAdHidden;
+    AdEvent OnInterstitialAdLoading, OnInterstitialAdLoaded, OnInterstitialAdFailedToLoad, OnInterstitialAdShowing,
+        OnInterstitialAdShown, OnInterstitialAdClosed;
+    AdEvent OnRewardAdLoading, OnRewardAdLoaded, OnRewardAdFailedToLoad, OnRewardAdShowing, OnRewardAdShown, OnRewardAdClosed;
+    RewardAdGrantedEvent OnRewardAdGranted;
+
+    MobileAdsManager() = default;
+    // A copy takes the scene settings only.
+    MobileAdsManager(const MobileAdsManager& o)
+        : Component(o), ISaveable(o), retryLoadIfFailed(o.retryLoadIfFailed), retryWaitTime(o.retryWaitTime),
+          showConsentPopup(o.showConsentPopup), consentPopupId(o.consentPopupId) {}
+    ~MobileAdsManager() override;
+
+    // The live manager; made (on a new object "MobileAdsManager") when the scene has none.
+    static MobileAdsManager* Instance();
+    // The live manager without making one.
+    static MobileAdsManager* Current() { return instance_; }
+    // Every screen's show and hide step obtains the instance. Idempotent.
+    static void AttachScreenHook();
+
+    ConsentType ConsentStatus() const { return consentStatus_; }
+
+    bool IsInitialized() const { return isInstanceInitialized && isAdsInitialized; }
+    bool AreAdsEnabled() const;
+    bool AreBannerAdsEnabled() const;
+    bool AreInterstitialAdsEnabled() const;
+    bool AreRewardAdsEnabled() const;
+    AdNetworkHandler* BannerAdHandler() const;
+    AdNetworkHandler* InterstitialAdHandler() const;
+    AdNetworkHandler* RewardAdHandler() const;
+    AdNetworkHandler::AdState BannerAdState() const;
+    AdNetworkHandler::AdState InterstitialAdState() const;
+    AdNetworkHandler::AdState RewardAdState() const;
+
+    void LoadBannerAd();
+    void ShowBannerAd();
+    void HideBannerAd();
+    void LoadInterstitialAd();
+    bool ShowInterstitialAd();
+    bool ShowInterstitialAd(std::function<void()> onFinished);
+    void LoadRewardAd();
+    bool ShowRewardAd();
+    bool ShowRewardAd(std::function<void()> onClosedCallback, std::function<void(const std::string&, double)> onRewardGrantedCallback);
+
+    void SetConsentStatus(int consentStatus);
+    void SetConsentStatus(ConsentType consentStatus);
+    bool RequireUserConsent() const;
+
+    float GetBannerHeightInPixels() const;
+    MobileAdsSettings::BannerPosition GetBannerPosition() const;
+
+    void InitializeAds();
+
+    std::string SaveId() const override { return kSaveId; }
+    WriteMap Save() override;
+    void LoadSave();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    enum class AdType { Banner, Interstitial, Reward };
+    void InstanceSetUp();
+    Routine CheckUserLocation();
+    void CreateNetworkHandlers();
+    AdNetworkHandler* HandlerFor(const std::string& networkId) const;
+    AdNetworkHandler* Handler(AdType type) const;
+    RoutineId& RetryOf(AdType type);
+    void StopRetry(AdType type);
+    void Load(AdType type);
+    void FailedToLoad(AdType type, const AdEvent& event);
+    Routine RetryLoad(AdType type);
+    void Relay(AdNetworkHandler& h, AdType type);
+    // Registers with the scene's save manager, again after a scene change brought a new one.
+    void RegisterForSaving();
+
+    ConsentType consentStatus_ = ConsentType::Unknown;
+    SaveManager* savedBy_ = nullptr;
+    bool started_ = false;
+    static inline MobileAdsManager* instance_ = nullptr;
+};
+
+}  // namespace Orvane
