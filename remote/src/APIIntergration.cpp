@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "orvane/ads/DirectAdController.h"
 #include "orvane/engine/App.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Time.h"
@@ -36,8 +37,7 @@ APIIntergration::APIIntergration(const APIIntergration& o)
       coinCount(o.coinCount),
       popupPanel(o.popupPanel),
       cointext(o.cointext),
-      notificationURL(o.notificationURL),
-      interstitialShown(o.interstitialShown) {}
+      notificationURL(o.notificationURL) {}
 
 void APIIntergration::RemapReferences(const CloneMap& m) {
     m.Remap(popupPanel);
@@ -55,8 +55,8 @@ void APIIntergration::Awake() {
 
 void APIIntergration::Start() {
     if (instance != this) return;
-    if (interstitialShown) {
-        interstitialShown->Add([this, alive = std::weak_ptr<char>(life_)] {
+    if (DirectAdController* ads = DirectAdController::Instance) {
+        ads->OnInterstitialAdShowed.Add([this, alive = std::weak_ptr<char>(life_)] {
             if (!alive.expired()) OnInterstitialAdShowed();
         });
     }

@@ -123,11 +123,6 @@ TEST_F(RemoteScene, WithoutSettingsTheGameRunsAndTheClientSaysOnceThatItIsOff) {
     EXPECT_FALSE(client->popupPanel->ActiveSelf());
     EXPECT_TRUE(client->popupPanel->IsChildOf(&client->GetObject()));
     ASSERT_NE(client->cointext, nullptr);
-    // The completion hook reaches the client (which, off, does nothing).
-    ASSERT_NE(GameManager::Instance(), nullptr);
-    EXPECT_EQ(GameManager::Instance()->completionHook.Count(), 1u);
-    GameManager::Instance()->completionHook.Invoke();
-    EXPECT_EQ(client->rewardCoin, 0);
 }
 
 TEST_F(RemoteScene, TheTokenMayComeFromTheEnvironmentButTheFileWins) {

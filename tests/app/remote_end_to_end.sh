@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the game, headless and autoplaying, against shardfit-devserver on a free port. After
-# one completed level the record holds 5 coins more and the notification function was asked once,
-# with the device token, the new total and the grant. The token reaches no log and no game file.
+# one completed level the record holds 5 coins more and the interstitial shown after it, and the
+# notification function was asked once, with the device token, the new total and the grant. The
+# token reaches no log and no game file.
 #
 #   remote_end_to_end.sh GAME DEVSERVER ASSETS FRAMES
 # FRAMES ends the run after the first level is complete and before the second is.
@@ -71,14 +72,17 @@ wait "$server_pid" || fail "the dev server did not stop cleanly"
 server_pid=""
 
 [ "$(jq ".Users[\"$device\"].coinCount" "$work/db.json")" = 25 ] || fail "the coin count did not rise by 5"
-[ "$(jq ".Users[\"$device\"].GameIdentifier" "$work/db.json")" = 0 ] || fail "the interstitial count changed"
+[ "$(jq ".Users[\"$device\"].GameIdentifier" "$work/db.json")" = 1 ] || fail "the interstitial after the level was not counted"
 [ "$(jq -r ".Users[\"$device\"].FCMToken" "$work/db.json")" = "$fcm" ] || fail "the device token changed"
 
 [ "$(grep -c "^PATCH /sendNotification " "$work/devserver.log")" = 1 ] || fail "the notification was not asked exactly once"
 grep -qxF "PATCH /sendNotification {\"fcmID\":\"$fcm\",\"totalCoin\":\"25\",\"incCoin\":\"5\"} -> 200 {\"sent\":true}" \
   "$work/devserver.log" || fail "the notification body is not the expected one"
-grep -qF "PATCH /Users/$device.json {\"coinCount\":25,\"GameIdentifier\":0,\"FCMToken\":\"$fcm\"} -> 200" \
+grep -qF "PATCH /Users/$device.json {\"coinCount\":25,\"GameIdentifier\":1,\"FCMToken\":\"$fcm\"} -> 200" \
   "$work/devserver.log" || fail "the record update is not the expected one"
 
+[ "$(grep -c "^GET /getconfig/pubvendors -> 200 {\"is_request_in_eea_or_unknown\":false}$" "$work/devserver.log")" -ge 1 ] \
+  || fail "the consent location was not asked"
+
 if grep -rqF "$token" "$work/devserver.log" "$work/game.log" "$work/data"; then fail "the token reached a log or a game file"; fi
-echo "one level: record 20 -> 25 coins, one notification"
+echo "one level: record 20 -> 25 coins and 1 interstitial, one notification"

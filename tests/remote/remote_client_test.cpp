@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AdsTestSupport.h"
 #include "FakeService.h"
 #include "TempPath.h"
+#include "orvane/ads/DirectAdController.h"
+#include "orvane/ads/TestAdSdk.h"
 #include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
@@ -49,8 +52,9 @@ protected:
         App::ResetQuit();
     }
 
-    // A fresh engine on a data folder whose device id is the given one.
-    void StartEngine(const std::string& deviceId = kDeviceId) {
+    // A fresh engine on a data folder whose device id is the given one, and a direct ad controller
+    // without an SDK, whose interstitial event the test raises (`sdk`: the test SDK drives it).
+    void StartEngine(const std::string& deviceId = kDeviceId, bool withTestSdk = false) {
         engine.reset();
         folder = std::make_unique<TempFolder>();
         ASSERT_TRUE(Files::ReplaceAtomically(*folder / "device_id", deviceId));
@@ -59,6 +63,23 @@ protected:
         o.headless = true;
         o.dataDir = folder->Path();
         engine = std::make_unique<Engine>(o);
+        IAdsSdk* sdk = nullptr;
+        if (withTestSdk) {
+            Object& host = engine->GetScene().CreateObject("TestAdSdk");
+            host.SetActive(false);
+            auto& h = host.AddComponent<TestAdSdkHost>();
+            h.settings.initializeDelaySeconds = 0;
+            h.settings.loadDelaySeconds = 0.1f;
+            host.SetActive(true);
+            h.Sdk()->SetPresenter(&presenter);
+            sdk = h.Sdk();
+        }
+        Object& o2 = engine->GetScene().CreateObject("DirectAdController");
+        o2.SetActive(false);
+        ads = &o2.AddComponent<DirectAdController>();
+        ads->sdk = sdk;
+        ads->settings.interstitialAdUnitId = "test/interstitial";
+        o2.SetActive(true);
     }
 
     // The client as the game scene makes it, pointed at the fake service, with its notice.
@@ -76,7 +97,6 @@ protected:
         c.notificationURL = service.Url("/sendNotification");
         c.popupPanel = &panel;
         c.cointext = &text;
-        c.interstitialShown = &interstitials;
         if (configure) configure(c);
         root.SetActive(true);
         return c;
@@ -119,11 +139,14 @@ protected:
         for (const LogLine& line : log.Lines()) EXPECT_EQ(line.text.find(kToken), std::string::npos) << line.text;
     }
 
+    void ShowInterstitial() { ads->OnInterstitialAdShowed.Invoke(); }
+
     FakeService service;
     CaptureSink log;
-    Event<> interstitials;
+    AdsTest::FakePresenter presenter;
     std::unique_ptr<TempFolder> folder;
     std::unique_ptr<Engine> engine;
+    DirectAdController* ads = nullptr;
 };
 
 TEST_F(RemoteClient, AFoundRecordAndOneCompletedLevelNotifyUpdateAndShowTheNotice) {
@@ -186,7 +209,7 @@ TEST_F(RemoteClient, ANullRecordMakesCompletionsAndInterstitialsChangeNothing) {
     ASSERT_TRUE(LookedUp());
     EXPECT_TRUE(log.Contains(LogLevel::Info, "User Not Found"));
     EXPECT_FALSE(client.userFound);
-    interstitials.Invoke();
+    ShowInterstitial();
     client.AddCoin();
     client.AddCoin(40);
     GameSeconds(1);
@@ -240,7 +263,7 @@ TEST_F(RemoteClient, AFailedOrUnreadableLookupLeavesTheClientOffAndTheGameUntouc
         APIIntergration& client = MakeClient();
         ASSERT_TRUE(Until([&] { return service.Requests().size() == before + 1 && engine->Web().InFlight() == 0; }));
         EXPECT_FALSE(client.userFound);
-        interstitials.Invoke();
+        ShowInterstitial();
         client.AddCoin();
         GameSeconds(0.5);
         EXPECT_EQ(service.Requests().size(), before + 1);
@@ -264,14 +287,21 @@ TEST_F(RemoteClient, AFailedOrUnreadableLookupLeavesTheClientOffAndTheGameUntouc
     ExpectTokenInNoLogLine();
 }
 
-TEST_F(RemoteClient, InterstitialsShownAfterTheLookupAreCountedInTheNextUpdate) {
-    StartEngine();
+TEST_F(RemoteClient, TwoInterstitialsShownByTheControllerAreCountedInTheNextUpdate) {
+    StartEngine(kDeviceId, true);
     APIIntergration& client = MakeClient();
-    interstitials.Invoke();  // before the record is known: dropped
+    ShowInterstitial();  // before the record is known: dropped
     ASSERT_TRUE(LookedUp());
     ASSERT_TRUE(client.userFound);
-    interstitials.Invoke();
-    interstitials.Invoke();
+    for (int shown = 1; shown <= 2; ++shown) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(Until([&] { return ads->interstitialAd && ads->interstitialAd->CanShowAd(); }));
+        ads->ShowInterstitialAd();
+        ASSERT_TRUE(Until([&] { return presenter.onScreen; }));
+        EXPECT_EQ(client.user.GameIdentifier, 3 + shown);
+        presenter.Close();
+        ASSERT_TRUE(Until([&] { return !presenter.onScreen; }));
+    }
     EXPECT_TRUE(Updates().empty());  // counting alone sends nothing
     client.AddCoin();
     ASSERT_TRUE(Until([&] { return Updates().size() == 1; }));

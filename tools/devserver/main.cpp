@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     app.add_option("--game-data-dir", s.gameDataDir,
                    "Make a record for the device id in this game data folder (the id is made there if it has none)");
     app.add_option("--coins", s.coins, "Coin count of the records --user and --game-data-dir make")->capture_default_str();
-    app.add_flag("--in-eea", s.inEea, "The consent-location endpoint answers that the request comes from the EEA");
+    app.add_flag("--in-eea", s.inEea,
+                 "The consent-location endpoint answers that the request comes from the EEA (the game then asks for consent)");
     app.add_option("--write-config", s.writeConfig, "Write a settings file for `shardfit --config` that points the game here");
     app.footer("Requests: GET and PATCH /Users/<device id>.json?auth=TOKEN, PATCH /sendNotification,\n"
                "GET /getconfig/pubvendors, POST /admin/users/<device id>?auth=TOKEN (body {\"coinCount\": N} or none),\n"
@@ -164,8 +165,10 @@ int main(int argc, char** argv) {
     const std::size_t records = db.Size();
     Say("listening on " + base + " (database " + s.db + ", " + std::to_string(records) + (records == 1 ? " record)" : " records)"));
     if (!s.writeConfig.empty()) {
-        DevServer::Json config = {{"remote",
-                                   {{"APIURL", base + "/"}, {"auth", s.token}, {"notificationURL", base + "/sendNotification"}}}};
+        // The consent location is asked only where consent is needed in the EEA alone.
+        DevServer::Json config = {
+            {"remote", {{"APIURL", base + "/"}, {"auth", s.token}, {"notificationURL", base + "/sendNotification"}}},
+            {"ads", {{"consentSetting", "RequireOnlyInEEA"}, {"consentLocationBaseAddress", base}}}};
         // Only its owner may read it: it holds the token.
         if (!DevServer::WriteFileAtomically(s.writeConfig, config.dump(2) + "\n", 0600, error)) return Fail(error);
         std::string command = GameCommand() + " --config " + Quoted(s.writeConfig);

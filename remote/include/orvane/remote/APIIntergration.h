@@ -44,10 +44,8 @@ public:
     std::int32_t rewardCoin = 0;
     bool userFound = false;
     RoutineId popupCoroutine = 0;
-    // Settings: the address of the service's notification function, and the direct ad controller's
-    // interstitial-shown event, supplied by the scene.
+    // Setting: the address of the service's notification function.
     std::string notificationURL;
-    Event<>* interstitialShown = nullptr;
 
     APIIntergration() = default;
     // A copy takes the settings and the notice; it has no state and is not the instance.
@@ -59,6 +57,7 @@ public:
     // Grants coinCount coins (each completed level), or the given number.
     void AddCoin();
     void AddCoin(std::int32_t coin);
+    // Counts an interstitial; the client listens for the direct ad controller's from its start.
     void OnInterstitialAdShowed();
 
     // The settings are complete and safe to use; when not, the client does nothing.
@@ -81,7 +80,8 @@ private:
 
     bool usable_ = false;
     bool reported_ = false;  // why the client is off has been said
-    // Lets a listener left on an outside event find out that the client is gone.
+    // Lets the listener left on the controller's event find out that the client is gone (the
+    // controller may outlive it, or go first).
     std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
