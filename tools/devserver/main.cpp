@@ -162,8 +162,6 @@ int main(int argc, char** argv) {
     const int port = server.Bind(s.port);
     if (port < 0) return Fail("cannot listen on 127.0.0.1:" + std::to_string(s.port) + " (in use, or not allowed)");
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    const std::size_t records = db.Size();
-    Say("listening on " + base + " (database " + s.db + ", " + std::to_string(records) + (records == 1 ? " record)" : " records)"));
     if (!s.writeConfig.empty()) {
         // The consent location is asked only where consent is needed in the EEA alone.
         DevServer::Json config = {
@@ -171,6 +169,10 @@ int main(int argc, char** argv) {
             {"ads", {{"consentSetting", "RequireOnlyInEEA"}, {"consentLocationBaseAddress", base}}}};
         // Only its owner may read it: it holds the token.
         if (!DevServer::WriteFileAtomically(s.writeConfig, config.dump(2) + "\n", 0600, error)) return Fail(error);
+    }
+    const std::size_t records = db.Size();
+    Say("listening on " + base + " (database " + s.db + ", " + std::to_string(records) + (records == 1 ? " record)" : " records)"));
+    if (!s.writeConfig.empty()) {
         std::string command = GameCommand() + " --config " + Quoted(s.writeConfig);
         if (!s.gameDataDir.empty()) command += " --data-dir " + Quoted(s.gameDataDir);
         Say("settings written to " + s.writeConfig + "; play against this server with:");
