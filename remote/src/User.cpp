@@ -27,10 +27,14 @@ void Read(const JsonNode& object, const char* key, std::string& field) {
     field = v.IsString() ? v.AsString() : std::string();
 }
 
-std::optional<JsonNode> ParseObject(std::string_view text) {
+// A record read from a JSON object by `fill`; none when the text is not one.
+template <class Record, class Fill>
+std::optional<Record> FromObject(std::string_view text, Fill fill) {
     std::optional<JsonNode> root = JsonNode::Parse(text);
     if (!root || !root->IsObject()) return std::nullopt;
-    return root;
+    Record r;
+    fill(*root, r);
+    return r;
 }
 
 }  // namespace
@@ -40,13 +44,11 @@ std::string User::ToJson() const {
 }
 
 std::optional<User> User::FromJson(std::string_view text) {
-    std::optional<JsonNode> root = ParseObject(text);
-    if (!root) return std::nullopt;
-    User u;
-    Read(*root, "coinCount", u.coinCount);
-    Read(*root, "GameIdentifier", u.GameIdentifier);
-    Read(*root, "FCMToken", u.FCMToken);
-    return u;
+    return FromObject<User>(text, [](const JsonNode& o, User& u) {
+        Read(o, "coinCount", u.coinCount);
+        Read(o, "GameIdentifier", u.GameIdentifier);
+        Read(o, "FCMToken", u.FCMToken);
+    });
 }
 
 std::string NotificationData::ToJson() const {
@@ -54,13 +56,11 @@ std::string NotificationData::ToJson() const {
 }
 
 std::optional<NotificationData> NotificationData::FromJson(std::string_view text) {
-    std::optional<JsonNode> root = ParseObject(text);
-    if (!root) return std::nullopt;
-    NotificationData n;
-    Read(*root, "fcmID", n.fcmID);
-    Read(*root, "totalCoin", n.totalCoin);
-    Read(*root, "incCoin", n.incCoin);
-    return n;
+    return FromObject<NotificationData>(text, [](const JsonNode& o, NotificationData& n) {
+        Read(o, "fcmID", n.fcmID);
+        Read(o, "totalCoin", n.totalCoin);
+        Read(o, "incCoin", n.incCoin);
+    });
 }
 
 }  // namespace Orvane
