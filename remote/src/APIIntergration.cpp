@@ -21,8 +21,10 @@ std::int32_t AddClamped(std::int32_t a, std::int32_t b) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-WebRequestPtr JsonPatch(std::string url, std::string body) {
+// Requests are logged by name: the addresses hold the token.
+WebRequestPtr JsonPatch(std::string name, std::string url, std::string body) {
     WebRequestPtr r = WebRequest::Make("PATCH", std::move(url));
+    r->name = std::move(name);
     r->headers.push_back({"Content-Type", "application/json"});
     r->body = std::move(body);
     return r;
@@ -100,6 +102,7 @@ void APIIntergration::CheckUser() {
 
 Routine APIIntergration::LookUpUser() {
     WebRequestPtr request = WebRequest::Make("GET", UserAddress());
+    request->name = "user lookup";
     WebClient::Current().Send(request);
     co_await Wait(request);
     // A failed request has been logged by the web client (without its address).
@@ -144,13 +147,13 @@ Routine APIIntergration::Grant(std::int32_t amount) {
     if (popupCoroutine) StopRoutine(popupCoroutine);
     popupCoroutine = StartRoutine(ShowNotice());
     // The answer is not examined: the local record keeps the count, and the next update sends it.
-    WebRequestPtr update = JsonPatch(UserAddress(), user.ToJson());
+    WebRequestPtr update = JsonPatch("user update", UserAddress(), user.ToJson());
     WebClient::Current().Send(update);
     co_await Wait(update);
 }
 
 Routine APIIntergration::Notify(NotificationData data) {
-    WebRequestPtr request = JsonPatch(notificationURL, data.ToJson());
+    WebRequestPtr request = JsonPatch("notification", notificationURL, data.ToJson());
     request->timeoutSeconds = kNotificationLimit;
     WebClient::Current().Send(request);
     co_await Wait(request);

@@ -282,7 +282,7 @@ TEST_F(RemoteClient, AFailedOrUnreadableLookupLeavesTheClientOffAndTheGameUntouc
         GameSeconds(0.5);
         EXPECT_TRUE(Notifications().empty());
     }
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[WebClient] GET failed: ProtocolError (HTTP 401)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[WebClient] user lookup failed: ProtocolError (HTTP 401)"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[APIIntergration] The answer to the user lookup is not a user record; grants are off"));
     ExpectTokenInNoLogLine();
 }
