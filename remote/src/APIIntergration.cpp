@@ -57,7 +57,7 @@ void APIIntergration::Awake() {
 
 void APIIntergration::Start() {
     if (instance != this) return;
-    if (DirectAdController* ads = DirectAdController::Instance) {
+    if (DirectAdController* ads = DirectAdController::Instance.Get()) {
         ads->OnInterstitialAdShowed.Add([this, alive = std::weak_ptr<char>(life_)] {
             if (!alive.expired()) OnInterstitialAdShowed();
         });

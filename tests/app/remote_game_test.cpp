@@ -86,7 +86,7 @@ TEST_F(RemoteGame, TheGrantOfACompletionComesBeforeItsInterstitialAndBothReachTh
     BuildGameScene(engine->GetScene(), config, true);
     ASSERT_TRUE(Until([] { return APIIntergration::instance && APIIntergration::instance->userFound; }));
     APIIntergration& client = *APIIntergration::instance;
-    DirectAdController* ads = DirectAdController::Instance;
+    DirectAdController* ads = DirectAdController::Instance.Get();
     ASSERT_NE(ads, nullptr);
     // Raised inside the completion hook, after the client's own listener: by then the grant of the
     // same completion has begun.
