@@ -20,15 +20,13 @@ void Error(const std::string& m) { Log::Error(MobileAdsManager::LogTag, m); }
 // else why not.
 std::string CheckLocationAddress(const std::string& base) {
     if (base.empty()) return "no consent location address is configured";
-    const std::string https = "https://", http = "http://";
-    if (base.compare(0, https.size(), https) == 0) return {};
-    if (base.compare(0, http.size(), http) != 0) return "the consent location address must start with https://";
-    std::string host = base.substr(http.size());
-    host = host.substr(0, host.find('/'));
-    if (host.rfind("[::1]", 0) == 0) return {};
-    host = host.substr(0, host.find(':'));
-    if (host == "localhost" || host.rfind("127.", 0) == 0) return {};
-    return "the consent location address must use https";
+    switch (ClassifyAddress(base)) {
+        case AddressKind::Https:
+        case AddressKind::Loopback: return {};
+        case AddressKind::Insecure: return "the consent location address must use https";
+        case AddressKind::Invalid: break;
+    }
+    return "the consent location address must start with https://";
 }
 
 }  // namespace
