@@ -141,11 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
         TriangleCase{"JustPastTheLimit", 760, {0, 0, 0, 0}, {725, 0, 1, 0}, {0, 725, 0, 1}, true, true},
         // No corner near texel 0, so no order of the corners fits: the triangle must be cut.
         TriangleCase{"FillingTheTarget", 2048, {3, 5, 0.5f, 0.5f}, {2045, 5, 1, 0.5f}, {3, 2040, 0.5f, 1}, true, true},
-        TriangleCase{"OtherWindingAndFractions", 2048, {2040.5f, 2040.25f, 1, 1}, {10.75f, 2000.5f, 0.25f, 1},
-                     {2030.25f, 7.5f, 1, 0.25f}, true, true},
+        TriangleCase{"OtherWindingAndFractions",
+                     2048,
+                     {2040.5f, 2040.25f, 1, 1},
+                     {10.75f, 2000.5f, 0.25f, 1},
+                     {2030.25f, 7.5f, 1, 0.25f},
+                     true,
+                     true},
         // Corners far outside a small target.
-        TriangleCase{"MostlyOffTheTarget", 256, {-3000, -3000, 0.5f, 0.5f}, {5000, -3000, 1, 0.5f},
-                     {-3000, 5000, 0.5f, 1}, true, false},
+        TriangleCase{"MostlyOffTheTarget",
+                     256,
+                     {-3000, -3000, 0.5f, 0.5f},
+                     {5000, -3000, 1, 0.5f},
+                     {-3000, 5000, 0.5f, 1},
+                     true,
+                     false},
         // Untextured, the doubled area alone passes 2^31 from legs of 23171 pixels.
         TriangleCase{"UntexturedAndHuge", 64, {0, 0, 0, 0}, {30000, 0, 0, 0}, {0, 30000, 0, 0}, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -204,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Small pieces of a list in the far corner, in the huge triangle's command and in others.
 void AddSmallThings(DrawList& list, Texture* picture) {
     TestRender::AddQuad(list, 1500, 1500, 1600, 1560, {20, 200, 40, 255});
-    TestRender::AddQuad(list, 1700, 1600, 1900, 1800, {255, 255, 255, 200}, picture, ClipRect{1650, 1650, 200, 300, true},
-                        {0.25f, 0.5f, 0.75f, 0.9f});
+    TestRender::AddQuad(list, 1700, 1600, 1900, 1800, {255, 255, 255, 200}, picture,
+                        ClipRect{1650, 1650, 200, 300, true}, {0.25f, 0.5f, 0.75f, 0.9f});
     TestRender::AddQuad(list, 1550, 1850, 1650, 1950, {90, 80, 250, 128});
 }
 
@@ -221,10 +231,19 @@ TEST(LargeTriangles, EverythingElseInTheListDrawsExactlyAsBefore) {
         const Corner far = huge ? Corner{1400, 0, 1, 0.5f} : Corner{0, 0, 0.5f, 0.5f};
         const Corner low = huge ? Corner{0, 1400, 0.5f, 1} : Corner{0, 0, 0.5f, 0.5f};
         AddMesh(list,
-                {{1500, 1700, 0.1f, 0.1f}, {1600, 1700, 0.3f, 0.1f}, {1500, 1800, 0.1f, 0.3f},
-                 {1800, 1500, 0.5f, 0.5f}, {1900, 1500, 0.7f, 0.5f}, {1900, 1550, 0.7f, 0.6f}, {1800, 1550, 0.5f, 0.6f},
-                 {0, 0, 0.5f, 0.5f}, far, low,
-                 {1950, 1900, 0.9f, 0.9f}, {2000, 1950, 1, 0.95f}, {1950, 2000, 0.9f, 1}},
+                {{1500, 1700, 0.1f, 0.1f},
+                 {1600, 1700, 0.3f, 0.1f},
+                 {1500, 1800, 0.1f, 0.3f},
+                 {1800, 1500, 0.5f, 0.5f},
+                 {1900, 1500, 0.7f, 0.5f},
+                 {1900, 1550, 0.7f, 0.6f},
+                 {1800, 1550, 0.5f, 0.6f},
+                 {0, 0, 0.5f, 0.5f},
+                 far,
+                 low,
+                 {1950, 1900, 0.9f, 0.9f},
+                 {2000, 1950, 1, 0.95f},
+                 {1950, 2000, 0.9f, 1}},
                 {0, 1, 2, 3, 4, 5, 3, 5, 6, 7, 8, 9, 10, 11, 12}, {255, 255, 255, 230}, picture.get());
         AddSmallThings(list, picture.get());
         return list;
@@ -234,9 +253,7 @@ TEST(LargeTriangles, EverythingElseInTheListDrawsExactlyAsBefore) {
     ASSERT_FALSE(without.pixels.empty());
     int differ = 0;
     for (int y = 1450; y < 2048; ++y)
-        for (int x = 1450; x < 2048; ++x) differ += with.At(x, y).r != without.At(x, y).r ||
-                                                    with.At(x, y).g != without.At(x, y).g ||
-                                                    with.At(x, y).b != without.At(x, y).b;
+        for (int x = 1450; x < 2048; ++x) differ += with.pixels[y * 2048 + x] != without.pixels[y * 2048 + x];
     EXPECT_EQ(differ, 0);
     // The small things were drawn at all, and the huge triangle too.
     EXPECT_TRUE(ColorNear(with.At(1550, 1530), {20, 200, 40, 255}, 0));
@@ -251,7 +268,13 @@ TEST(LargeTriangles, ATriangleWithNoTextureCoordinateIsLeftOut) {
     const TexturePtr picture = Gradient();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     DrawList list = Black();
-    AddMesh(list, {{0, 0, nan, 0}, {60, 0, 1, 0}, {0, 60, 0, 1}, {40, 40, 0.5f, 0.5f}, {64, 40, 0.5f, 0.5f}, {40, 64, 0.5f, 0.5f}},
+    AddMesh(list,
+            {{0, 0, nan, 0},
+             {60, 0, 1, 0},
+             {0, 60, 0, 1},
+             {40, 40, 0.5f, 0.5f},
+             {64, 40, 0.5f, 0.5f},
+             {40, 64, 0.5f, 0.5f}},
             {0, 1, 2, 3, 4, 5}, {255, 255, 255, 255}, picture.get());
     const Image img = Draw(list, 64, 64);
     ASSERT_FALSE(img.pixels.empty());
@@ -265,8 +288,8 @@ TEST(LargeTriangles, RedrawingAListWithCutTrianglesAllocatesNothing) {
     DrawList list = Black();
     AddMesh(list, {{0, 0, 0.5f, 0.5f}, {1000, 0, 1, 0.5f}, {0, 1000, 0.5f, 1}}, {0, 1, 2}, {255, 255, 255, 255},
             picture.get());
-    AddMesh(list, {{-30000, -30000, 0, 0}, {30000, -30000, 0, 0}, {-30000, 30000, 0, 0}}, {0, 1, 2},
-            {10, 20, 30, 100}, nullptr);
+    AddMesh(list, {{-30000, -30000, 0, 0}, {30000, -30000, 0, 0}, {-30000, 30000, 0, 0}}, {0, 1, 2}, {10, 20, 30, 100},
+            nullptr);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(surface);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);

@@ -67,8 +67,10 @@ bool DrawnAsRectangle(const int* t0, const int* t1, const std::vector<DrawVertex
     int shared[2], own[2] = {-1, -1}, sharedCount = 0;
     for (int i = 0; i < 3; ++i) {
         const bool inOther = t0[i] == t1[0] || t0[i] == t1[1] || t0[i] == t1[2];
-        if (inOther && sharedCount < 2) shared[sharedCount++] = t0[i];
-        else if (!inOther) own[0] = t0[i];
+        if (inOther && sharedCount < 2)
+            shared[sharedCount++] = t0[i];
+        else if (!inOther)
+            own[0] = t0[i];
         if (t1[i] != t0[0] && t1[i] != t0[1] && t1[i] != t0[2]) own[1] = t1[i];
     }
     if (sharedCount != 2 || own[0] < 0 || own[1] < 0 || shared[0] == shared[1]) return false;
@@ -90,12 +92,11 @@ bool DrawnAsRectangle(const int* t0, const int* t1, const std::vector<DrawVertex
 struct Attributes {
     double x, y, u, v, r, g, b, a;
     static Attributes Of(const DrawVertex& d) {
-        return {d.x, d.y, d.u, d.v, static_cast<double>(d.r), static_cast<double>(d.g), static_cast<double>(d.b),
-                static_cast<double>(d.a)};
+        return {d.x, d.y, d.u, d.v, 1.0 * d.r, 1.0 * d.g, 1.0 * d.b, 1.0 * d.a};
     }
     DrawVertex ToVertex() const {
-        return {static_cast<float>(x), static_cast<float>(y), Channel(r), Channel(g), Channel(b), Channel(a),
-                Clamp01(u), Clamp01(v)};
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        return {fx, fy, Channel(r), Channel(g), Channel(b), Channel(a), Clamp01(u), Clamp01(v)};
     }
     static Attributes Mix(const Attributes& p, const Attributes& q, double t) {
         auto m = [t](double from, double to) { return from + (to - from) * t; };
@@ -144,8 +145,10 @@ struct SoftwareGeometry::Sink {
     // A triangle that does not fit as it is.
     void Add(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
         if (!Finite(a) || !Finite(b) || !Finite(c)) return;  // no picture to draw
-        if (Inside(a) && Inside(b) && Inside(c)) Split(a, b, c, 0);
-        else ClipAndSplit(a, b, c);
+        if (Inside(a) && Inside(b) && Inside(c))
+            Split(a, b, c, 0);
+        else
+            ClipAndSplit(a, b, c);
     }
 
 private:
@@ -189,18 +192,25 @@ private:
         const double w0 = static_cast<double>(Cross(p, s[1], s[2])) / d;
         const double w1 = static_cast<double>(Cross(p, s[2], s[0])) / d;
         const double w2 = 1 - w0 - w1;
-        auto mix = [&](double a, double b, double c) { return w0 * a + w1 * b + w2 * c; };
-        return {static_cast<float>(p.x), static_cast<float>(p.y), Channel(mix(v[0]->r, v[1]->r, v[2]->r)),
-                Channel(mix(v[0]->g, v[1]->g, v[2]->g)), Channel(mix(v[0]->b, v[1]->b, v[2]->b)),
-                Channel(mix(v[0]->a, v[1]->a, v[2]->a)), Clamp01(mix(v[0]->u, v[1]->u, v[2]->u)),
-                Clamp01(mix(v[0]->v, v[1]->v, v[2]->v))};
+        auto mix = [&](auto field) { return w0 * (v[0]->*field) + w1 * (v[1]->*field) + w2 * (v[2]->*field); };
+        const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+        return {x,
+                y,
+                Channel(mix(&DrawVertex::r)),
+                Channel(mix(&DrawVertex::g)),
+                Channel(mix(&DrawVertex::b)),
+                Channel(mix(&DrawVertex::a)),
+                Clamp01(mix(&DrawVertex::u)),
+                Clamp01(mix(&DrawVertex::v))};
     }
 
     // A whole-pixel point strictly inside the snapped triangle, near its centroid.
     static bool InteriorPoint(const Point s[3], Point& found) {
         const std::int64_t orientation = Cross(s[0], s[1], s[2]) > 0 ? 1 : -1;
-        const std::int64_t cx = static_cast<std::int64_t>(std::llround(static_cast<double>(s[0].x + s[1].x + s[2].x) / 3));
-        const std::int64_t cy = static_cast<std::int64_t>(std::llround(static_cast<double>(s[0].y + s[1].y + s[2].y) / 3));
+        const std::int64_t cx =
+            static_cast<std::int64_t>(std::llround(static_cast<double>(s[0].x + s[1].x + s[2].x) / 3));
+        const std::int64_t cy =
+            static_cast<std::int64_t>(std::llround(static_cast<double>(s[0].y + s[1].y + s[2].y) / 3));
         for (int ring = 0; ring <= 2; ++ring) {
             for (std::int64_t dy = -ring; dy <= ring; ++dy) {
                 for (std::int64_t dx = -ring; dx <= ring; ++dx) {
@@ -307,9 +317,8 @@ void SoftwareGeometry::Begin() { uvsInRange_ = -1; }
 bool SoftwareGeometry::ListUvsInRange(const DrawList& list) {
     if (uvsInRange_ < 0) {
         // SDL checks every vertex handed to it, and lets NaN through.
-        uvsInRange_ = std::none_of(list.vertices.begin(), list.vertices.end(), [](const DrawVertex& v) {
-            return v.u < 0 || v.u > 1 || v.v < 0 || v.v > 1;
-        });
+        uvsInRange_ = std::none_of(list.vertices.begin(), list.vertices.end(),
+                                   [](const DrawVertex& v) { return v.u < 0 || v.u > 1 || v.v < 0 || v.v > 1; });
     }
     return uvsInRange_ == 1;
 }
@@ -330,8 +339,9 @@ bool SoftwareGeometry::Fit(const DrawList& list, const DrawCommand& cmd, Texture
             lo = std::min(lo, n);
             hi = std::max(hi, n);
         }
-        if (allFit) allFit = FitsSoftwareRaster(v[static_cast<std::size_t>(idx[i])], v[static_cast<std::size_t>(idx[i + 1])],
-                                                v[static_cast<std::size_t>(idx[i + 2])], texture);
+        if (allFit)
+            allFit = FitsSoftwareRaster(v[static_cast<std::size_t>(idx[i])], v[static_cast<std::size_t>(idx[i + 1])],
+                                        v[static_cast<std::size_t>(idx[i + 2])], texture);
     }
     if (allFit) return false;
     if (texture.width > 0 && !ListUvsInRange(list)) return false;
@@ -349,9 +359,8 @@ bool SoftwareGeometry::Fit(const DrawList& list, const DrawCommand& cmd, Texture
     for (std::size_t t = 0; t < triangles;) {
         const int* t0 = idx + 3 * t;
         // A pair is left to SDL only when the triangle before cannot have been paired with the first.
-        const bool afterLone = t > 0 && std::count_if(t0, t0 + 3, [&](int n) {
-            return n == t0[-1] || n == t0[-2] || n == t0[-3];
-        }) >= 2;
+        const bool afterLone =
+            t > 0 && std::count_if(t0, t0 + 3, [&](int n) { return n == t0[-1] || n == t0[-2] || n == t0[-3]; }) >= 2;
         if (t + 1 < triangles && !afterLone && DrawnAsRectangle(t0, t0 + 3, v)) {
             sink.Keep(t0[0], t0[1], t0[2]);
             sink.Keep(t0[3], t0[4], t0[5]);
@@ -361,8 +370,10 @@ bool SoftwareGeometry::Fit(const DrawList& list, const DrawCommand& cmd, Texture
         const DrawVertex& a = v[static_cast<std::size_t>(t0[0])];
         const DrawVertex& b = v[static_cast<std::size_t>(t0[1])];
         const DrawVertex& c = v[static_cast<std::size_t>(t0[2])];
-        if (FitsSoftwareRaster(a, b, c, texture)) sink.Keep(t0[0], t0[1], t0[2]);
-        else if (!sink.KeepRotated(t0, v)) sink.Add(a, b, c);
+        if (FitsSoftwareRaster(a, b, c, texture))
+            sink.Keep(t0[0], t0[1], t0[2]);
+        else if (!sink.KeepRotated(t0, v))
+            sink.Add(a, b, c);
         ++t;
     }
     if (sink.full) {
