@@ -7,8 +7,8 @@
 // untextured triangle whose doubled area alone passes 2^31 comes out in wrong colours). Large
 // boards, big windows and long texts reach that easily.
 //
-// A command with such a triangle is redrawn from a plain triangle list in which the triangle is
-// rotated so that its vertex with the smallest texel coordinates comes last (SDL draws the same
+// A command with such a triangle is redrawn from a copy of its vertices and indices in which the
+// triangle is rotated so that its vertex with the smallest texel coordinates comes last (SDL draws the same
 // pixels for every rotation), or, when no rotation fits, cut into pieces that fit. The pieces meet
 // at whole-pixel points inside the triangle, so they cover exactly its pixels, once each. Pairs of
 // triangles that SDL draws as one rectangle never overflow and are kept as they are. (With an index
