@@ -55,28 +55,29 @@ std::string Amount(double amount) {
 }
 }  // namespace
 
-// What a callback on the SDK's thread may use: the SDK (alive while it calls back) and the
-// controller's life token, checked on the main thread before the controller is touched.
+// What a callback on the SDK's thread may use: the SDK (alive while it calls back), the
+// controller's life token and the controller itself. Only the main thread touches the controller,
+// and only while it lives: the token says its memory is still there, then a Ref (main thread only)
+// says whether it is destroyed, which it is from the moment it is marked, before its OnDestroy.
 struct DirectAdController::Context {
     IAdsSdk* sdk;
     std::weak_ptr<char> life;
+    DirectAdController* self;
     void Status(const std::string& message) const {
         Log::Info(message);
         if (sdk) sdk->RunOnMainThread([message] { Log::Info(message); });
     }
     void Main(std::function<void()> task) const {
         if (!sdk) return;
-        sdk->RunOnMainThread([life = life, task = std::move(task)] {
-            if (life.lock()) task();
+        sdk->RunOnMainThread([life = life, self = self, task = std::move(task)] {
+            if (life.lock() && Ref<DirectAdController>(self)) task();
         });
     }
 };
 
-DirectAdController::Context DirectAdController::Ctx() const { return Context{sdk, life_}; }
+Ref<DirectAdController> DirectAdController::Instance;
 
-DirectAdController::~DirectAdController() {
-    if (Instance == this) Instance = nullptr;
-}
+DirectAdController::Context DirectAdController::Ctx() { return Context{sdk, state_->life, this}; }
 
 void DirectAdController::PrintStatus(const std::string& message) { Ctx().Status(message); }
 
@@ -94,7 +95,8 @@ void DirectAdController::Awake() {
         return;
     }
     Instance = this;
-    life_ = std::make_shared<char>(0);
+    state_->isInstance = true;
+    state_->life = std::make_shared<char>(0);
     GetObject().SetKeepAcrossSceneLoads(true);
     if (!sdk) {
         Log::Warning("DirectAdController", "No advertising SDK is set: no ads will be shown");
@@ -106,7 +108,7 @@ void DirectAdController::Awake() {
     configuration.testDeviceIds = settings.testDeviceIds;
     sdk->SetRequestConfiguration(configuration);
     sdk->Initialize([ctx = Ctx()] { ctx.Main([] { Log::Info("Initialization complete."); }); });
-    sdk->SetAppStateListener([ctx = Ctx(), self = this](AppState state) { AppStateChanged(ctx, self, state); });
+    sdk->SetAppStateListener([ctx = Ctx()](AppState state) { AppStateChanged(ctx, state); });
     RequestAndLoadInterstitialAd();
     RequestAndLoadRewardedAd();
     RequestAndLoadAppOpenAd();
@@ -118,10 +120,11 @@ void DirectAdController::Start() {
     ShowAppOpenAd();
 }
 
+// Instance reads empty by itself from the moment this controller is destroyed.
 void DirectAdController::OnDestroy() {
-    if (Instance != this) return;
-    Instance = nullptr;
-    life_.reset();
+    if (!state_->isInstance) return;
+    state_->isInstance = false;
+    state_->life.reset();
     if (sdk) sdk->SetAppStateListener(nullptr);
 }
 
@@ -192,7 +195,7 @@ void DirectAdController::RequestAndLoadAppOpenAd() {
     DestroyAppOpenAd();
     Load(AdFormat::AppOpen, settings.appOpenAdUnitId, kAppOpen, [this](std::shared_ptr<FullScreenAd> ad) {
         appOpenAd = ad;
-        appOpenExpireTime = Time::UtcNowMilliseconds() + APPOPEN_TIMEOUT * 1000.0;
+        state_->appOpenExpireTime = Time::UtcNowMilliseconds() + APPOPEN_TIMEOUT * 1000.0;
         // One app-open ad per run: no reload on close.
         ad->SetListener(ListenerFor(kAppOpen, nullptr));
     });
@@ -233,7 +236,7 @@ void DirectAdController::ShowRewardedInterstitialAd() {
 }
 
 bool DirectAdController::IsAppOpenAdAvailable() const {
-    return appOpenAd && appOpenAd->CanShowAd() && Time::UtcNowMilliseconds() < appOpenExpireTime;
+    return appOpenAd && appOpenAd->CanShowAd() && Time::UtcNowMilliseconds() < state_->appOpenExpireTime;
 }
 
 void DirectAdController::ShowAppOpenAd() {
@@ -251,7 +254,7 @@ void DirectAdController::DestroyInterstitialAd() {
 void DirectAdController::DestroyAppOpenAd() {
     if (appOpenAd) {
         appOpenAd->Destroy();
-        appOpenAd = nullptr;
+        appOpenAd.reset();
     }
 }
 
@@ -271,35 +274,35 @@ void DirectAdController::RequestBannerAd() {
 void DirectAdController::DestroyBannerAd() {
     if (bannerView) {
         bannerView->Destroy();
-        bannerView = nullptr;
+        bannerView.reset();
     }
 }
 
 void DirectAdController::OnApplicationPause(bool paused) {
     if (Instance != this) return;
     if (paused) {
-        away_ = true;
-    } else if (away_) {
+        state_->away = true;
+    } else if (state_->away) {
         ReturnedToForeground();
     }
 }
 
-void DirectAdController::OnAppStateChanged(AppState state) { AppStateChanged(Ctx(), this, state); }
+void DirectAdController::OnAppStateChanged(AppState state) { AppStateChanged(Ctx(), state); }
 
-void DirectAdController::AppStateChanged(const Context& ctx, DirectAdController* self, AppState state) {
+void DirectAdController::AppStateChanged(const Context& ctx, AppState state) {
     // Usually on the SDK's thread: only the log line here, the reaction on the main thread.
     Log::Info(std::string("App State is ") + AppStateName(state));
-    ctx.Main([self, state] {
+    ctx.Main([self = ctx.self, state] {
         if (state == AppState::Background) {
-            self->away_ = true;
-        } else if (self->away_) {
+            self->state_->away = true;
+        } else if (self->state_->away) {
             self->ReturnedToForeground();
         }
     });
 }
 
 void DirectAdController::ReturnedToForeground() {
-    away_ = false;
+    state_->away = false;
     ShowAppOpenAd();
 }
 

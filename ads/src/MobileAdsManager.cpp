@@ -20,15 +20,13 @@ void Error(const std::string& m) { Log::Error(MobileAdsManager::LogTag, m); }
 // else why not.
 std::string CheckLocationAddress(const std::string& base) {
     if (base.empty()) return "no consent location address is configured";
-    const std::string https = "https://", http = "http://";
-    if (base.compare(0, https.size(), https) == 0) return {};
-    if (base.compare(0, http.size(), http) != 0) return "the consent location address must start with https://";
-    std::string host = base.substr(http.size());
-    host = host.substr(0, host.find('/'));
-    if (host.rfind("[::1]", 0) == 0) return {};
-    host = host.substr(0, host.find(':'));
-    if (host == "localhost" || host.rfind("127.", 0) == 0) return {};
-    return "the consent location address must use https";
+    switch (ClassifyAddress(base)) {
+        case AddressKind::Https:
+        case AddressKind::Loopback: return {};
+        case AddressKind::Insecure: return "the consent location address must use https";
+        case AddressKind::Invalid: break;
+    }
+    return "the consent location address must start with https://";
 }
 
 }  // namespace
@@ -50,20 +48,18 @@ const char* MobileAdsManager::UserLocationName(UserLocation l) {
     return "Unknown";
 }
 
-MobileAdsManager::~MobileAdsManager() {
-    if (instance_ == this) instance_ = nullptr;
-}
-
 // ---------------------------------------------------------------- instance
 
+Ref<MobileAdsManager> MobileAdsManager::instance_;
+
 MobileAdsManager* MobileAdsManager::Instance() {
-    if (instance_) return instance_;
+    if (MobileAdsManager* live = instance_.Get()) return live;
     Scene* scene = SingletonScene::SearchScene();
     if (!scene) return nullptr;
     MobileAdsManager* found = scene->FindComponent<MobileAdsManager>(true);
     if (!found) found = &scene->CreateObject("MobileAdsManager").AddComponent<MobileAdsManager>();
     found->InstanceSetUp();
-    return instance_;
+    return instance_.Get();
 }
 
 void MobileAdsManager::AttachScreenHook() {
@@ -74,7 +70,7 @@ void MobileAdsManager::AttachScreenHook() {
 }
 
 void MobileAdsManager::InstanceSetUp() {
-    if (isInstanceInitialized) return;
+    if (state_->isInstanceInitialized) return;
     if (instance_ && instance_ != this) {
         Info("There is already an instance of MobileAdsManager in the scene, destroying second instance now.");
         GetObject().Destroy();
@@ -82,7 +78,7 @@ void MobileAdsManager::InstanceSetUp() {
     }
     Info("Initializing instance");
     instance_ = this;
-    isInstanceInitialized = true;
+    state_->isInstanceInitialized = true;
     GetObject().SetKeepAcrossSceneLoads(true);
 }
 
@@ -92,9 +88,11 @@ void MobileAdsManager::RegisterForSaving() {
         Scene& scene = GetObject().GetScene();
         saves = scene.FindComponent<SaveManager>(true);
     }
-    if (!saves || saves == savedBy_) return;
+    // A Ref: the save manager of a scene that is gone reads empty, even when the next one is made
+    // where it was.
+    if (!saves || state_->savedBy == saves) return;
     saves->Register(*this);
-    savedBy_ = saves;
+    state_->savedBy = saves;
 }
 
 void MobileAdsManager::Awake() {
@@ -105,17 +103,13 @@ void MobileAdsManager::Awake() {
 
 void MobileAdsManager::Update() {
     // A scene change brings a new save manager; the state lives on here and is written by it.
-    if (instance_ == this && SaveManager::Exists() && SaveManager::Instance() != savedBy_) RegisterForSaving();
-}
-
-void MobileAdsManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ == this && SaveManager::Exists() && state_->savedBy != SaveManager::Instance()) RegisterForSaving();
 }
 
 void MobileAdsManager::Start() {
-    if (instance_ != this || started_) return;
-    started_ = true;
-    if (consentStatus_ == ConsentType::Unknown &&
+    if (instance_ != this || state_->started) return;
+    state_->started = true;
+    if (state_->consentStatus == ConsentType::Unknown &&
         MobileAdsSettings::Shared().consentSetting == MobileAdsSettings::ConsentSetting::RequireOnlyInEEA) {
         Info("User consent is unknown and the consent setting is \"require only in EEA\", checking is user is in EEA now...");
         StartRoutine(CheckUserLocation());
@@ -145,7 +139,7 @@ Routine MobileAdsManager::CheckUserLocation() {
             }
         }
     }
-    userLocation = location;
+    state_->userLocation = location;
     Info(std::string("User location: ") + UserLocationName(location));
     InitializeAds();
 }
@@ -154,7 +148,7 @@ bool MobileAdsManager::RequireUserConsent() const {
     switch (MobileAdsSettings::Shared().consentSetting) {
         case MobileAdsSettings::ConsentSetting::NotRequired: return false;
         case MobileAdsSettings::ConsentSetting::RequireAll: return true;
-        case MobileAdsSettings::ConsentSetting::RequireOnlyInEEA: return userLocation != UserLocation::NotInEEA;
+        case MobileAdsSettings::ConsentSetting::RequireOnlyInEEA: return state_->userLocation != UserLocation::NotInEEA;
     }
     return true;
 }
@@ -171,8 +165,8 @@ void MobileAdsManager::SetConsentStatus(int consentStatus) {
 
 void MobileAdsManager::SetConsentStatus(ConsentType consentStatus) {
     Info(std::string("Setting consent status to: ") + ConsentTypeName(consentStatus));
-    consentStatus_ = consentStatus;
-    if (isAdsInitialized) {
+    state_->consentStatus = consentStatus;
+    if (state_->isAdsInitialized) {
         for (auto& [id, handler] : networkHandlers) handler->SetConsentStatus(consentStatus);
     } else {
         InitializeAds();
@@ -194,22 +188,22 @@ bool MobileAdsManager::AreRewardAdsEnabled() const {
 }
 
 void MobileAdsManager::InitializeAds() {
-    if (!isInstanceInitialized || isAdsInitialized) return;
+    if (!state_->isInstanceInitialized || state_->isAdsInitialized) return;
     Info("Initializing ads");
     if (!AreAdsEnabled()) {
         Info("Ads are not enabled in settings, ads will not be initialized or requested");
         return;
     }
     if (RequireUserConsent()) {
-        if (consentStatus_ == ConsentType::Unknown) {
+        if (state_->consentStatus == ConsentType::Unknown) {
             Info("Consent is required and has not been given, ads will not be initialized or requested");
             if (showConsentPopup && PopupManager::Exists()) PopupManager::Instance()->Show(consentPopupId);
             return;
         }
-        Info(std::string("Consent type is set to: ") + ConsentTypeName(consentStatus_));
+        Info(std::string("Consent type is set to: ") + ConsentTypeName(state_->consentStatus));
     }
     CreateNetworkHandlers();
-    isAdsInitialized = true;
+    state_->isAdsInitialized = true;
     OnInitialized.Invoke();
 }
 
@@ -256,7 +250,7 @@ void MobileAdsManager::CreateNetworkHandlers() {
         Relay(*handler, row.type);
     }
     for (auto& [id, handler] : networkHandlers) {
-        handler->SetConsentStatus(consentStatus_);
+        handler->SetConsentStatus(state_->consentStatus);
         handler->Initialize();
     }
 }
@@ -264,7 +258,7 @@ void MobileAdsManager::CreateNetworkHandlers() {
 // ---------------------------------------------------------------- handlers and requests
 
 AdNetworkHandler* MobileAdsManager::Handler(AdType type) const {
-    if (!isAdsInitialized) return nullptr;
+    if (!state_->isAdsInitialized) return nullptr;
     const MobileAdsSettings::PlatformSettings& p = MobileAdsSettings::Shared().CurrentPlatformSettings();
     switch (type) {
         case AdType::Banner: return HandlerFor(p.bannerNetworkId);
@@ -300,11 +294,11 @@ const char* NotEnabledLine(int type) {
 
 RoutineId& MobileAdsManager::RetryOf(AdType type) {
     switch (type) {
-        case AdType::Banner: return bannerRetryRoutine;
-        case AdType::Interstitial: return interstitialRetryRoutine;
+        case AdType::Banner: return state_->bannerRetryRoutine;
+        case AdType::Interstitial: return state_->interstitialRetryRoutine;
         case AdType::Reward: break;
     }
-    return rewardRetryRoutine;
+    return state_->rewardRetryRoutine;
 }
 
 void MobileAdsManager::StopRetry(AdType type) {
@@ -314,7 +308,7 @@ void MobileAdsManager::StopRetry(AdType type) {
 }
 
 void MobileAdsManager::Load(AdType type) {
-    if (!isAdsInitialized) return;
+    if (!state_->isAdsInitialized) return;
     AdNetworkHandler* h = Handler(type);
     if (!h) {
         Warning(NotEnabledLine(static_cast<int>(type)));
@@ -333,7 +327,7 @@ void MobileAdsManager::LoadInterstitialAd() { Load(AdType::Interstitial); }
 void MobileAdsManager::LoadRewardAd() { Load(AdType::Reward); }
 
 void MobileAdsManager::ShowBannerAd() {
-    if (!isAdsInitialized) return;
+    if (!state_->isAdsInitialized) return;
     if (AdNetworkHandler* h = BannerAdHandler()) {
         h->ShowBannerAd();
     } else {
@@ -342,7 +336,7 @@ void MobileAdsManager::ShowBannerAd() {
 }
 
 void MobileAdsManager::HideBannerAd() {
-    if (!isAdsInitialized) return;
+    if (!state_->isAdsInitialized) return;
     if (AdNetworkHandler* h = BannerAdHandler()) {
         h->HideBannerAd();
     } else {
@@ -353,7 +347,7 @@ void MobileAdsManager::HideBannerAd() {
 bool MobileAdsManager::ShowInterstitialAd() { return ShowInterstitialAd(nullptr); }
 
 bool MobileAdsManager::ShowInterstitialAd(std::function<void()> onFinished) {
-    if (!isAdsInitialized) return false;
+    if (!state_->isAdsInitialized) return false;
     AdNetworkHandler* h = InterstitialAdHandler();
     if (!h) {
         Warning(NotEnabledLine(1));
@@ -367,7 +361,7 @@ bool MobileAdsManager::ShowRewardAd() { return ShowRewardAd(nullptr, nullptr); }
 
 bool MobileAdsManager::ShowRewardAd(std::function<void()> onClosedCallback,
                                     std::function<void(const std::string&, double)> onRewardGranted) {
-    if (!isAdsInitialized) return false;
+    if (!state_->isAdsInitialized) return false;
     AdNetworkHandler* h = RewardAdHandler();
     if (!h) {
         Warning(NotEnabledLine(2));
@@ -408,22 +402,23 @@ void MobileAdsManager::FailedToLoad(AdType type, const AdEvent& event) {
 }
 
 void MobileAdsManager::Relay(AdNetworkHandler& h, AdType type) {
-    auto forward = [](AdEvent& from, AdEvent& to) { from.Add([&to] { to.Invoke(); }); };
+    // The handlers are this manager's own; their relays end with it all the same.
+    auto forward = [this](AdEvent& from, AdEvent& to) { from.AddListener(*this, [&to] { to.Invoke(); }); };
     switch (type) {
         case AdType::Banner:
             forward(h.OnBannerAdLoading, OnBannerAdLoading);
             forward(h.OnBannerAdLoaded, OnBannerAdLoaded);
-            h.OnBannerAdFailedToLoad.Add([this] { FailedToLoad(AdType::Banner, OnBannerAdFailedToLoad); });
+            h.OnBannerAdFailedToLoad.AddListener(*this, [this] { FailedToLoad(AdType::Banner, OnBannerAdFailedToLoad); });
             forward(h.OnBannerAdShown, OnBannerAdShown);
             forward(h.OnBannerAdHidden, OnBannerAdHidden);
             break;
         case AdType::Interstitial:
             forward(h.OnInterstitialAdLoading, OnInterstitialAdLoading);
             forward(h.OnInterstitialAdLoaded, OnInterstitialAdLoaded);
-            h.OnInterstitialAdFailedToLoad.Add([this] { FailedToLoad(AdType::Interstitial, OnInterstitialAdFailedToLoad); });
+            h.OnInterstitialAdFailedToLoad.AddListener(*this, [this] { FailedToLoad(AdType::Interstitial, OnInterstitialAdFailedToLoad); });
             forward(h.OnInterstitialAdShowing, OnInterstitialAdShowing);
             forward(h.OnInterstitialAdShown, OnInterstitialAdShown);
-            h.OnInterstitialAdClosed.Add([this] {
+            h.OnInterstitialAdClosed.AddListener(*this, [this] {
                 if (onInterstitialAdClosedCallback) onInterstitialAdClosedCallback();
                 OnInterstitialAdClosed.Invoke();
             });
@@ -431,14 +426,14 @@ void MobileAdsManager::Relay(AdNetworkHandler& h, AdType type) {
         case AdType::Reward:
             forward(h.OnRewardAdLoading, OnRewardAdLoading);
             forward(h.OnRewardAdLoaded, OnRewardAdLoaded);
-            h.OnRewardAdFailedToLoad.Add([this] { FailedToLoad(AdType::Reward, OnRewardAdFailedToLoad); });
+            h.OnRewardAdFailedToLoad.AddListener(*this, [this] { FailedToLoad(AdType::Reward, OnRewardAdFailedToLoad); });
             forward(h.OnRewardAdShowing, OnRewardAdShowing);
             forward(h.OnRewardAdShown, OnRewardAdShown);
-            h.OnRewardAdClosed.Add([this] {
+            h.OnRewardAdClosed.AddListener(*this, [this] {
                 if (onRewardAdClosedCallback) onRewardAdClosedCallback();
                 OnRewardAdClosed.Invoke();
             });
-            h.OnRewardAdGranted.Add([this](const std::string& id, double amount) {
+            h.OnRewardAdGranted.AddListener(*this, [this](const std::string& id, double amount) {
                 if (onRewardGrantedCallback) onRewardGrantedCallback(id, amount);
                 OnRewardAdGranted.Invoke(id, amount);
             });
@@ -448,16 +443,16 @@ void MobileAdsManager::Relay(AdNetworkHandler& h, AdType type) {
 
 // ---------------------------------------------------------------- saving
 
-WriteMap MobileAdsManager::Save() { return WriteMap{{"consent_status", static_cast<std::int32_t>(consentStatus_)}}; }
+WriteMap MobileAdsManager::Save() { return WriteMap{{"consent_status", static_cast<std::int32_t>(state_->consentStatus)}}; }
 
 void MobileAdsManager::LoadSave() {
-    SaveManager* saves = savedBy_;
+    SaveManager* saves = state_->savedBy.Get();
     if (!saves) return;
     std::optional<JsonNode> part = saves->LoadSave(*this);
     if (!part) return;
     const std::int32_t status = (*part)["consent_status"].AsInt();
     // A number outside the three kinds is not a status anyone gave.
-    if (status >= 0 && status <= 2) consentStatus_ = static_cast<ConsentType>(status);
+    if (status >= 0 && status <= 2) state_->consentStatus = static_cast<ConsentType>(status);
 }
 
 }  // namespace Orvane

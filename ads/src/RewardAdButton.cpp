@@ -6,9 +6,11 @@
 
 namespace Orvane {
 
+Ref<RewardAdButton> RewardAdButton::askedBy_;
+
 void RewardAdButton::Start() {
     if (uiContainer) uiContainer->SetActive(false);
-    DirectAdController* controller = DirectAdController::Instance;
+    DirectAdController* controller = DirectAdController::Instance.Get();
     if (controller) {
         controller->OnRewardedEarned.AddListener(*this, [this] { OnRewardAdGranted(); });
         controller->OnRewardedLoaded.AddListener(*this, [this] { GetObject().SetActive(true); });
@@ -44,16 +46,16 @@ void RewardAdButton::OnCurrencyChanged(const std::string& id) {
 
 void RewardAdButton::OnClicked() {
     if (uiContainer) uiContainer->SetActive(false);
-    DirectAdController* controller = DirectAdController::Instance;
+    DirectAdController* controller = DirectAdController::Instance.Get();
     if (!controller) return;
-    *awaitingReward_ = true;
+    askedBy_ = this;
     controller->ShowRewardedAd();
 }
 
 void RewardAdButton::OnRewardAdGranted() {
     // Several buttons hear the controller; only the one whose ad was watched pays out.
-    if (!*awaitingReward_) return;
-    *awaitingReward_ = false;
+    if (askedBy_ != this) return;
+    askedBy_.Reset();
     CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
     if (!currencies) return;
     currencies->Give(currencyId, amountToReward);
@@ -69,13 +71,13 @@ void RewardAdButton::OnRewardAdGranted() {
 void RewardAdGrantedPopup::OnShowing(const std::optional<DataList>& inData) {
     Popup::OnShowing(inData);
     const std::int32_t* amount = inData && !inData->empty() ? (*inData)[0].Get<std::int32_t>() : nullptr;
-    amount_ = amount ? *amount : 0;
-    if (amountText) amountText->SetText("x " + std::to_string(amount_));
+    *amount_ = amount ? *amount : 0;
+    if (amountText) amountText->SetText("x " + std::to_string(*amount_));
 }
 
 void RewardAdGrantedPopup::OnHiding(bool cancelled) {
     Popup::OnHiding(cancelled);
-    if (coinAnimationController && coinObject) coinAnimationController->Play(*coinObject, amount_, nullptr);
+    if (coinAnimationController && coinObject) coinAnimationController->Play(*coinObject, *amount_, nullptr);
 }
 
 }  // namespace Orvane

@@ -73,10 +73,29 @@ struct TestAdSdk::Core {
     std::mutex mainMutex;
     std::vector<std::function<void()>> mainTasks;
 
-    // Main thread only.
+    // Main thread only. A presenter that is a component is read through its Ref.
     IAdPresenter* presenter = nullptr;
+    bool presenterIsComponent = false;
+    Ref<const Component> presenterComponent;
     std::shared_ptr<Record> onScreen;  // the full-screen ad the presenter shows
     std::shared_ptr<Record> bannerShown;
+
+    // The presenter; none once a presenter component is destroyed, which then counts as detached.
+    IAdPresenter* Presenter() {
+        if (presenter && presenterIsComponent && !presenterComponent) SetPresenter(nullptr);
+        return presenter;
+    }
+    void SetPresenter(IAdPresenter* p) {
+        presenter = p;
+        // The views of the game are a component, whose end nobody else reports to the SDK.
+        const auto* component = dynamic_cast<const Component*>(p);
+        presenterIsComponent = component != nullptr;
+        presenterComponent = component;
+        if (!p) {
+            onScreen = nullptr;
+            bannerShown = nullptr;
+        }
+    }
 
     // Any thread: runs `task` on the SDK's thread `delay` seconds of engine time from now.
     void Schedule(double delay, std::function<void()> task) {
@@ -147,15 +166,17 @@ public:
             wasShowing = record_->state == RecordState::Showing;
             record_->state = RecordState::Destroyed;
         }
+        IAdPresenter* presenter = core_->Presenter();
         if (wasShowing && core_->onScreen == record_) {
             core_->onScreen = nullptr;
-            if (core_->presenter) core_->presenter->HideFullScreen();
+            if (presenter) presenter->HideFullScreen();
         }
     }
 
     // Main thread, as the controller calls it.
     void Show(std::function<void(const AdReward&)> onReward) override {
         auto& core = *core_;
+        IAdPresenter* presenter = core.Presenter();
         std::string failure;
         double rewardAt = 0;
         {
@@ -167,7 +188,7 @@ public:
                 failure = "The ad has been destroyed.";
             } else if (core.onScreen) {
                 failure = "Another ad is showing.";
-            } else if (!core.presenter) {
+            } else if (!presenter) {
                 failure = "No presenter is attached to the test SDK.";
             } else if (fails) {
                 failure = "The test SDK failed to show the ad (simulated).";
@@ -199,14 +220,15 @@ public:
                 if (r->state != RecordState::Showing) return;
                 r->state = RecordState::Closed;
             }
+            IAdPresenter* p = c->Presenter();
             if (c->onScreen == r) c->onScreen = nullptr;
-            if (c->presenter) c->presenter->HideFullScreen();
+            if (p) p->HideFullScreen();
             c->Raise(r, &AdListener::onClosed);
         };
         view.onClick = [weak, record] {
             if (auto c = weak.lock()) c->Raise(record, &AdListener::onClicked);
         };
-        core.presenter->ShowFullScreen(view);
+        presenter->ShowFullScreen(view);
         core.Raise(record_, &AdListener::onOpened);
         core.Raise(record_, &AdListener::onImpression);
         if (core.settings.paidValueMicros > 0)
@@ -223,7 +245,8 @@ public:
                 if (onReward) onReward(reward);
                 c->PostMain([weak, record] {
                     auto m = weak.lock();
-                    if (m && m->presenter && m->onScreen == record) m->presenter->RewardGranted();
+                    IAdPresenter* p = m ? m->Presenter() : nullptr;
+                    if (p && m->onScreen == record) p->RewardGranted();
                 });
             });
         }
@@ -278,13 +301,14 @@ public:
             if (l.onLoaded) l.onLoaded();
             c->PostMain([weak, record, spec] {
                 auto m = weak.lock();
-                if (!m || !m->presenter) return;
+                IAdPresenter* p = m ? m->Presenter() : nullptr;
+                if (!p) return;
                 {
                     std::lock_guard lock(m->mutex);
                     if (record->state == RecordState::Destroyed) return;
                 }
                 m->bannerShown = record;
-                m->presenter->ShowBanner(spec);
+                p->ShowBanner(spec);
                 m->Raise(record, &AdListener::onImpression);
             });
         });
@@ -294,9 +318,10 @@ public:
             std::lock_guard lock(core_->mutex);
             record_->state = RecordState::Destroyed;
         }
+        IAdPresenter* presenter = core_->Presenter();
         if (core_->bannerShown == record_) {
             core_->bannerShown = nullptr;
-            if (core_->presenter) core_->presenter->HideBanner();
+            if (presenter) presenter->HideBanner();
         }
     }
 
@@ -327,9 +352,7 @@ void TestAdSdk::Shutdown() {
         std::lock_guard lock(core_->mainMutex);
         core_->mainTasks.clear();
     }
-    core_->presenter = nullptr;
-    core_->onScreen = nullptr;
-    core_->bannerShown = nullptr;
+    core_->SetPresenter(nullptr);
 }
 
 void TestAdSdk::SetiOSAppPauseOnBackground(bool pause) {
@@ -407,9 +430,9 @@ std::shared_ptr<BannerView> TestAdSdk::CreateBannerView(const std::string& adUni
 
 void TestAdSdk::OpenAdInspector(std::function<void(std::optional<AdError>)> callback) {
     std::optional<AdError> error;
-    if (core_->presenter) {
+    if (IAdPresenter* presenter = core_->Presenter()) {
         std::weak_ptr<Core> weak = core_;
-        core_->presenter->ShowInspector([weak] {
+        presenter->ShowInspector([weak] {
             auto c = weak.lock();
             return c ? TestAdSdk::Rows(*c) : std::vector<AdInspectorRow>{};
         });
@@ -422,9 +445,10 @@ void TestAdSdk::OpenAdInspector(std::function<void(std::optional<AdError>)> call
 }
 
 void TestAdSdk::ShowConsentForm(std::function<void(bool)> onAnswer) {
-    if (!core_->presenter) return;
+    IAdPresenter* presenter = core_->Presenter();
+    if (!presenter) return;
     std::weak_ptr<Core> weak = core_;
-    core_->presenter->ShowConsentForm([weak, onAnswer = std::move(onAnswer)](bool personalized) {
+    presenter->ShowConsentForm([weak, onAnswer = std::move(onAnswer)](bool personalized) {
         if (auto c = weak.lock())
             c->Schedule(0, [onAnswer, personalized] {
                 if (onAnswer) onAnswer(personalized);
@@ -434,13 +458,7 @@ void TestAdSdk::ShowConsentForm(std::function<void(bool)> onAnswer) {
 
 void TestAdSdk::RunOnMainThread(std::function<void()> task) { core_->PostMain(std::move(task)); }
 
-void TestAdSdk::SetPresenter(IAdPresenter* presenter) {
-    core_->presenter = presenter;
-    if (!presenter) {
-        core_->onScreen = nullptr;
-        core_->bannerShown = nullptr;
-    }
-}
+void TestAdSdk::SetPresenter(IAdPresenter* presenter) { core_->SetPresenter(presenter); }
 
 void TestAdSdk::Advance(double now) {
     std::unique_lock lock(core_->mutex);
@@ -506,28 +524,27 @@ std::vector<AdInspectorRow> TestAdSdk::Rows(const Core& core) {
 
 // ---------------------------------------------------------------- host
 
-TestAdSdkHost::~TestAdSdkHost() {
-    if (current_ == this) current_ = nullptr;
-}
+Ref<TestAdSdkHost> TestAdSdkHost::current_;
 
 void TestAdSdkHost::Awake() {
-    sdk_ = std::make_unique<TestAdSdk>(settings);
+    state_->sdk = std::make_unique<TestAdSdk>(settings);
     if (!current_) current_ = this;
 }
 
 void TestAdSdkHost::Update() {
-    if (!sdk_) return;
-    sdk_->Advance(Time::TimeSinceStart());
-    sdk_->RunMainThreadTasks();
+    TestAdSdk* sdk = Sdk();
+    if (!sdk) return;
+    sdk->Advance(Time::TimeSinceStart());
+    sdk->RunMainThreadTasks();
 }
 
 void TestAdSdkHost::OnApplicationPause(bool paused) {
-    if (sdk_) sdk_->NotifyAppPaused(paused);
+    if (TestAdSdk* sdk = Sdk()) sdk->NotifyAppPaused(paused);
 }
 
+// The registration reads empty by itself once this host is destroyed.
 void TestAdSdkHost::OnDestroy() {
-    if (sdk_) sdk_->Shutdown();
-    if (current_ == this) current_ = nullptr;
+    if (TestAdSdk* sdk = Sdk()) sdk->Shutdown();
 }
 
 }  // namespace Orvane

@@ -93,7 +93,7 @@ RewardAdGrantedPopup& BuildRewardNotice(Object& parent, const AdsSceneParts& par
     coins.maxExpodeForce = 260;
     popup.coinAnimationController = &coins;
     PressableButton& collect = ui::MakeButton({.name = "collect_button", .parent = frame.buttons, .label = "Collect", .style = ui::ButtonStyle::Accent});
-    collect.onClick.Add([&popup] { popup.Hide(false); });
+    collect.onClick.AddListener(popup, [&popup] { popup.Hide(false); });
     return popup;
 }
 
@@ -116,12 +116,12 @@ ConsentParts BuildConsentPopup(Object& parent, const Theme& th) {
                   .color = th.mutedText, .wrap = true});
     parts.nonPersonalized = &ui::MakeButton({.name = "non_personalized_button", .parent = frame.buttons, .label = "No, thanks",
                                              .style = ui::ButtonStyle::Secondary});
-    parts.nonPersonalized->onClick.Add([&popup] {
+    parts.nonPersonalized->onClick.AddListener(popup, [&popup] {
         if (MobileAdsManager* ads = MobileAdsManager::Instance()) ads->SetConsentStatus(0);
         popup.Hide(false);
     });
     parts.personalized = &ui::MakeButton({.name = "personalized_button", .parent = frame.buttons, .label = "Personalise"});
-    parts.personalized->onClick.Add([&popup] {
+    parts.personalized->onClick.AddListener(popup, [&popup] {
         if (MobileAdsManager* ads = MobileAdsManager::Instance()) ads->SetConsentStatus(1);
         popup.Hide(false);
     });
@@ -164,10 +164,8 @@ T& MakeService(Scene& scene, const char* name) {
 }  // namespace
 
 void AttachAdHooks(GameManager& gm) {
-    GameManager* manager = &gm;
     // Level start: an interstitial from the ads manager, paced by level count and time.
-    gm.levelStartHook.Add([manager] {
-        GameManager& g = *manager;
+    gm.levelStartHook.AddListener(gm, [&g = gm] {
         const std::int32_t left = g.NumLevelsTillAd();
         g.SetNumLevelsTillAd(left > std::numeric_limits<std::int32_t>::min() ? left - 1 : left);
         const double now = Utilities::SystemTimeInMilliseconds();
@@ -182,7 +180,7 @@ void AttachAdHooks(GameManager& gm) {
     // before this one by the remote rewards side), then the direct controller's unpaced
     // interstitial, shown only when one is loaded.
     gm.completionHook.Add([] {
-        if (DirectAdController* direct = DirectAdController::Instance) direct->ShowInterstitialAd();
+        if (DirectAdController* direct = DirectAdController::Instance.Get()) direct->ShowInterstitialAd();
     });
 }
 
@@ -262,7 +260,7 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
                 auto run = a.run;
                 ui::MakeButton({.name = a.name, .parent = home, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {x, -262},
                                 .size = {300, 80}, .label = a.label, .style = ui::ButtonStyle::Ghost, .onClick = [run] {
-                                    if (DirectAdController* d = DirectAdController::Instance) run(*d);
+                                    if (DirectAdController* d = DirectAdController::Instance.Get()) run(*d);
                                 },
                                 .labelRole = TextRole::Caption});
                 x += 330;

@@ -10,6 +10,7 @@
 
 #include "orvane/ads/AdsSettingsFile.h"
 #include "orvane/engine/Files.h"
+#include "orvane/remote/RemoteAddress.h"
 
 namespace Orvane::Shardfit {
 
@@ -58,6 +59,24 @@ public:
             return;
         }
         out = v->get<bool>();
+    }
+    void String(const char* key, std::optional<std::string>& out) {
+        const Json* v = Find(key);
+        if (!v) return;
+        if (!v->is_string() || v->get<std::string>().empty()) {
+            Fail(key, "a non-empty text");
+            return;
+        }
+        out = v->get<std::string>();
+    }
+    // An address the token may travel to (see RemoteAddress::Refusal).
+    void Address(const char* key, std::optional<std::string>& out) {
+        String(key, out);
+        if (!out) return;
+        if (std::string why = RemoteAddress::Refusal(*out); !why.empty()) {
+            error_ = file_ + ": \"" + section_ + "." + key + "\" cannot be used: " + why;
+            out.reset();
+        }
     }
     void ColorValue(const char* key, std::optional<Color>& out) {
         const Json* v = Find(key);
@@ -166,7 +185,7 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
             config.ads = section;
             continue;
         }
-        if (key != "gameManager" && key != "gameArea") {
+        if (key != "gameManager" && key != "gameArea" && key != "remote") {
             config.warnings.push_back(name + ": unknown key \"" + key + "\" is ignored");
             continue;
         }
@@ -185,6 +204,16 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
             s.Bool("unlockAllPacks", g.unlockAllPacks);
             s.Bool("unlockAllLevels", g.unlockAllLevels);
             s.Bool("freeHints", g.freeHints);
+        } else if (key == "remote") {
+            RemoteSettings& r = config.remote;
+            s.Address("APIURL", r.APIURL);
+            s.String("auth", r.auth);
+            s.Address("notificationURL", r.notificationURL);
+            s.Int("coinCount", r.coinCount);
+            if (s.Ok() && r.auth && !RemoteAddress::IsToken(*r.auth)) {
+                error = name + ": \"remote.auth\" must be letters and digits";
+                return false;
+            }
         } else {
             GameAreaSettings& a = config.gameArea;
             s.Float("spaceBetweenContainers", a.spaceBetweenContainers);

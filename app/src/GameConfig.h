@@ -1,7 +1,7 @@
 #pragma once
 // The settings file of `--config`: JSON whose keys override the scene's settings. Sections name the
-// object they set ("gameManager", "gameArea", "ads"); a key of the wrong type or an unreadable file is an
-// error that names the file and the key, an unknown key a warning.
+// object they set ("gameManager", "gameArea", "ads", "remote"); a key of the wrong type or an unreadable
+// file is an error that names the file and the key, an unknown key a warning.
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "orvane/engine/Types.h"
+
+namespace Orvane {
+class APIIntergration;
+}
 
 namespace Orvane::Shardfit {
 
@@ -29,12 +33,20 @@ struct GameAreaSettings {
     std::optional<std::vector<std::string>> polygonTextures;  // packaged asset paths
 };
 
+// The rewards service. The token may also come from the environment (SHARDFIT_REMOTE_TOKEN); error
+// lines name its key, never its value.
+struct RemoteSettings {
+    std::optional<std::string> APIURL, auth, notificationURL;
+    std::optional<std::int32_t> coinCount;
+};
+
 struct GameConfig {
     GameManagerSettings gameManager;
     GameAreaSettings gameArea;
     // The "ads" section as JSON text, checked when the file is read and laid over the shipped ads
     // settings (the asset "MobileAdSettings") when the scene is built.
     std::optional<std::string> ads;
+    RemoteSettings remote;
     // Each warning line as written (unknown keys).
     std::vector<std::string> warnings;
 };
@@ -46,5 +58,6 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
 
 void Apply(const GameManagerSettings& s, GameManager& gm);
 void Apply(const GameAreaSettings& s, GameArea& area);
+void Apply(const RemoteSettings& s, APIIntergration& client);
 
 }  // namespace Orvane::Shardfit

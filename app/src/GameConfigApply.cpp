@@ -4,6 +4,7 @@
 #include "orvane/engine/Texture.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/GameManager.h"
+#include "orvane/remote/APIIntergration.h"
 
 namespace Orvane::Shardfit {
 
@@ -42,6 +43,13 @@ void Apply(const GameAreaSettings& s, GameArea& area) {
             if (TexturePtr t = Texture::LoadAsset(path)) textures.push_back(std::move(t));
         if (!textures.empty()) area.polygonTextures = std::move(textures);
     }
+}
+
+void Apply(const RemoteSettings& s, APIIntergration& client) {
+    Set(s.APIURL, client.APIURL);
+    Set(s.auth, client.auth);
+    Set(s.notificationURL, client.notificationURL);
+    Set(s.coinCount, client.coinCount);
 }
 
 }  // namespace Orvane::Shardfit

@@ -6,6 +6,7 @@
 
 #include "AdsScene.h"
 #include "Autoplay.h"
+#include "RemoteScene.h"
 #include "orvane/core/CoinAnimationController.h"
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/PopupManager.h"
@@ -60,7 +61,7 @@ struct Hud {
     RectTransform* coinIcon = nullptr;
 };
 
-Text* CounterText(NumberCounter& counter) { return counter.text; }
+Text* CounterText(NumberCounter& counter) { return counter.text.Get(); }
 
 // The bar over every screen: back button, header, star and coin counters, always in one place.
 Hud BuildHud(Object& parent, const Theme& th) {
@@ -425,6 +426,8 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
         Log::Error("GameManager", "The catalogue could not be loaded: no levels to play");
     }
     Apply(config.gameManager, gm);
+    // Remote rewards: attached to the completion hook before the interstitial is.
+    BuildRemoteRewards(s, config.remote, gm);
 
     Object& templates = ui::MakeRect({.name = "templates", .parent = &root});
     templates.SetActive(false);

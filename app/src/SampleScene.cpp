@@ -61,7 +61,6 @@ public:
     Text* detail = nullptr;
     Graphic* swatch = nullptr;
     ShowcaseRow() = default;
-    ShowcaseRow(const ShowcaseRow& o) : RecyclableListItem<int>(o), label(o.label), detail(o.detail), swatch(o.swatch) {}
     void RemapReferences(const CloneMap& m) override {
         m.Remap(label);
         m.Remap(detail);
@@ -163,7 +162,6 @@ public:
     std::vector<Object*> stops;  // popup, close, list, back, settings, music toggle, done
     ScrollRect* scroll = nullptr;
     ShowcaseTour() = default;
-    ShowcaseTour(const ShowcaseTour& o) : Component(o), stops(o.stops), scroll(o.scroll) {}
     void RemapReferences(const CloneMap& m) override {
         for (auto*& s : stops) m.Remap(s);
         m.Remap(scroll);
@@ -219,7 +217,6 @@ class OpenScreen : public Component {
 public:
     std::string screenId;
     OpenScreen() = default;
-    OpenScreen(const OpenScreen& o) : Component(o), screenId(o.screenId) {}
 
 protected:
     void Start() override {

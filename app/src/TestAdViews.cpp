@@ -31,16 +31,10 @@ void TestAdMark(Object& parent, Vector2 anchor, Vector2 pivot, Vector2 position,
 
 }  // namespace
 
-TestAdViews::~TestAdViews() {
-    if (current_ == this) current_ = nullptr;
-}
+Ref<TestAdViews> TestAdViews::current_;
 
 void TestAdViews::Awake() {
     if (!current_) current_ = this;
-}
-
-void TestAdViews::OnDestroy() {
-    if (current_ == this) current_ = nullptr;
 }
 
 void TestAdViews::BringToFront() {
@@ -53,139 +47,148 @@ void TestAdViews::BringToFront() {
 // ---------------------------------------------------------------- full-screen ads
 
 void TestAdViews::BuildFullScreen() {
-    if (fullScreen_) return;
+    State& st = *state_;
+    if (st.fullScreen) return;
     const Theme& th = DefaultTheme();
-    fullScreen_ = &ui::MakePanel({.name = "test_ad_fullscreen", .parent = &GetObject(), .anchorMin = {0, 0}, .anchorMax = {1, 1},
+    Object& page = ui::MakePanel({.name = "test_ad_fullscreen", .parent = &GetObject(), .anchorMin = {0, 0}, .anchorMax = {1, 1},
                                   .color = kPage, .radius = 0});
-    Object& column = ui::MakeRect({.name = "column", .parent = fullScreen_, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
+    st.fullScreen = page;
+    Object& column = ui::MakeRect({.name = "column", .parent = &page, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
                                    .size = {th.referenceSize.x, 0}});
     TestAdMark(column, {0, 1}, {0, 1}, {48, -56}, th);
-    kindText_ = &ui::MakeText({.name = "kind", .parent = &column, .anchor = Vector2{0, 1}, .pivot = {0, 1}, .position = {272, -56},
-                               .size = {520, 64}, .text = "", .role = TextRole::Body, .color = th.mutedText, .align = TextAnchor::MiddleLeft});
+    st.kindText = &ui::MakeText({.name = "kind", .parent = &column, .anchor = Vector2{0, 1}, .pivot = {0, 1}, .position = {272, -56},
+                                 .size = {520, 64}, .text = "", .role = TextRole::Body, .color = th.mutedText, .align = TextAnchor::MiddleLeft});
     PressableButton& close = ui::MakeButton({.name = "close_button", .parent = &column, .anchor = Vector2{1, 1}, .pivot = {1, 1},
                                              .position = {-40, -40}, .size = {112, 112}, .label = "X", .style = ui::ButtonStyle::Round,
-                                             .onClick = [this] {
-                                                 // Closing drops the stored callback: run a copy.
-                                                 if (auto closing = onClose_) closing();
-                                             },
                                              .sound = ""});
-    close_ = &close;
-    closeLabel_ = close.label;
+    // The buttons' listeners end with the views, which a button may outlive.
+    close.onClick.AddListener(*this, [this] {
+        // Closing drops the stored callback: run a copy.
+        if (auto closing = state_->onClose) closing();
+    });
+    st.close = close;
 
     Object& card = ui::MakePanel({.name = "creative", .parent = &column, .anchor = Vector2{0.5f, 0.55f}, .size = {920, 920},
                                   .color = kPaper, .radius = th.cardRadius, .gradientBottom = Color(0.86f, 0.88f, 0.92f, 1), .shadow = true,
                                   .raycastTarget = false});
     ui::MakePanel({.name = "stripe", .parent = &card, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 24},
                    .color = th.accent, .radius = 0, .raycastTarget = false});
-    headline_ = &ui::MakeText({.name = "headline", .parent = &card, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -120},
-                               .size = {820, 200}, .text = "", .role = TextRole::Display, .bold = true, .color = kInk, .wrap = true});
+    st.headline = &ui::MakeText({.name = "headline", .parent = &card, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -120},
+                                 .size = {820, 200}, .text = "", .role = TextRole::Display, .bold = true, .color = kInk, .wrap = true});
     ui::MakeText({.name = "body", .parent = &card, .anchor = Vector2{0.5f, 0.5f}, .position = {0, -20}, .size = {800, 240},
                   .text = "This is a test ad from the game's own test SDK. Nothing is tracked and nothing is paid.",
                   .role = TextRole::Body, .color = Color(0.32f, 0.34f, 0.4f, 1), .wrap = true});
-    unitText_ = &ui::MakeText({.name = "ad_unit", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 220},
-                               .size = {820, 56}, .text = "", .role = TextRole::Caption, .color = Color(0.45f, 0.47f, 0.52f, 1)});
+    st.unitText = &ui::MakeText({.name = "ad_unit", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 220},
+                                 .size = {820, 56}, .text = "", .role = TextRole::Caption, .color = Color(0.45f, 0.47f, 0.52f, 1)});
     PressableButton& learn = ui::MakeButton({.name = "learn_more_button", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
                                              .position = {0, 64}, .size = {480, th.buttonHeight}, .label = "Learn more",
-                                             .onClick = [this] {
-                                                 if (auto click = onClick_) click();
-                                             },
                                              .sound = ""});
-    learnMore_ = &learn;
-    countdown_ = &ui::MakeText({.name = "countdown", .parent = &column, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 180},
-                                .size = {900, 96}, .text = "", .role = TextRole::Title, .bold = true, .color = th.accent});
-    fullScreen_->SetActive(false);
+    learn.onClick.AddListener(*this, [this] {
+        if (auto click = state_->onClick) click();
+    });
+    st.countdown = &ui::MakeText({.name = "countdown", .parent = &column, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 180},
+                                  .size = {900, 96}, .text = "", .role = TextRole::Title, .bold = true, .color = th.accent});
+    page.SetActive(false);
 }
 
 void TestAdViews::ShowFullScreen(const FullScreenView& view) {
     BuildFullScreen();
-    shownFormat_ = view.format;
-    rewardAt_ = view.rewardAt;
-    rewardAmount_ = view.rewardAmount;
-    rewardType_ = view.rewardType;
-    rewardGranted_ = false;
-    onClose_ = view.onClose;
-    onClick_ = view.onClick;
-    shownSecond_ = -1;
+    State& st = *state_;
+    st.shownFormat = view.format;
+    st.rewardAt = view.rewardAt;
+    st.rewardAmount = view.rewardAmount;
+    st.rewardType = view.rewardType;
+    st.rewardGranted = false;
+    st.onClose = view.onClose;
+    st.onClick = view.onClick;
+    st.shownSecond = -1;
     const bool rewarded = view.format == AdFormat::Rewarded || view.format == AdFormat::RewardedInterstitial;
-    kindText_->SetText(std::string(AdFormatName(view.format)) + (rewarded ? " \u00b7 watch to earn" : ""));
-    headline_->SetText(view.format == AdFormat::AppOpen ? "Welcome back!" : rewarded ? "Watch to earn a reward" : "Nice work!");
-    unitText_->SetText("Ad unit: " + (view.adUnitId.empty() ? std::string("(none)") : view.adUnitId));
-    countdown_->GetObject().SetActive(rewarded);
+    st.kindText->SetText(std::string(AdFormatName(view.format)) + (rewarded ? " \u00b7 watch to earn" : ""));
+    st.headline->SetText(view.format == AdFormat::AppOpen ? "Welcome back!" : rewarded ? "Watch to earn a reward" : "Nice work!");
+    st.unitText->SetText("Ad unit: " + (view.adUnitId.empty() ? std::string("(none)") : view.adUnitId));
+    st.countdown->GetObject().SetActive(rewarded);
     RefreshCountdown();
-    fullScreen_->SetActive(true);
+    st.fullScreen->SetActive(true);
     BringToFront();
 }
 
 void TestAdViews::RewardGranted() {
-    rewardGranted_ = true;
-    shownSecond_ = -1;
+    state_->rewardGranted = true;
+    state_->shownSecond = -1;
     RefreshCountdown();
 }
 
 void TestAdViews::HideFullScreen() {
-    if (fullScreen_) fullScreen_->SetActive(false);
-    onClose_ = nullptr;
-    onClick_ = nullptr;
+    if (state_->fullScreen) state_->fullScreen->SetActive(false);
+    state_->onClose = nullptr;
+    state_->onClick = nullptr;
 }
 
 void TestAdViews::RefreshCountdown() {
-    if (!countdown_ || !countdown_->GetObject().ActiveSelf()) return;
-    if (rewardGranted_) {
-        if (shownSecond_ != -2) countdown_->SetText("Reward granted: " + Number(rewardAmount_) + " " + rewardType_);
-        shownSecond_ = -2;
+    State& st = *state_;
+    if (!st.countdown || !st.countdown->GetObject().ActiveSelf()) return;
+    if (st.rewardGranted) {
+        if (st.shownSecond != -2) st.countdown->SetText("Reward granted: " + Number(st.rewardAmount) + " " + st.rewardType);
+        st.shownSecond = -2;
         return;
     }
-    const int seconds = std::max(0, static_cast<int>(std::ceil(rewardAt_ - Time::TimeSinceStart())));
-    if (seconds == shownSecond_) return;
-    shownSecond_ = seconds;
-    countdown_->SetText("Reward in " + std::to_string(seconds) + " s");
+    const int seconds = std::max(0, static_cast<int>(std::ceil(st.rewardAt - Time::TimeSinceStart())));
+    if (seconds == st.shownSecond) return;
+    st.shownSecond = seconds;
+    st.countdown->SetText("Reward in " + std::to_string(seconds) + " s");
 }
 
 // ---------------------------------------------------------------- banner
 
 void TestAdViews::BuildBanner() {
-    if (banner_) return;
+    State& st = *state_;
+    if (st.banner) return;
     const Theme& th = DefaultTheme();
-    banner_ = &ui::MakePanel({.name = "test_ad_banner", .parent = &GetObject(), .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
-                              .size = {0, 150}, .color = kPaper, .radius = 0, .gradientBottom = Color(0.88f, 0.89f, 0.92f, 1)});
-    banner_->AddComponent<Button>().onClick.Add([this] {
-        if (auto click = onBannerClick_) click();
+    Object& banner = ui::MakePanel({.name = "test_ad_banner", .parent = &GetObject(), .anchorMin = {0, 1}, .anchorMax = {1, 1},
+                                    .pivot = {0.5f, 1}, .size = {0, 150}, .color = kPaper, .radius = 0,
+                                    .gradientBottom = Color(0.88f, 0.89f, 0.92f, 1)});
+    st.banner = banner;
+    banner.AddComponent<Button>().onClick.AddListener(*this, [this] {
+        if (auto click = state_->onBannerClick) click();
     });
-    Object& column = ui::MakeRect({.name = "column", .parent = banner_, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
+    Object& column = ui::MakeRect({.name = "column", .parent = &banner, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
                                    .size = {th.referenceSize.x, 0}});
     TestAdMark(column, {0, 0.5f}, {0, 0.5f}, {32, 0}, th);
-    bannerText_ = &ui::MakeText({.name = "message", .parent = &column, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {140, 0},
-                                 .size = {-320, 0}, .text = "", .role = TextRole::Body, .bold = true, .color = kInk,
-                                 .align = TextAnchor::MiddleLeft});
-    banner_->SetActive(false);
+    st.bannerText = &ui::MakeText({.name = "message", .parent = &column, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {140, 0},
+                                   .size = {-320, 0}, .text = "", .role = TextRole::Body, .bold = true, .color = kInk,
+                                   .align = TextAnchor::MiddleLeft});
+    banner.SetActive(false);
 }
 
 void TestAdViews::ShowBanner(const BannerSpec& banner) {
     BuildBanner();
-    onBannerClick_ = banner.onClick;
-    bannerText_->SetText("This is a " + std::to_string(banner.size.width) + "x" + std::to_string(banner.size.height) + " test banner.");
-    auto& rt = banner_->Transform();
+    State& st = *state_;
+    st.onBannerClick = banner.onClick;
+    st.bannerText->SetText("This is a " + std::to_string(banner.size.width) + "x" + std::to_string(banner.size.height) + " test banner.");
+    auto& rt = st.banner->Transform();
     const bool top = banner.position == AdPosition::Top;
     rt.anchorMin = {0, top ? 1.f : 0.f};
     rt.anchorMax = {1, top ? 1.f : 0.f};
     rt.pivot = {0.5f, top ? 1.f : 0.f};
-    banner_->SetActive(true);
+    st.banner->SetActive(true);
     BringToFront();
 }
 
 void TestAdViews::HideBanner() {
-    if (banner_) banner_->SetActive(false);
-    onBannerClick_ = nullptr;
+    if (state_->banner) state_->banner->SetActive(false);
+    state_->onBannerClick = nullptr;
 }
 
 // ---------------------------------------------------------------- inspector
 
 void TestAdViews::BuildInspector() {
-    if (inspector_) return;
+    State& st = *state_;
+    if (st.inspector) return;
     const Theme& th = DefaultTheme();
-    inspector_ = &ui::MakePanel({.name = "test_ad_inspector", .parent = &GetObject(), .anchorMin = {0, 0}, .anchorMax = {1, 1},
-                                 .color = kPage, .radius = 0});
-    Object& column = ui::MakeRect({.name = "column", .parent = inspector_, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
+    Object& page = ui::MakePanel({.name = "test_ad_inspector", .parent = &GetObject(), .anchorMin = {0, 0}, .anchorMax = {1, 1},
+                                  .color = kPage, .radius = 0});
+    st.inspector = page;
+    Object& column = ui::MakeRect({.name = "column", .parent = &page, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1},
                                    .size = {th.referenceSize.x, 0}});
     ui::MakeText({.name = "title", .parent = &column, .anchor = Vector2{0, 1}, .pivot = {0, 1}, .position = {48, -56}, .size = {800, 96},
                   .text = "Ad inspector", .role = TextRole::Display, .bold = true, .align = TextAnchor::MiddleLeft});
@@ -194,39 +197,42 @@ void TestAdViews::BuildInspector() {
                   .align = TextAnchor::MiddleLeft});
     PressableButton& close = ui::MakeButton({.name = "close_button", .parent = &column, .anchor = Vector2{1, 1}, .pivot = {1, 1},
                                              .position = {-40, -40}, .size = {112, 112}, .label = "X", .style = ui::ButtonStyle::Round,
-                                             .onClick = [this] {
-                                                 inspector_->SetActive(false);
-                                                 inspectorRows_ = nullptr;
-                                             },
                                              .sound = ""});
-    inspectorClose_ = &close;
+    close.onClick.AddListener(*this, [this] {
+        if (state_->inspector) state_->inspector->SetActive(false);
+        state_->inspectorRows = nullptr;
+    });
+    st.inspectorClose = close;
+    st.inspectorLines.clear();
     for (int i = 0; i < 5; ++i) {
         Object& row = ui::MakePanel({.name = "row_" + std::to_string(i), .parent = &column, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1},
                                      .position = {0, -260.f - static_cast<float>(i) * 176.f}, .size = {984, 152}, .color = th.surface,
                                      .radius = th.buttonRadius, .raycastTarget = false});
         ui::MakeText({.name = "format", .parent = &row, .anchorMin = {0, 0.5f}, .anchorMax = {1, 1}, .position = {40, -4}, .size = {-80, 0},
                       .text = "", .role = TextRole::Title, .bold = true, .align = TextAnchor::MiddleLeft});
-        inspectorLines_.push_back(&ui::MakeText({.name = "state", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 0.5f},
-                                                 .position = {40, 8}, .size = {-80, 0}, .text = "", .role = TextRole::Body,
-                                                 .color = th.mutedText, .align = TextAnchor::MiddleLeft}));
+        st.inspectorLines.emplace_back(&ui::MakeText({.name = "state", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 0.5f},
+                                                      .position = {40, 8}, .size = {-80, 0}, .text = "", .role = TextRole::Body,
+                                                      .color = th.mutedText, .align = TextAnchor::MiddleLeft}));
     }
-    inspector_->SetActive(false);
+    page.SetActive(false);
 }
 
 void TestAdViews::ShowInspector(std::function<std::vector<AdInspectorRow>()> rows) {
     BuildInspector();
-    inspectorRows_ = std::move(rows);
+    state_->inspectorRows = std::move(rows);
     RefreshInspector();
-    inspector_->SetActive(true);
+    state_->inspector->SetActive(true);
     BringToFront();
 }
 
 void TestAdViews::RefreshInspector() {
-    if (!inspectorRows_) return;
-    const std::vector<AdInspectorRow> rows = inspectorRows_();
+    if (!state_->inspectorRows) return;
+    const std::vector<AdInspectorRow> rows = state_->inspectorRows();
     const Theme& th = DefaultTheme();
-    for (std::size_t i = 0; i < inspectorLines_.size(); ++i) {
-        Text* state = inspectorLines_[i];
+    const std::vector<Ref<Text>>& lines = state_->inspectorLines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Text* state = lines[i].Get();
+        if (!state) continue;
         Text* format = state->GetObject().Parent()->FindChild("format")->GetComponent<Text>();
         if (i >= rows.size()) {
             format->SetText("");
@@ -242,11 +248,13 @@ void TestAdViews::RefreshInspector() {
 // ---------------------------------------------------------------- consent form
 
 void TestAdViews::BuildConsent() {
-    if (consent_) return;
+    State& st = *state_;
+    if (st.consent) return;
     const Theme& th = DefaultTheme();
-    consent_ = &ui::MakePanel({.name = "test_consent_form", .parent = &GetObject(), .anchorMin = {0, 0}, .anchorMax = {1, 1},
-                               .color = Color(0.02f, 0.03f, 0.05f, 0.8f), .radius = 0});
-    Object& card = ui::MakePanel({.name = "form", .parent = consent_, .size = {940, 1040}, .color = kPaper, .radius = th.cardRadius,
+    Object& form = ui::MakePanel({.name = "test_consent_form", .parent = &GetObject(), .anchorMin = {0, 0}, .anchorMax = {1, 1},
+                                  .color = Color(0.02f, 0.03f, 0.05f, 0.8f), .radius = 0});
+    st.consent = form;
+    Object& card = ui::MakePanel({.name = "form", .parent = &form, .size = {940, 1040}, .color = kPaper, .radius = th.cardRadius,
                                   .shadow = true});
     TestAdMark(card, {0, 1}, {0, 1}, {40, -40}, th);
     ui::MakeText({.name = "title", .parent = &card, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -140}, .size = {840, 96},
@@ -257,24 +265,27 @@ void TestAdViews::BuildConsent() {
                           "Without your consent you still see ads, only less suited to you. You can change this at any time.",
                   .role = TextRole::Body, .color = Color(0.3f, 0.32f, 0.38f, 1), .wrap = true});
     auto answer = [this](bool personalized) {
-        consent_->SetActive(false);
-        auto cb = std::move(onConsent_);
-        onConsent_ = nullptr;
+        if (state_->consent) state_->consent->SetActive(false);
+        auto cb = std::move(state_->onConsent);
+        state_->onConsent = nullptr;
         if (cb) cb(personalized);
     };
-    consentYes_ = &ui::MakeButton({.name = "consent_button", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
-                                   .position = {0, 200}, .size = {760, th.buttonHeight}, .label = "Consent",
-                                   .onClick = [answer] { answer(true); }});
-    consentNo_ = &ui::MakeButton({.name = "do_not_consent_button", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
-                                  .position = {0, 56}, .size = {760, th.buttonHeight}, .label = "Do not consent",
-                                  .style = ui::ButtonStyle::Secondary, .onClick = [answer] { answer(false); }});
-    consent_->SetActive(false);
+    PressableButton& yes = ui::MakeButton({.name = "consent_button", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
+                                           .position = {0, 200}, .size = {760, th.buttonHeight}, .label = "Consent"});
+    yes.onClick.AddListener(*this, [answer] { answer(true); });
+    st.consentYes = yes;
+    PressableButton& no = ui::MakeButton({.name = "do_not_consent_button", .parent = &card, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
+                                          .position = {0, 56}, .size = {760, th.buttonHeight}, .label = "Do not consent",
+                                          .style = ui::ButtonStyle::Secondary});
+    no.onClick.AddListener(*this, [answer] { answer(false); });
+    st.consentNo = no;
+    form.SetActive(false);
 }
 
 void TestAdViews::ShowConsentForm(std::function<void(bool)> onAnswer) {
     BuildConsent();
-    onConsent_ = std::move(onAnswer);
-    consent_->SetActive(true);
+    state_->onConsent = std::move(onAnswer);
+    state_->consent->SetActive(true);
     BringToFront();
 }
 

@@ -9,6 +9,8 @@
 
 #include "orvane/ads/TestAdSdk.h"
 #include "orvane/engine/Graphic.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
 
 namespace Orvane::Shardfit {
@@ -16,10 +18,6 @@ namespace Orvane::Shardfit {
 class TestAdViews : public Component, public IAdPresenter {
     ORVANE_COMPONENT(TestAdViews)
 public:
-    TestAdViews() = default;
-    TestAdViews(const TestAdViews& o) : Component(o) {}
-    ~TestAdViews() override;
-
     // IAdPresenter
     void ShowFullScreen(const FullScreenView& view) override;
     void RewardGranted() override;
@@ -30,23 +28,22 @@ public:
     void ShowConsentForm(std::function<void(bool personalized)> onAnswer) override;
 
     // What is on screen, for autoplay and tests.
-    static TestAdViews* Current() { return current_; }
-    bool FullScreenShown() const { return fullScreen_ && fullScreen_->ActiveSelf(); }
-    AdFormat ShownFormat() const { return shownFormat_; }
-    bool RewardWasGranted() const { return rewardGranted_; }
-    Button* CloseButton() const { return close_; }
-    bool BannerShown() const { return banner_ && banner_->ActiveSelf(); }
-    Object* Banner() const { return banner_; }
-    bool InspectorShown() const { return inspector_ && inspector_->ActiveSelf(); }
-    Button* InspectorCloseButton() const { return inspectorClose_; }
-    const std::vector<Text*>& InspectorLines() const { return inspectorLines_; }
-    bool ConsentFormShown() const { return consent_ && consent_->ActiveSelf(); }
-    Button* ConsentButton(bool personalized) const { return personalized ? consentYes_ : consentNo_; }
+    static TestAdViews* Current() { return current_.Get(); }
+    bool FullScreenShown() const { return state_->fullScreen && state_->fullScreen->ActiveSelf(); }
+    AdFormat ShownFormat() const { return state_->shownFormat; }
+    bool RewardWasGranted() const { return state_->rewardGranted; }
+    Button* CloseButton() const { return state_->close.Get(); }
+    bool BannerShown() const { return state_->banner && state_->banner->ActiveSelf(); }
+    Object* Banner() const { return state_->banner.Get(); }
+    bool InspectorShown() const { return state_->inspector && state_->inspector->ActiveSelf(); }
+    Button* InspectorCloseButton() const { return state_->inspectorClose.Get(); }
+    const std::vector<Ref<Text>>& InspectorLines() const { return state_->inspectorLines; }
+    bool ConsentFormShown() const { return state_->consent && state_->consent->ActiveSelf(); }
+    Button* ConsentButton(bool personalized) const { return (personalized ? state_->consentYes : state_->consentNo).Get(); }
 
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void BuildFullScreen();
@@ -57,37 +54,37 @@ private:
     void RefreshCountdown();
     void RefreshInspector();
 
-    Object* fullScreen_ = nullptr;
-    Text* kindText_ = nullptr;
-    Text* headline_ = nullptr;
-    Text* unitText_ = nullptr;
-    Text* countdown_ = nullptr;
-    Button* close_ = nullptr;
-    Button* learnMore_ = nullptr;
-    Text* closeLabel_ = nullptr;
-    AdFormat shownFormat_ = AdFormat::Interstitial;
-    double rewardAt_ = 0;
-    double rewardAmount_ = 0;
-    std::string rewardType_;
-    bool rewardGranted_ = false;
-    std::function<void()> onClose_, onClick_;
-    int shownSecond_ = -1;
+    // Everything is run-time state: the views are built on first use, and a copy builds its own
+    // (it shares no callbacks of the SDK with the original).
+    struct State {
+        Ref<Object> fullScreen;
+        Ref<Text> kindText, headline, unitText, countdown;
+        Ref<Button> close;
+        AdFormat shownFormat = AdFormat::Interstitial;
+        double rewardAt = 0;
+        double rewardAmount = 0;
+        std::string rewardType;
+        bool rewardGranted = false;
+        std::function<void()> onClose, onClick;
+        int shownSecond = -1;
 
-    Object* banner_ = nullptr;
-    Text* bannerText_ = nullptr;
-    std::function<void()> onBannerClick_;
+        Ref<Object> banner;
+        Ref<Text> bannerText;
+        std::function<void()> onBannerClick;
 
-    Object* inspector_ = nullptr;
-    Button* inspectorClose_ = nullptr;
-    std::vector<Text*> inspectorLines_;
-    std::function<std::vector<AdInspectorRow>()> inspectorRows_;
+        Ref<Object> inspector;
+        Ref<Button> inspectorClose;
+        std::vector<Ref<Text>> inspectorLines;
+        std::function<std::vector<AdInspectorRow>()> inspectorRows;
 
-    Object* consent_ = nullptr;
-    Button* consentYes_ = nullptr;
-    Button* consentNo_ = nullptr;
-    std::function<void(bool)> onConsent_;
+        Ref<Object> consent;
+        Ref<Button> consentYes, consentNo;
+        std::function<void(bool)> onConsent;
+    };
+    NotCopied<State> state_;
 
-    static inline TestAdViews* current_ = nullptr;
+    // The first views that woke, until they are destroyed.
+    static Ref<TestAdViews> current_;
 };
 
 }  // namespace Orvane::Shardfit

@@ -24,7 +24,9 @@ std::string FindAssets(const std::string& given) {
     if (char* base = SDL_GetBasePath()) {
         fs::path p(base);
         SDL_free(base);
-        for (int up = 0; up < 4 && !p.empty(); ++up, p = p.parent_path())
+        // The base path ends in a separator: drop it, so each step goes up one real folder.
+        if (!p.has_filename()) p = p.parent_path();
+        for (int up = 0; up < 5 && !p.empty() && p != p.root_path(); ++up, p = p.parent_path())
             if (fs::is_directory(p / "assets", ec)) return (p / "assets").string();
     }
     return "assets";

@@ -10,23 +10,27 @@
 
 namespace Orvane {
 
+namespace {
+constexpr const char* kTag = "SaveManager";
+}
+
 ISaveable::~ISaveable() {
-    if (registeredWith_) registeredWith_->Unregister(*this);
+    if (*registeredWith_) (*registeredWith_)->Unregister(*this);
 }
 
 SaveManager::~SaveManager() {
-    for (ISaveable* s : saveables_) s->registeredWith_ = nullptr;
+    for (ISaveable* s : state_->saveables) *s->registeredWith_ = nullptr;
 }
 
 void SaveManager::Register(ISaveable& saveable) {
-    if (saveable.registeredWith_ && saveable.registeredWith_ != this) saveable.registeredWith_->Unregister(saveable);
-    saveable.registeredWith_ = this;
-    saveables_.push_back(&saveable);
+    if (*saveable.registeredWith_ && *saveable.registeredWith_ != this) (*saveable.registeredWith_)->Unregister(saveable);
+    *saveable.registeredWith_ = this;
+    state_->saveables.push_back(&saveable);
 }
 
 void SaveManager::Unregister(ISaveable& saveable) {
-    std::erase(saveables_, &saveable);
-    saveable.registeredWith_ = nullptr;
+    std::erase(state_->saveables, &saveable);
+    *saveable.registeredWith_ = nullptr;
 }
 
 std::string SaveManager::SaveFilePath() { return Files::DataFolder() + "/save.txt"; }
@@ -213,66 +217,66 @@ std::string SaveManager::EncryptDecrypt(std::string_view inText, std::int32_t ke
 }
 
 void SaveManager::ReadFile() {
-    if (loadedSave_ || unreadable_) return;
+    if (state_->loadedSave || state_->unreadable) return;
     const std::string path = SaveFilePath();
     if (!Files::Exists(path)) return;  // first run; looked for again next time
     std::optional<std::string> raw = Files::ReadAllText(path);
     if (!raw) {
-        Log::Error("[SaveManager] Save file could not be read: " + path);
-        unreadable_ = true;
+        Log::Error(kTag, "Save file could not be read: " + path);
+        state_->unreadable = true;
         return;
     }
     const std::string text = EncryptDecrypt(*raw, key);
-    loadedSave_ = JsonNode::Parse(text);
-    if (loadedSave_ && loadedSave_->IsObject()) {
+    state_->loadedSave = JsonNode::Parse(text);
+    if (state_->loadedSave && state_->loadedSave->IsObject()) {
         // Once this run has written, its own parts are newer than the file's.
-        if (!wroteThisRun_) {
-            keptParts_ = RootMembers(text);
-            if (keptParts_.size() != loadedSave_->Count())
-                Log::Warning("[SaveManager] Only " + std::to_string(keptParts_.size()) + " of " +
-                             std::to_string(loadedSave_->Count()) + " parts of the save file could be kept");
+        if (!state_->wroteThisRun) {
+            state_->keptParts = RootMembers(text);
+            if (state_->keptParts.size() != state_->loadedSave->Count())
+                Log::Warning(kTag, "Only " + std::to_string(state_->keptParts.size()) + " of " +
+                             std::to_string(state_->loadedSave->Count()) + " parts of the save file could be kept");
         }
         return;
     }
-    loadedSave_.reset();
-    unreadable_ = true;
+    state_->loadedSave.reset();
+    state_->unreadable = true;
     // The next write replaces the file; keep the damaged one so that it is never silently lost.
     const std::string kept = path + ".corrupt";
     if (Files::ReplaceAtomically(kept, *raw))
-        Log::Warning("[SaveManager] Save file does not parse; kept as " + kept);
+        Log::Warning(kTag, "Save file does not parse; kept as " + kept);
     else
-        Log::Error("[SaveManager] Save file does not parse and could not be kept as " + kept);
+        Log::Error(kTag, "Save file does not parse and could not be kept as " + kept);
 }
 
 std::optional<JsonNode> SaveManager::LoadSave(const ISaveable& saveable) { return LoadSave(saveable.SaveId()); }
 
 std::optional<JsonNode> SaveManager::LoadSave(std::string_view saveId) {
     ReadFile();
-    if (!loadedSave_) return std::nullopt;
-    JsonNode part = (*loadedSave_)[saveId];
+    if (!state_->loadedSave) return std::nullopt;
+    JsonNode part = (*state_->loadedSave)[saveId];
     if (part.IsMissing()) return std::nullopt;
     return part;
 }
 
 void SaveManager::KeepPart(std::string_view saveId, std::string_view text) {
-    for (auto& [id, kept] : keptParts_) {
+    for (auto& [id, kept] : state_->keptParts) {
         if (id == saveId) {
             kept.assign(text);
             return;
         }
     }
-    keptParts_.emplace_back(std::string(saveId), std::string(text));
+    state_->keptParts.emplace_back(std::string(saveId), std::string(text));
 }
 
 std::string SaveManager::ComposeText(bool commit) {
     // The parts of participants missing from this run come from the file, unless it was written since.
-    if (!wroteThisRun_) ReadFile();
+    if (!state_->wroteThisRun) ReadFile();
     WriteMap all;  // a repeated save id keeps its first place and its last participant's part
-    all.Reserve(saveables_.size());
-    for (ISaveable* s : saveables_) all.Set(s->SaveId(), s->Save());
+    all.Reserve(state_->saveables.size());
+    for (ISaveable* s : state_->saveables) all.Set(s->SaveId(), s->Save());
 
     std::string out;
-    out.reserve(lastTextSize_ + lastTextSize_ / 8 + 64);
+    out.reserve(state_->lastTextSize + state_->lastTextSize / 8 + 64);
     struct Span {
         const std::string* id;
         std::size_t begin, end;
@@ -288,7 +292,7 @@ std::string SaveManager::ComposeText(bool commit) {
         Utilities::AppendJsonString(part, out);
         fresh.push_back({&id, begin, out.size()});
     }
-    for (const auto& [id, text] : keptParts_) {
+    for (const auto& [id, text] : state_->keptParts) {
         if (all.Find(id)) continue;
         if (out.size() > 1) out += ',';
         Utilities::AppendJsonQuoted(id, out);
@@ -298,8 +302,8 @@ std::string SaveManager::ComposeText(bool commit) {
     out += '}';
     if (commit) {
         for (const Span& f : fresh) KeepPart(*f.id, std::string_view(out).substr(f.begin, f.end - f.begin));
-        wroteThisRun_ = true;
-        lastTextSize_ = out.size();
+        state_->wroteThisRun = true;
+        state_->lastTextSize = out.size();
     }
     return out;
 }
@@ -312,7 +316,7 @@ bool SaveManager::Save() {
     const std::string path = SaveFilePath();
     Files::CreateDirectories(Files::DataFolder());
     if (!Files::ReplaceAtomically(path, text)) {
-        Log::Error("[SaveManager] Save file could not be written, the previous one is kept: " + path);
+        Log::Error(kTag, "Save file could not be written, the previous one is kept: " + path);
         return false;
     }
     return true;

@@ -266,7 +266,109 @@ TEST_F(ControllerTest, TheBannerAndTheInspector) {
     EXPECT_EQ(Lines("Ad inspector failed to open with error: No presenter is attached to the test SDK."), 2u);
 }
 
+// The controller's callbacks arrive on the SDK's time: one destroyed in the meantime, even in the
+// frame it is destroyed in, is not reached; the reward of its ad raises nothing and loads nothing.
+TEST_F(ControllerTest, ARewardArrivingAfterTheControllerIsDestroyedIsDropped) {
+    DirectAdController& c = Ready(Quick());
+    int earned = 0;
+    c.OnRewardedEarned.Add([&] { ++earned; });
+    c.ShowRewardedAd();
+    Frames(1);
+    // The reward falls due on the SDK's thread now; its main-thread part waits for the next update.
+    sdk_->Advance(Time::TimeSinceStart() + 3);
+    c.GetObject().Destroy();
+    EXPECT_FALSE(DirectAdController::Instance);
+    Frames(2);
+    EXPECT_EQ(earned, 0);
+    EXPECT_EQ(Lines("Rewarded ad granted a reward: 10"), 0u);
+    EXPECT_EQ(Lines("Requesting Rewarded ad."), 2u);
+    EXPECT_EQ(Prefs::GetInt("RewardedWatched"), 0);
+}
+
+// A copy of the controller takes its SDK and settings, but no ads and no listeners, and it is not
+// the instance: woken beside the live one, it destroys itself.
+TEST_F(ControllerTest, ACopyTakesTheSettingsButNoAdsListenersOrInstance) {
+    DirectAdController& c = Ready(Quick());
+    c.RequestBannerAd();
+    c.OnRewardedEarned.Add([] {});
+    c.OnRewardedLoaded.Add([] {});
+    ASSERT_TRUE(c.interstitialAd && c.rewardedAd && c.bannerView);
+    Object& holder = S().CreateObject("holder");
+    holder.SetActive(false);
+    DirectAdController& copy = S().Instantiate(c, &holder);
+    EXPECT_EQ(copy.sdk, c.sdk);
+    EXPECT_EQ(copy.settings.rewardedAdUnitId, "test/rewarded");
+    EXPECT_EQ(copy.settings.testDeviceIds, c.settings.testDeviceIds);
+    EXPECT_FALSE(copy.interstitialAd || copy.rewardedAd || copy.appOpenAd || copy.bannerView || copy.rewardedInterstitialAd);
+    EXPECT_FALSE(copy.IsAppOpenAdAvailable());
+    EXPECT_TRUE(copy.OnRewardedEarned.Empty());
+    EXPECT_TRUE(copy.OnRewardedLoaded.Empty());
+    holder.SetActive(true);
+    EXPECT_TRUE(copy.GetObject().IsDestroyed());
+    Frames(2);
+    EXPECT_EQ(DirectAdController::Instance, &c);
+    c.ShowInterstitialAd();
+    EXPECT_EQ(presenter_.shown.size(), 1u);
+}
+
 // ---------------------------------------------------------------- the SDK itself
+
+// A presenter that is a scene component, as the game's views are.
+class PresenterComponent : public Component, public FakePresenter {
+    ORVANE_COMPONENT(PresenterComponent)
+};
+
+// The SDK reads a presenter that is a component only while it lives: once it is destroyed the SDK
+// has no presenter, as after SetPresenter(nullptr), and never calls into the freed views.
+TEST_F(ControllerTest, APresenterComponentDestroyedLeavesTheSdkWithoutAPresenter) {
+    DirectAdController& c = Ready(Quick());
+    Object& views = S().CreateObject("views");
+    auto& presenter = views.AddComponent<PresenterComponent>();
+    sdk_->SetPresenter(&presenter);
+    c.ShowInterstitialAd();
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    views.Destroy();
+    Frames(1);
+    // Destroying the ad that was on screen hides nothing, and the next one fails to show.
+    c.RequestAndLoadInterstitialAd();
+    Frames(FramesFor(0.5) + 2);
+    ASSERT_TRUE(c.interstitialAd && c.interstitialAd->CanShowAd());
+    c.ShowInterstitialAd();
+    Frames(2);
+    EXPECT_EQ(Lines("Interstitial ad failed to show with error: No presenter is attached to the test SDK."), 2u);
+    c.OpenAdInspector();
+    Frames(2);
+    EXPECT_EQ(Lines("Ad inspector failed to open with error: No presenter is attached to the test SDK."), 2u);
+    EXPECT_TRUE(presenter_.shown.empty());
+}
+
+// A copy of the SDK host takes the settings; it makes an SDK of its own (its own thread) only
+// when it wakes, and ending it leaves the original serving.
+TEST_F(ControllerTest, ACopiedSdkHostRunsAnSdkOfItsOwn) {
+    TestAdSdkSettings s = Quick();
+    s.rewardAmount = 3;
+    TestAdSdk& sdk = MakeSdk(s);
+    TestAdSdkHost* host = TestAdSdkHost::Current();
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->Sdk(), &sdk);
+    Object& holder = S().CreateObject("holder");
+    holder.SetActive(false);
+    TestAdSdkHost& copy = S().Instantiate(*host, &holder);
+    EXPECT_EQ(copy.Sdk(), nullptr);
+    EXPECT_EQ(copy.settings.rewardAmount, 3);
+    holder.SetActive(true);
+    ASSERT_NE(copy.Sdk(), nullptr);
+    EXPECT_NE(copy.Sdk(), &sdk);
+    EXPECT_EQ(TestAdSdkHost::Current(), host);
+    holder.Destroy();
+    Frames(1);
+    DirectAdController& c = MakeController(sdk);
+    Frames(FramesFor(0.5) + 2);
+    EXPECT_TRUE(c.IsRewardedAdReady());
+    EXPECT_EQ(TestAdSdkHost::Current(), host);
+}
+
+
 
 class TestSdkTest : public AdsFixture {};
 

@@ -91,7 +91,7 @@ TEST_F(ManagerTest, AScreenShownInASceneWithoutAManagerMakesOne) {
     MobileAdsManager* made = MobileAdsManager::Current();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetObject().Name(), "MobileAdsManager");
-    EXPECT_TRUE(made->isInstanceInitialized);
+    EXPECT_TRUE(made->IsInstanceInitialized());
     EXPECT_TRUE(log_.Contains(LogLevel::Info, "[MobileAdsManager] Initializing instance"));
     screen.Hide(false, true);
     EXPECT_EQ(MobileAdsManager::Current(), made);
@@ -114,6 +114,63 @@ TEST_F(ManagerTest, TheConsentStatusIsSavedAndReadBack) {
     EXPECT_EQ(Make().ConsentStatus(), ConsentType::NonPersonalized);
 }
 
+TEST_F(ManagerTest, AfterASceneChangeTheNewSceneSaveManagerWritesTheConsent) {
+    Saves();
+    MobileAdsManager& m = Make();
+    // The old scene's save manager is freed before the new one is made, so the new one may well
+    // take its address: it must still be told about the manager.
+    Engine::RegisterScene("ads-saves", [](Scene& s) { s.CreateObject("saves").AddComponent<SaveManager>(); });
+    ASSERT_TRUE(engine_->LoadScene("ads-saves"));
+    saves_ = nullptr;
+    Frames(2);
+    SaveManager* next = S().FindComponent<SaveManager>(true);
+    ASSERT_NE(next, nullptr);
+    m.SetConsentStatus(ConsentType::NonPersonalized);
+    EXPECT_NE(next->BuildSaveText().find("\"mobile_ads_manager\":{\"consent_status\":2}"), std::string::npos);
+}
+
+// A copy of a manager is a new manager with the same settings: not the instance, no handlers, no
+// retries, no listeners, consent as yet unknown; woken beside the live one, it destroys itself.
+TEST_F(ManagerTest, ACopyTakesTheSettingsOnly) {
+    MobileAdsSettings::SetShared(Enabled());
+    Saves();
+    MobileAdsManager& m = Make();
+    m.retryWaitTime = 7;
+    m.showConsentPopup = true;
+    m.consentPopupId = "consent";
+    m.OnRewardAdLoaded.Add([] {});
+    Frames(1);
+    ASSERT_TRUE(m.IsInitialized());
+    m.ShowRewardAd([] {}, nullptr);
+    m.RewardAdHandler()->NotifyRewardAdFailedToLoad("no fill");
+    m.SetConsentStatus(ConsentType::Personalized);
+    ASSERT_TRUE(m.onRewardAdClosedCallback);
+    ASSERT_FALSE(m.networkHandlers.empty());
+    ASSERT_NE(m.RewardRetryRoutine(), 0u);
+
+    Object& holder = S().CreateObject("holder");
+    holder.SetActive(false);
+    MobileAdsManager& copy = S().Instantiate(m, &holder);
+    EXPECT_EQ(copy.retryWaitTime, 7);
+    EXPECT_TRUE(copy.showConsentPopup);
+    EXPECT_EQ(copy.consentPopupId, "consent");
+    EXPECT_FALSE(copy.IsInstanceInitialized());
+    EXPECT_FALSE(copy.IsInitialized());
+    EXPECT_TRUE(copy.networkHandlers.empty());
+    EXPECT_FALSE(copy.onRewardAdClosedCallback);
+    EXPECT_TRUE(copy.OnRewardAdLoaded.Empty());
+    EXPECT_EQ(copy.RewardRetryRoutine(), 0u);
+    EXPECT_EQ(copy.ConsentStatus(), ConsentType::Unknown);
+    log_.Clear();
+    holder.SetActive(true);
+    EXPECT_TRUE(copy.GetObject().IsDestroyed());
+    EXPECT_TRUE(log_.Contains(LogLevel::Info,
+                              "[MobileAdsManager] There is already an instance of MobileAdsManager in the scene, destroying second instance now."));
+    Frames(2);
+    EXPECT_EQ(MobileAdsManager::Current(), &m);
+    EXPECT_EQ(m.ConsentStatus(), ConsentType::Personalized);
+}
+
 TEST_F(ManagerTest, ConsentIsRequiredBySettingAndLocation) {
     MobileAdsManager& m = Make();
     using L = MobileAdsManager::UserLocation;
@@ -123,7 +180,7 @@ TEST_F(ManagerTest, ConsentIsRequiredBySettingAndLocation) {
         {Setting::RequireOnlyInEEA, L::NotInEEA, false}};
     for (auto [setting, location, required] : rows) {
         MobileAdsSettings::SetShared(Enabled(setting));
-        m.userLocation = location;
+        m.SetUserLocation(location);
         EXPECT_EQ(m.RequireUserConsent(), required) << static_cast<int>(setting) << " " << static_cast<int>(location);
     }
 }
@@ -245,14 +302,14 @@ TEST_F(ManagerTest, AFailedLoadIsRetriedAfterTheWaitAndASecondFailureRestartsIt)
     AdNetworkHandler& h = *m.RewardAdHandler();
     const std::string retried = "[AdMob] Cannot pre-load reward ad, network handler has not been initialized";
     h.NotifyRewardAdFailedToLoad("no fill");
-    EXPECT_NE(m.rewardRetryRoutine, 0u);
+    EXPECT_NE(m.RewardRetryRoutine(), 0u);
     Frames(FramesFor(2.0));
     h.NotifyRewardAdFailedToLoad("no fill");  // the wait starts again
     Frames(FramesFor(2.0));
     EXPECT_EQ(log_.Count(LogLevel::Error, retried), 0u);
     Frames(FramesFor(1.5));
     EXPECT_EQ(log_.Count(LogLevel::Error, retried), 1u);
-    EXPECT_EQ(m.rewardRetryRoutine, 0u);
+    EXPECT_EQ(m.RewardRetryRoutine(), 0u);
     // A retry finds the ad loading meanwhile and does not ask again.
     h.NotifyRewardAdFailedToLoad("");
     h.NotifyRewardAdLoading();
@@ -331,7 +388,7 @@ TEST_F(ManagerTest, TheLocationCheckDecidesWhetherConsentIsNeeded) {
         MobileAdsManager& m = Make();
         ASSERT_TRUE(Wait([&] { return CountContaining(log_, "[MobileAdsManager] User location: ") > 0; }));
         EXPECT_TRUE(log_.Contains(LogLevel::Info, "[MobileAdsManager] User consent is unknown and the consent setting is \"require only in EEA\", checking is user is in EEA now..."));
-        EXPECT_EQ(m.userLocation, row.location);
+        EXPECT_EQ(m.GetUserLocation(), row.location);
         EXPECT_TRUE(log_.Contains(LogLevel::Info, std::string("[MobileAdsManager] User location: ") + MobileAdsManager::UserLocationName(row.location)));
         // Only outside the EEA may ads run without an answer.
         EXPECT_EQ(m.IsInitialized(), row.location == L::NotInEEA);
@@ -360,7 +417,7 @@ TEST_F(ManagerTest, ALocationCheckThatCannotConnectOrIsNotPrivateEndsUnknown) {
         log_.Clear();
         MobileAdsManager& m = Make();
         ASSERT_TRUE(Wait([&] { return CountContaining(log_, "[MobileAdsManager] User location: ") > 0; }));
-        EXPECT_EQ(m.userLocation, MobileAdsManager::UserLocation::Unknown);
+        EXPECT_EQ(m.GetUserLocation(), MobileAdsManager::UserLocation::Unknown);
         EXPECT_EQ(CountContaining(log_, line), 1u);
         EXPECT_FALSE(m.IsInitialized());
         m.GetObject().Destroy();

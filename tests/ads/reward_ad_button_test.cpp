@@ -142,5 +142,110 @@ TEST_F(RewardButtonTest, TheNoticeShowsTheAmountAndItsCoinsCountTheCounterUpAsIt
     EXPECT_GT(shown.size(), 2u) << "the counter jumped instead of counting up";
 }
 
+// A tap whose ad gave no reward (closed before its countdown, or refused because another ad was on
+// screen) leaves that button waiting no longer: the next ad pays only the button it was asked from.
+TEST_F(RewardButtonTest, ATapWhoseAdGaveNoRewardDoesNotPayWithTheNextAd) {
+    struct Row {
+        const char* why;
+        bool closedEarly;  // else refused: an interstitial is on screen when the offer is tapped
+    };
+    for (const Row row : {Row{"closed early", true}, Row{"refused", false}}) {
+        SCOPED_TRACE(row.why);
+        RewardAdButton& home = MakeButton(std::string("home ") + row.why, false, false);
+        RewardAdButton& hint = MakeButton(std::string("hint ") + row.why, false, false);
+        const std::int32_t before = currencies_->GetAmount("coins");
+        if (row.closedEarly) {
+            home.button->onClick.Invoke();
+            Frames(FramesFor(0.5));
+            presenter_.Close();
+            Frames(FramesFor(0.5) + 3);  // the next rewarded ad loads
+        } else {
+            ASSERT_TRUE(controller_->interstitialAd && controller_->interstitialAd->CanShowAd());
+            controller_->ShowInterstitialAd();
+            home.button->onClick.Invoke();
+            Frames(2);
+            EXPECT_EQ(CountContaining(log_, "Rewarded ad failed to show with error: Another ad is showing."), 2u);
+            presenter_.Close();
+            Frames(FramesFor(0.5) + 3);
+        }
+        EXPECT_EQ(currencies_->GetAmount("coins"), before);
+        ASSERT_TRUE(controller_->IsRewardedAdReady());
+        Watch(hint);
+        EXPECT_EQ(currencies_->GetAmount("coins"), before + 25);
+        presenter_.Close();
+        Frames(FramesFor(0.5) + 3);
+        home.GetObject().Destroy();
+        hint.GetObject().Destroy();
+        Frames(1);
+        log_.Clear();
+    }
+}
+
+// The reward arrives on the SDK's time, after the button or the notice may be gone.
+TEST_F(RewardButtonTest, ARewardArrivingAfterItsButtonOrTheNoticeIsGoneReachesNeither) {
+    RewardAdButton& gone = MakeButton("gone", false, true);
+    gone.button->onClick.Invoke();
+    gone.GetObject().Destroy();
+    Frames(FramesFor(1.0) + 3);
+    EXPECT_EQ(controller_->OnRewardedEarned.Count(), 0u);
+    EXPECT_EQ(currencies_->GetAmount("coins"), 40);
+    EXPECT_TRUE(popups_->ActivePopups().empty());
+    presenter_.Close();
+    Frames(FramesFor(0.5) + 3);
+
+    // The notice destroyed while the ad plays: the coins are still given, and nothing shows.
+    RewardAdButton& b = MakeButton("reward", false, true);
+    b.button->onClick.Invoke();
+    popup_->GetObject().Destroy();
+    popup_ = nullptr;
+    Frames(FramesFor(1.0) + 3);
+    EXPECT_EQ(currencies_->GetAmount("coins"), 65);
+    EXPECT_TRUE(popups_->ActivePopups().empty());
+}
+
+// The notice keeps its coin and the coin flight as references: one that is gone by the time the
+// notice closes is skipped, the notice still closes.
+TEST_F(RewardButtonTest, TheNoticeClosesWhenItsCoinFlightOrItsCoinIsGone) {
+    for (const char* gone : {"coin", "flight"}) {
+        SCOPED_TRACE(gone);
+        RewardAdButton& b = MakeButton(std::string("reward ") + gone, false, true);
+        Watch(b);
+        ASSERT_EQ(popups_->ActivePopups().size(), 1u);
+        CoinAnimationController* flight = popup_->coinAnimationController.Get();
+        ASSERT_NE(flight, nullptr);
+        if (std::string(gone) == "flight") {
+            S().DestroyComponent(*flight);
+        } else {
+            popup_->coinObject->Destroy();
+        }
+        Frames(1);
+        popup_->Hide(false);
+        EXPECT_TRUE(popups_->ActivePopups().empty());
+        if (CoinAnimationController* still = popup_->coinAnimationController.Get()) {
+            EXPECT_EQ(still->AnimatingCoinCount(), 0u);
+        }
+        EXPECT_EQ(popup_->coinAnimationController.Get() == nullptr, std::string(gone) == "flight");
+        Frames(FramesFor(1.0));
+        presenter_.Close();
+        Frames(FramesFor(0.5) + 3);
+    }
+}
+
+// A copied notice takes its parts (those inside it pointing at the copy's own) but not its amount.
+TEST_F(RewardButtonTest, ACopiedNoticeTakesItsPartsButNotItsAmount) {
+    RewardAdButton& b = MakeButton("reward", false, true);
+    Watch(b);
+    ASSERT_EQ(popup_->Amount(), 25);
+    Object& holder = S().CreateObject("holder");
+    holder.SetActive(false);
+    RewardAdGrantedPopup& copy = S().Instantiate(*popup_, &holder);
+    EXPECT_EQ(copy.Amount(), 0);
+    ASSERT_TRUE(copy.coinObject && copy.amountText);
+    EXPECT_NE(copy.coinObject.Get(), popup_->coinObject.Get());
+    EXPECT_EQ(copy.coinObject->Parent(), &copy.GetObject());
+    EXPECT_EQ(copy.amountText->GetObject().Parent(), &copy.GetObject());
+    EXPECT_EQ(copy.coinAnimationController, popup_->coinAnimationController);  // outside the notice: shared
+}
+
 }  // namespace
 }  // namespace Orvane

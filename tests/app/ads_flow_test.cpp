@@ -183,7 +183,7 @@ TEST_F(AdsRun, ARewardedAdWatchedToItsRewardAddsTheCoinsOnceAndTheCounterCountsU
 TEST_F(AdsRun, AResumeRightAfterAFullScreenAdShowsNoAppOpenAdAndClearsTheFlag) {
     Start();
     DirectAdController* direct = nullptr;
-    ASSERT_TRUE(Until([&] { return (direct = DirectAdController::Instance) && direct->interstitialAd && direct->appOpenAd; }));
+    ASSERT_TRUE(Until([&] { return (direct = DirectAdController::Instance.Get()) && direct->interstitialAd && direct->appOpenAd; }));
     direct->ShowInterstitialAd();
     ASSERT_TRUE(Views().FullScreenShown());
     Tap(Views().CloseButton()->GetObject());
@@ -239,6 +239,30 @@ TEST_F(AdsRun, TheBannerAlongTheTopAndTheInspectorListingEveryKind) {
     Tap(Views().InspectorCloseButton()->GetObject());
     EXPECT_FALSE(Views().InspectorShown());
     EXPECT_TRUE(Views().BannerShown());
+}
+
+// The SDK and its host outlive views taken away: the SDK then has no presenter (the next ad fails
+// to show instead of drawing through freed views), and the buttons left on screen do nothing.
+TEST_F(AdsRun, TestAdViewsTakenAwayLeaveTheSdkWithoutAPresenterAndTheirButtonsInert) {
+    Start();
+    ASSERT_TRUE(Until([] { return DirectAdController::Instance && DirectAdController::Instance->interstitialAd; }));
+    DirectAdController& direct = *DirectAdController::Instance;
+    direct.ShowInterstitialAd();
+    ASSERT_TRUE(Views().FullScreenShown());
+    Object& close = Views().CloseButton()->GetObject();
+    engine_->GetScene().DestroyComponent(Views());
+    EXPECT_EQ(TestAdViews::Current(), nullptr);
+    Frames(2);
+    Tap(close);
+    Frames(2);
+    EXPECT_EQ(Lines("Interstitial ad closed."), 0u);
+    const std::size_t loadedBefore = Lines("Interstitial ad loaded.");
+    direct.RequestAndLoadInterstitialAd();
+    ASSERT_TRUE(Until([&] { return Lines("Interstitial ad loaded.") > loadedBefore; }, 120));
+    Frames(1);
+    direct.ShowInterstitialAd();
+    Frames(2);
+    EXPECT_EQ(Lines("Interstitial ad failed to show with error: No presenter is attached to the test SDK."), 2u);
 }
 
 TEST_F(AdsRun, AutoplayClosesEachInterstitialAndPlaysOn) {

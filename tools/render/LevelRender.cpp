@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
+#include "orvane/engine/Backend.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Graphic.h"
 #include "orvane/engine/Log.h"
@@ -34,34 +36,38 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-}  // namespace
+struct Board {
+    std::unique_ptr<Engine> engine;
+    int pieces = 0, gridSize = 0;
+};
 
-int RenderLevel(const RenderOptions& options) {
+// Lays out the level's solved board in a headless engine of size x size pixels and draws one frame.
+// 0, or an exit code (with the reason on stderr).
+int BuildBoard(const std::string& levelPath, int size, TexturePtr picture, Board& out) {
     std::string text;
     LevelProblem unread;
-    if (!ReadCheckedFile(options.levelPath, text, unread)) return Fail(1, options.levelPath + ": " + unread.message);
+    if (!ReadCheckedFile(levelPath, text, unread)) return Fail(1, levelPath + ": " + unread.message);
     // The same limits as the check, before the game's reader and the grid are given the text.
     const std::vector<LevelProblem> overLimits = CheckLevelLimits(text);
     if (!overLimits.empty()) {
-        for (const LevelProblem& p : overLimits) Fail(1, options.levelPath + ": " + p.message);
+        for (const LevelProblem& p : overLimits) Fail(1, levelPath + ": " + p.message);
         return 1;
     }
     LevelData level(LevelFile::FromText(std::move(text)), "render", 0);
     const int gridSize = level.GridSize();
     const auto& pieces = level.PolygonDatas();
-    if (gridSize <= 0 || pieces.empty())
-        return Fail(1, options.levelPath + " is not a level file (no grid size or no pieces)");
+    if (gridSize <= 0 || pieces.empty()) return Fail(1, levelPath + " is not a level file (no grid size or no pieces)");
 
     // The canvas is 1000 units square whatever the pixel size, so the layout below is fixed.
     EngineOptions eo;
     eo.headless = true;
-    eo.width = options.size;
-    eo.height = options.size;
+    eo.width = size;
+    eo.height = size;
     eo.referenceSize = {1000, 1000};
     eo.title = "render";
     eo.application = "Shardfit";  // the game's data folder, as the game itself has it
-    Engine engine(eo);
-    Scene& scene = engine.GetScene();
+    out.engine = std::make_unique<Engine>(eo);
+    Scene& scene = out.engine->GetScene();
 
     Object& background = scene.CreateObject("background");
     background.Transform().Stretch();
@@ -73,7 +79,7 @@ int RenderLevel(const RenderOptions& options) {
     board.Transform().sizeDelta = {boardSize, boardSize};
     board.AddComponent<Panel>().SetColor({0.16f, 0.17f, 0.22f, 1});
 
-    TexturePtr picture = MakeBoardPicture(1024);
+    if (!picture) picture = MakeBoardPicture(1024);
     const int n = static_cast<int>(pieces.size());
     for (int i = 0; i < n; ++i) {
         const PolygonData& piece = pieces[static_cast<std::size_t>(i)];
@@ -94,10 +100,30 @@ int RenderLevel(const RenderOptions& options) {
     grid.SetGridSize(gridSize);
     grid.SetThickness(std::max(1.5f, 4.f * 10.f / static_cast<float>(gridSize)));
 
-    engine.Step();
-    if (!engine.WriteScreenshot(options.outPath)) return Fail(3, "cannot write " + options.outPath);
-    std::fprintf(stdout, "%s: %d pieces on a %d x %d board -> %s\n", options.levelPath.c_str(), n, gridSize, gridSize,
-                 options.outPath.c_str());
+    out.engine->Step();
+    out.pieces = n;
+    out.gridSize = gridSize;
+    return 0;
+}
+
+}  // namespace
+
+int RenderLevel(const RenderOptions& options) {
+    Board board;
+    if (int code = BuildBoard(options.levelPath, options.size, nullptr, board)) return code;
+    if (!board.engine->WriteScreenshot(options.outPath)) return Fail(3, "cannot write " + options.outPath);
+    std::fprintf(stdout, "%s: %d pieces on a %d x %d board -> %s\n", options.levelPath.c_str(), board.pieces,
+                 board.gridSize, board.gridSize, options.outPath.c_str());
+    return 0;
+}
+
+int RenderLevelPixels(const std::string& levelPath, int size, std::vector<std::uint32_t>& rgba, TexturePtr picture) {
+    Board board;
+    if (int code = BuildBoard(levelPath, size, std::move(picture), board)) {
+        rgba.clear();
+        return code;
+    }
+    if (!RenderToPixels(board.engine->LastDrawList(), size, size, rgba)) return Fail(3, "cannot draw " + levelPath);
     return 0;
 }
 

@@ -2,8 +2,11 @@
 // Draws the solved board of a level to a PNG through the headless backend, with the game's own
 // piece and grid graphics: each piece tinted in turn and one picture textured across the board.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "orvane/engine/Texture.h"
 
 namespace Orvane::Shardfit::LevelTools {
 
@@ -16,6 +19,12 @@ struct RenderOptions {
 // Renders one level file. Returns 0, or 1 when the level cannot be read, is beyond a limit of the
 // level check (LevelLimits) or holds no board, 3 when the PNG cannot be written; says why on stderr.
 int RenderLevel(const RenderOptions& options);
+
+// Draws the same board into size x size RGBA pixels (see RenderToPixels), textured with `picture`
+// (the board picture RenderLevel uses when null), so that many levels can share one. Exit codes as
+// RenderLevel, 3 when the frame cannot be drawn.
+int RenderLevelPixels(const std::string& levelPath, int size, std::vector<std::uint32_t>& rgba,
+                      TexturePtr picture = nullptr);
 
 // `render FILE --out PNG [--size PX]` (the leading "render" may be left out). Exit codes as above,
 // and 2 for bad arguments (with the usage on stderr).

@@ -7,52 +7,50 @@
 
 namespace Orvane {
 
-NumberCounter::NumberCounter(const NumberCounter& o)
-    : Component(o), text(o.text), pop(o.pop), duration(o.duration), popScale(o.popScale), from_(o.to_), to_(o.to_), shown_(o.to_) {}
-
 void NumberCounter::RemapReferences(const CloneMap& m) {
     m.Remap(text);
     m.Remap(pop);
 }
 
 void NumberCounter::SetValue(std::int32_t value) {
-    if (value == to_ && !counting_) return;
-    from_ = shown_;
+    if (value == to_ && !state_->counting) return;
+    state_->from = Shown();
     to_ = value;
-    elapsed_ = 0;
-    counting_ = from_ != to_ && duration > 0 && GetObject().ActiveInHierarchy();
-    if (!counting_) SetValueImmediate(value);
+    state_->elapsed = 0;
+    state_->counting = state_->from != to_ && duration > 0 && GetObject().ActiveInHierarchy();
+    if (!state_->counting) SetValueImmediate(value);
 }
 
 void NumberCounter::SetValueImmediate(std::int32_t value) {
-    from_ = to_ = value;
-    counting_ = false;
+    state_->from = to_ = value;
+    state_->counting = false;
     SetPop(1);
     Show(value);
 }
 
-void NumberCounter::Start() { Show(shown_); }
+void NumberCounter::Start() { Show(Shown()); }
 
 void NumberCounter::Update() {
-    if (!counting_) return;
-    elapsed_ += Time::DeltaTime();
-    const float t = std::min(1.f, elapsed_ / duration);
+    if (!state_->counting) return;
+    state_->elapsed += Time::DeltaTime();
+    const float t = std::min(1.f, state_->elapsed / duration);
     const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
-    const double span = static_cast<double>(to_) - static_cast<double>(from_);
-    Show(t >= 1 ? to_ : static_cast<std::int32_t>(from_ + std::lround(span * eased)));
-    if (to_ > from_) SetPop(1 + popScale * std::sin(3.14159265f * t));
+    const double span = static_cast<double>(to_) - static_cast<double>(state_->from);
+    Show(t >= 1 ? to_ : static_cast<std::int32_t>(state_->from + std::lround(span * eased)));
+    if (to_ > state_->from) SetPop(1 + popScale * std::sin(3.14159265f * t));
     if (t >= 1) {
-        counting_ = false;
+        state_->counting = false;
         SetPop(1);
     }
 }
 
 void NumberCounter::OnDisable() {
-    if (counting_) SetValueImmediate(to_);
+    if (state_->counting) SetValueImmediate(to_);
 }
 
 void NumberCounter::Show(std::int32_t value) {
-    shown_ = value;
+    state_->shown = value;
+    state_->started = true;
     if (text) text->SetText(std::to_string(value));
 }
 

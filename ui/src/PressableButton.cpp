@@ -10,17 +10,6 @@ namespace Orvane {
 // tint of one graphic.
 PressableButton::PressableButton() { tint = false; }
 
-PressableButton::PressableButton(const PressableButton& o)
-    : Button(o),
-      face(o.face),
-      label(o.label),
-      icon(o.icon),
-      faceUpY(o.faceUpY),
-      travel(o.travel),
-      releaseDuration(o.releaseDuration),
-      pressedTint(o.pressedTint),
-      disabledTint(o.disabledTint) {}
-
 void PressableButton::RemapReferences(const CloneMap& m) {
     Button::RemapReferences(m);
     m.Remap(face);
@@ -31,25 +20,25 @@ void PressableButton::RemapReferences(const CloneMap& m) {
 void PressableButton::OnPointerDown(PointerEventData& e) {
     Button::OnPointerDown(e);
     if (!IsInteractable()) return;
-    pressed_ = true;
+    state_->pressed = true;
     Sink(true, false);  // at once: the finger must feel it go down
 }
 
 void PressableButton::OnPointerUp(PointerEventData& e) {
     Button::OnPointerUp(e);
-    if (!pressed_) return;
-    pressed_ = false;
+    if (!state_->pressed) return;
+    state_->pressed = false;
     Sink(false, true);
 }
 
 void PressableButton::SetPressedLook(bool pressed) {
-    pressed_ = pressed;
+    state_->pressed = pressed;
     Sink(pressed, false);
 }
 
 void PressableButton::OnDisable() {
-    if (pressed_) SetPressedLook(false);
-    lookState_ = -1;
+    if (state_->pressed) SetPressedLook(false);
+    state_->lookState = -1;
 }
 
 void PressableButton::Sink(bool down, bool animate) {
@@ -67,9 +56,9 @@ void PressableButton::Sink(bool down, bool animate) {
 }
 
 void PressableButton::LateUpdate() {
-    const int state = !IsInteractable() ? 2 : pressed_ ? 1 : 0;
-    if (state == lookState_) return;
-    lookState_ = state;
+    const int state = !IsInteractable() ? 2 : state_->pressed ? 1 : 0;
+    if (state == state_->lookState) return;
+    state_->lookState = state;
     std::vector<Graphic*> graphics;
     GetObject().GetComponentsInChildren(graphics, true);
     for (Graphic* g : graphics) g->SetTint(state == 2 ? disabledTint : Color::White());

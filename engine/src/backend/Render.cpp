@@ -1,11 +1,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
+#include <limits>
 #include <string>
 
 #include "backend/RendererUtil.h"
+#include "backend/SoftwareGeometry.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"
@@ -36,6 +38,16 @@ void RenderDrawList(SDL_Renderer* renderer, const DrawList& list) {
     ClipRect clip;
     static bool reportedBadRange = false;
 
+    // Only SDL's own rasteriser has the integer range that large triangles overflow (see
+    // SoftwareGeometry.h). Its pieces are kept across frames, so a frame that redraws the same list
+    // allocates nothing.
+    thread_local SoftwareGeometry softwareGeometry;
+    SDL_RendererInfo info{};
+    PixelBox target;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                          SDL_GetRendererOutputSize(renderer, &target.x1, &target.y1) == 0;
+    if (software) softwareGeometry.Begin();
+
     for (const DrawCommand& cmd : list.commands) {
         if (cmd.indexCount == 0) continue;
         if (std::size_t{cmd.firstIndex} + cmd.indexCount > indexTotal) {
@@ -63,6 +75,23 @@ void RenderDrawList(SDL_Renderer* renderer, const DrawList& list) {
             texture = cmd.texture->ForRenderer(renderer);
             if (!texture) continue;  // a failed upload draws nothing rather than a solid patch
         }
+        if (software) {
+            PixelBox visible = target;
+            if (clipOn)
+                visible = {std::max(clip.x, 0), std::max(clip.y, 0), std::min(clip.x + clip.w, target.x1),
+                           std::min(clip.y + clip.h, target.y1)};
+            const TextureSize size =
+                cmd.texture ? TextureSize{cmd.texture->Width(), cmd.texture->Height()} : TextureSize{};
+            if (softwareGeometry.Fit(list, cmd, size, visible, target)) {
+                const std::vector<int>& indices = softwareGeometry.Indices();
+                if (!indices.empty())
+                    SDL_RenderGeometry(renderer, texture,
+                                       reinterpret_cast<const SDL_Vertex*>(softwareGeometry.Vertices().data()),
+                                       static_cast<int>(softwareGeometry.Vertices().size()), indices.data(),
+                                       static_cast<int>(indices.size()));
+                continue;
+            }
+        }
         SDL_RenderGeometry(renderer, texture, vertices, vertexCount, list.indices.data() + cmd.firstIndex,
                            static_cast<int>(cmd.indexCount));
     }
@@ -75,39 +104,68 @@ void DestroyRendererAndTextures(SDL_Renderer* renderer) {
     SDL_DestroyRenderer(renderer);
 }
 
-SDL_Surface* RenderToSurface(const DrawList& list, int width, int height) {
+namespace {
+
+// Draws the list on the surface with a software renderer made for it.
+bool DrawOnSurface(SDL_Surface* surface, const DrawList& list) {
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Error("Render", std::string("Cannot start the software renderer: ") + SDL_GetError());
+        return false;
+    }
+    RenderDrawList(renderer, list);
+    SDL_RenderFlush(renderer);
+    DestroyRendererAndTextures(renderer);
+    return true;
+}
+
+bool CheckSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         Log::Error("Render", "Cannot draw into an empty image");
-        return nullptr;
+        return false;
     }
+    if (width > std::numeric_limits<int>::max() / 4) {
+        Log::Error("Render", "Cannot make an image " + std::to_string(width) + " pixels wide");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SDL_Surface* RenderToSurface(const DrawList& list, int width, int height) {
+    if (!CheckSize(width, height)) return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error("Render", std::string("Cannot make the image: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        Log::Error("Render", std::string("Cannot start the software renderer: ") + SDL_GetError());
+    if (!DrawOnSurface(surface, list)) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    RenderDrawList(renderer, list);
-    SDL_RenderFlush(renderer);
-    DestroyRendererAndTextures(renderer);
     return surface;
 }
 
 bool RenderToPixels(const DrawList& list, int width, int height, std::vector<std::uint32_t>& rgba) {
-    rgba.clear();
-    SDL_Surface* surface = RenderToSurface(list, width, height);
-    if (!surface) return false;
+    if (!CheckSize(width, height)) {
+        rgba.clear();
+        return false;
+    }
+    // Drawn straight into the caller's pixels (RGBA32 keeps the bytes in PackRgba's order); the
+    // clear covers every pixel, so pixels of the same size are reused as they are.
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const auto* src = static_cast<const std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * width, src + static_cast<std::size_t>(y) * surface->pitch,
-                    static_cast<std::size_t>(width) * 4);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error("Render", std::string("Cannot make the image: ") + SDL_GetError());
+        rgba.clear();
+        return false;
+    }
+    const bool ok = DrawOnSurface(surface, list);
     SDL_FreeSurface(surface);
-    return true;
+    if (!ok) rgba.clear();
+    return ok;
 }
 
 bool RenderToPng(const DrawList& list, int width, int height, const std::string& pngPath) {

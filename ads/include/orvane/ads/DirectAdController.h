@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "orvane/ads/AdsSdk.h"
+#include "orvane/core/FreshCopy.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Scene.h"
 #include "orvane/engine/Ui.h"
 
@@ -32,29 +35,27 @@ class DirectAdController : public Component {
     ORVANE_COMPONENT(DirectAdController)
 public:
     static constexpr const char* kRewardedWatchedKey = "RewardedWatched";
-    static inline DirectAdController* Instance = nullptr;
+    // The live controller; empty from the moment it is destroyed.
+    static Ref<DirectAdController> Instance;
 
-    const double APPOPEN_TIMEOUT = 4 * 60 * 60;  // seconds a loaded app-open ad may be shown
-    double appOpenExpireTime = 0;                // UTC milliseconds after which it is not shown
+    static constexpr double APPOPEN_TIMEOUT = 4 * 60 * 60;  // seconds a loaded app-open ad may be shown
 
-    std::shared_ptr<FullScreenAd> appOpenAd;
-    std::shared_ptr<BannerView> bannerView;
-    std::shared_ptr<FullScreenAd> interstitialAd;
-    std::shared_ptr<FullScreenAd> rewardedAd;
-    std::shared_ptr<FullScreenAd> rewardedInterstitialAd;
+    // The SDK's ads, each none until loaded. A copy of the controller has none of them and no
+    // listeners on its events.
+    FreshCopy<std::shared_ptr<FullScreenAd>> appOpenAd;
+    FreshCopy<std::shared_ptr<BannerView>> bannerView;
+    FreshCopy<std::shared_ptr<FullScreenAd>> interstitialAd;
+    FreshCopy<std::shared_ptr<FullScreenAd>> rewardedAd;
+    FreshCopy<std::shared_ptr<FullScreenAd>> rewardedInterstitialAd;
 
-    Event<> OnRewardedLoaded;
-    Event<> OnRewardedEarned;
-    Event<> OnInterstitialAdShowed;
+    FreshCopy<Event<>> OnRewardedLoaded;
+    FreshCopy<Event<>> OnRewardedEarned;
+    FreshCopy<Event<>> OnInterstitialAdShowed;
 
-    // Scene settings: the SDK to drive (not owned; it outlives the controller) and the ad settings.
+    // Scene settings: the SDK to drive (not owned and not a component: the host that owns it lives
+    // as long as the controller) and the ad settings.
     IAdsSdk* sdk = nullptr;
     DirectAdSettings settings;
-
-    DirectAdController() = default;
-    // A copy takes the settings; it has no ads and is not the instance.
-    DirectAdController(const DirectAdController& o) : Component(o), sdk(o.sdk), settings(o.settings) {}
-    ~DirectAdController() override;
 
     void ShowInterstitialAd();
     void ShowRewardedAd();
@@ -69,6 +70,8 @@ public:
     void DestroyInterstitialAd();
     void DestroyAppOpenAd();
     bool IsAppOpenAdAvailable() const;
+    // UTC milliseconds after which the loaded app-open ad is not shown.
+    double AppOpenExpireTime() const { return state_->appOpenExpireTime; }
     void OnAppStateChanged(AppState state);
     void OpenAdInspector();
     void LoadConsentScene();
@@ -87,8 +90,8 @@ protected:
 
 private:
     struct Context;
-    Context Ctx() const;
-    static void AppStateChanged(const Context& ctx, DirectAdController* self, AppState state);
+    Context Ctx();
+    static void AppStateChanged(const Context& ctx, AppState state);
     AdRequest CreateAdRequest() const;
     // Runs on the main thread's next update, unless the controller is gone by then.
     void OnMainThread(std::function<void()> task);
@@ -100,8 +103,14 @@ private:
     // notification brings it first.
     void ReturnedToForeground();
 
-    std::shared_ptr<char> life_;
-    bool away_ = false;
+    // Run-time state; a copy is not the instance and has no life token of its own until it wakes.
+    struct State {
+        bool isInstance = false;
+        std::shared_ptr<char> life;  // the SDK's callbacks hold it weakly
+        bool away = false;
+        double appOpenExpireTime = 0;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "orvane/ads/AdNetworkHandler.h"
+#include "orvane/core/FreshCopy.h"
 #include "orvane/core/SaveManager.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Routine.h"
 #include "orvane/engine/Scene.h"
 
@@ -35,43 +38,45 @@ public:
     static constexpr const char* kSaveId = "mobile_ads_manager";
     static constexpr const char* kLocationPath = "/getconfig/pubvendors";
 
+    // Scene settings.
     bool retryLoadIfFailed = true;
     float retryWaitTime = 3.0f;
     bool showConsentPopup = false;
     std::string consentPopupId;
-    bool isInstanceInitialized = false;
-    bool isAdsInitialized = false;
-    UserLocation userLocation = UserLocation::Unknown;
-    std::vector<std::pair<std::string, std::unique_ptr<AdNetworkHandler>>> networkHandlers;  // by network id
-    std::function<void()> onInterstitialAdClosedCallback;
-    std::function<void()> onRewardAdClosedCallback;
-    std::function<void(const std::string&, double)> onRewardGrantedCallback;
-    RoutineId bannerRetryRoutine = 0, interstitialRetryRoutine = 0, rewardRetryRoutine = 0;
 
-    AdEvent OnInitialized;
-    AdEvent OnBannerAdLoading, OnBannerAdLoaded, OnBannerAdFailedToLoad, OnBannerAdShown, OnBannerAdHidden;
-    AdEvent OnInterstitialAdLoading, OnInterstitialAdLoaded, OnInterstitialAdFailedToLoad, OnInterstitialAdShowing,
+    // Run-time members that callers use as they are; a copy of the manager starts without
+    // handlers, callbacks or listeners.
+    FreshCopy<std::vector<std::pair<std::string, std::unique_ptr<AdNetworkHandler>>>> networkHandlers;  // by network id
+    FreshCopy<std::function<void()>> onInterstitialAdClosedCallback;
+    FreshCopy<std::function<void()>> onRewardAdClosedCallback;
+    FreshCopy<std::function<void(const std::string&, double)>> onRewardGrantedCallback;
+
+    FreshCopy<AdEvent> OnInitialized;
+    FreshCopy<AdEvent> OnBannerAdLoading, OnBannerAdLoaded, OnBannerAdFailedToLoad, OnBannerAdShown, OnBannerAdHidden;
+    FreshCopy<AdEvent> OnInterstitialAdLoading, OnInterstitialAdLoaded, OnInterstitialAdFailedToLoad, OnInterstitialAdShowing,
         OnInterstitialAdShown, OnInterstitialAdClosed;
-    AdEvent OnRewardAdLoading, OnRewardAdLoaded, OnRewardAdFailedToLoad, OnRewardAdShowing, OnRewardAdShown, OnRewardAdClosed;
-    RewardAdGrantedEvent OnRewardAdGranted;
-
-    MobileAdsManager() = default;
-    // A copy takes the scene settings only.
-    MobileAdsManager(const MobileAdsManager& o)
-        : Component(o), ISaveable(o), retryLoadIfFailed(o.retryLoadIfFailed), retryWaitTime(o.retryWaitTime),
-          showConsentPopup(o.showConsentPopup), consentPopupId(o.consentPopupId) {}
-    ~MobileAdsManager() override;
+    FreshCopy<AdEvent> OnRewardAdLoading, OnRewardAdLoaded, OnRewardAdFailedToLoad, OnRewardAdShowing, OnRewardAdShown,
+        OnRewardAdClosed;
+    FreshCopy<RewardAdGrantedEvent> OnRewardAdGranted;
 
     // The live manager; made (on a new object "MobileAdsManager") when the scene has none.
     static MobileAdsManager* Instance();
-    // The live manager without making one.
-    static MobileAdsManager* Current() { return instance_; }
+    // The live manager without making one; none from the moment it is destroyed.
+    static MobileAdsManager* Current() { return instance_.Get(); }
     // Every screen's show and hide step obtains the instance. Idempotent.
     static void AttachScreenHook();
 
-    ConsentType ConsentStatus() const { return consentStatus_; }
+    ConsentType ConsentStatus() const { return state_->consentStatus; }
 
-    bool IsInitialized() const { return isInstanceInitialized && isAdsInitialized; }
+    bool IsInstanceInitialized() const { return state_->isInstanceInitialized; }
+    bool IsInitialized() const { return state_->isInstanceInitialized && state_->isAdsInitialized; }
+    // Where the location check placed the user (Unknown until it has answered).
+    UserLocation GetUserLocation() const { return state_->userLocation; }
+    void SetUserLocation(UserLocation location) { state_->userLocation = location; }
+    // The pending retry of each ad type; 0 for none.
+    RoutineId BannerRetryRoutine() const { return state_->bannerRetryRoutine; }
+    RoutineId InterstitialRetryRoutine() const { return state_->interstitialRetryRoutine; }
+    RoutineId RewardRetryRoutine() const { return state_->rewardRetryRoutine; }
     bool AreAdsEnabled() const;
     bool AreBannerAdsEnabled() const;
     bool AreInterstitialAdsEnabled() const;
@@ -110,7 +115,6 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     enum class AdType { Banner, Interstitial, Reward };
@@ -128,10 +132,19 @@ private:
     // Registers with the scene's save manager, again after a scene change brought a new one.
     void RegisterForSaving();
 
-    ConsentType consentStatus_ = ConsentType::Unknown;
-    SaveManager* savedBy_ = nullptr;
-    bool started_ = false;
-    static inline MobileAdsManager* instance_ = nullptr;
+    // Run-time state; a copy is not the instance and has not initialised anything.
+    struct State {
+        bool isInstanceInitialized = false;
+        bool isAdsInitialized = false;
+        UserLocation userLocation = UserLocation::Unknown;
+        RoutineId bannerRetryRoutine = 0, interstitialRetryRoutine = 0, rewardRetryRoutine = 0;
+        ConsentType consentStatus = ConsentType::Unknown;
+        Ref<SaveManager> savedBy;  // the scene's save manager that writes the consent
+        bool started = false;
+    };
+    NotCopied<State> state_;
+    // The instance reads empty by itself once it is destroyed, woken or not.
+    static Ref<MobileAdsManager> instance_;
 };
 
 }  // namespace Orvane

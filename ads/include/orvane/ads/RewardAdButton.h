@@ -9,6 +9,8 @@
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/Popup.h"
 #include "orvane/engine/Graphic.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
 
 namespace Orvane {
@@ -45,20 +47,19 @@ protected:
     void Start() override;
 
 private:
-    // Every listener is bound to this button and ends with it.
-    NotCopied<bool> awaitingReward_;
+    // Every listener is bound to this button and ends with it. Several buttons hear the
+    // controller's reward; it is for the ad of the one tapped last (one rewarded ad shows at a
+    // time), so a tap whose ad gave no reward does not pay when another button's ad does.
+    static Ref<RewardAdButton> askedBy_;
 };
 
 class RewardAdGrantedPopup : public Popup {
     ORVANE_COMPONENT(RewardAdGrantedPopup)
 public:
-    Object* coinObject = nullptr;
-    Text* amountText = nullptr;
-    CoinAnimationController* coinAnimationController = nullptr;
+    Ref<Object> coinObject;
+    Ref<Text> amountText;
+    Ref<CoinAnimationController> coinAnimationController;
 
-    RewardAdGrantedPopup() = default;
-    RewardAdGrantedPopup(const RewardAdGrantedPopup& o)
-        : Popup(o), coinObject(o.coinObject), amountText(o.amountText), coinAnimationController(o.coinAnimationController) {}
     void RemapReferences(const CloneMap& m) override {
         Popup::RemapReferences(m);
         m.Remap(coinObject);
@@ -66,14 +67,14 @@ public:
         m.Remap(coinAnimationController);
     }
 
-    std::int32_t Amount() const { return amount_; }
+    std::int32_t Amount() const { return *amount_; }
 
 protected:
     void OnShowing(const std::optional<DataList>& inData) override;
     void OnHiding(bool cancelled) override;
 
 private:
-    std::int32_t amount_ = 0;
+    NotCopied<std::int32_t> amount_;  // of the current showing; a copy has none
 };
 
 }  // namespace Orvane

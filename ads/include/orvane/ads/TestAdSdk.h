@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "orvane/ads/AdsSdk.h"
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Scene.h"
 
 namespace Orvane {
@@ -91,7 +93,8 @@ public:
 
     // Main thread: the presenter (none: full-screen ads fail to show), the frame's engine time
     // (runs everything due by then on the SDK's thread and waits for it), the executor's tasks,
-    // and the app going to the background or coming back.
+    // and the app going to the background or coming back. A presenter that is a component is
+    // used only while it lives: once it is destroyed the SDK has none, as after SetPresenter(nullptr).
     void SetPresenter(IAdPresenter* presenter);
     void Advance(double now);
     void RunMainThreadTasks();
@@ -120,14 +123,9 @@ class TestAdSdkHost : public Component {
 public:
     TestAdSdkSettings settings;
 
-    TestAdSdkHost() = default;
-    // A copy has no SDK of its own until it wakes.
-    TestAdSdkHost(const TestAdSdkHost& o) : Component(o), settings(o.settings) {}
-    ~TestAdSdkHost() override;
-
-    TestAdSdk* Sdk() const { return sdk_.get(); }
-    // The live host, if any.
-    static TestAdSdkHost* Current() { return current_; }
+    TestAdSdk* Sdk() const { return state_->sdk.get(); }
+    // The live host, if any: the first that woke, until it is destroyed.
+    static TestAdSdkHost* Current() { return current_.Get(); }
 
 protected:
     void Awake() override;
@@ -136,8 +134,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::unique_ptr<TestAdSdk> sdk_;
-    static inline TestAdSdkHost* current_ = nullptr;
+    // A copy has no SDK of its own (no thread) until it wakes.
+    struct State {
+        std::unique_ptr<TestAdSdk> sdk;
+    };
+    NotCopied<State> state_;
+    static Ref<TestAdSdkHost> current_;
 };
 
 }  // namespace Orvane

@@ -13,6 +13,7 @@
 #include "orvane/core/Json.h"
 #include "orvane/core/JsonWriter.h"
 #include "orvane/core/SingletonComponent.h"
+#include "orvane/engine/NotCopied.h"
 
 namespace Orvane {
 
@@ -28,14 +29,12 @@ public:
 
 protected:
     ISaveable() = default;
-    ISaveable(const ISaveable&) {}  // a copy is not registered anywhere
-    ISaveable& operator=(const ISaveable&) { return *this; }
 
 private:
     friend class SaveManager;
     // Set while registered, so that a participant that goes away before the manager is dropped
-    // from the list instead of being asked for its state afterwards.
-    SaveManager* registeredWith_ = nullptr;
+    // from the list instead of being asked for its state afterwards. A copy is registered nowhere.
+    NotCopied<SaveManager*> registeredWith_;
 };
 
 class SaveManager : public SingletonComponent<SaveManager> {
@@ -50,7 +49,6 @@ public:
     std::int32_t key = kDefaultKey;
 
     SaveManager() = default;
-    SaveManager(const SaveManager& other) : SingletonComponent<SaveManager>(other), key(other.key) {}
     ~SaveManager() override;
 
     void Register(ISaveable& saveable);
@@ -74,7 +72,7 @@ public:
     // (always so for valid text and a key below 0x80).
     static void EncryptDecryptInPlace(std::string& text, std::int32_t key);
 
-    std::size_t SaveableCount() const { return saveables_.size(); }
+    std::size_t SaveableCount() const { return state_->saveables.size(); }
 
 protected:
     void Start() override;
@@ -89,13 +87,17 @@ private:
     std::string ComposeText(bool commit);
     void KeepPart(std::string_view saveId, std::string_view text);
 
-    std::vector<ISaveable*> saveables_;
-    std::optional<JsonNode> loadedSave_;
-    bool unreadable_ = false;  // read once and did not parse: not read again this run
-    // Every part last read from the file or written to it, as JSON text, by save id.
-    std::vector<std::pair<std::string, std::string>> keptParts_;
-    bool wroteThisRun_ = false;  // keptParts_ is newer than the file's parts
-    std::size_t lastTextSize_ = 0;
+    // Run-time state: a copy of the manager has no participants and has read nothing.
+    struct State {
+        std::vector<ISaveable*> saveables;
+        std::optional<JsonNode> loadedSave;
+        bool unreadable = false;  // read once and did not parse: not read again this run
+        // Every part last read from the file or written to it, as JSON text, by save id.
+        std::vector<std::pair<std::string, std::string>> keptParts;
+        bool wroteThisRun = false;  // keptParts is newer than the file's parts
+        std::size_t lastTextSize = 0;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

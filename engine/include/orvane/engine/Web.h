@@ -146,4 +146,11 @@ inline WaitUntil Wait(WebRequestPtr request) {
     return WaitUntil([r = std::move(request)] { return !r || r->IsDone(); });
 }
 
+// How an address may be used by requests that carry something worth keeping private: "https" for
+// https://, "loopback" for http:// to this machine (127.0.0.0/8, [::1], localhost), "insecure" for
+// any other http://, "invalid" for what libcurl does not read as an http(s) URL. The host is read
+// by the same URL reader the transfer uses, so "http://127.0.0.1@elsewhere" is not loopback.
+enum class AddressKind { Https, Loopback, Insecure, Invalid };
+AddressKind ClassifyAddress(std::string_view url);
+
 }  // namespace Orvane

@@ -13,21 +13,19 @@ namespace Orvane {
 class NumberCounter : public Component {
     ORVANE_COMPONENT(NumberCounter)
 public:
-    Text* text = nullptr;
-    RectTransform* pop = nullptr;  // scaled up to 1 + popScale while counting up; none: no swell
+    Ref<Text> text;
+    Ref<RectTransform> pop;  // scaled up to 1 + popScale while counting up; none: no swell
     float duration = 0.6f;         // seconds from the shown value to the new one
     float popScale = 0.08f;
 
     NumberCounter() = default;
-    // A copy shows its original's target without counting.
-    NumberCounter(const NumberCounter& o);
     void RemapReferences(const CloneMap& m) override;
 
     // The value counted to.
     std::int32_t Value() const { return to_; }
     // The value the text shows now.
-    std::int32_t Shown() const { return shown_; }
-    bool IsCounting() const { return counting_; }
+    std::int32_t Shown() const { return state_->started ? state_->shown : to_; }
+    bool IsCounting() const { return state_->counting; }
     // Counts from the shown value to this one over `duration`.
     void SetValue(std::int32_t value);
     // Shows the value at once.
@@ -41,9 +39,15 @@ protected:
 private:
     void Show(std::int32_t value);
     void SetPop(float scale);
-    std::int32_t from_ = 0, to_ = 0, shown_ = 0;
-    float elapsed_ = 0;
-    bool counting_ = false;
+    // The value counted to; a copy shows its original's target without counting.
+    std::int32_t to_ = 0;
+    struct State {
+        std::int32_t from = 0, shown = 0;
+        float elapsed = 0;
+        bool counting = false;
+        bool started = false;  // shown a value since it was made
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane

@@ -9,9 +9,9 @@ namespace Orvane {
 class PressableButton : public Button {
     ORVANE_COMPONENT(PressableButton)
 public:
-    RectTransform* face = nullptr;
-    Text* label = nullptr;   // may be none
-    Image* icon = nullptr;   // may be none
+    Ref<RectTransform> face;
+    Ref<Text> label;   // may be none
+    Ref<Image> icon;   // may be none
     float faceUpY = 0;       // the face's anchored y at rest
     float travel = 12;       // how far it sinks while pressed
     float releaseDuration = 0.12f;
@@ -19,11 +19,9 @@ public:
     Color disabledTint{0.55f, 0.57f, 0.64f, 0.75f};
 
     PressableButton();
-    // A copy is at rest.
-    PressableButton(const PressableButton& o);
     void RemapReferences(const CloneMap& m) override;
 
-    bool IsPressed() const { return pressed_; }
+    bool IsPressed() const { return state_->pressed; }
     // Shows the pressed look without a pointer (a style sheet, a tutorial), or lifts the face again.
     void SetPressedLook(bool pressed);
 
@@ -36,8 +34,12 @@ protected:
 
 private:
     void Sink(bool down, bool animate);
-    bool pressed_ = false;
-    int lookState_ = -1;
+    // A copy is at rest.
+    struct State {
+        bool pressed = false;
+        int lookState = -1;
+    };
+    NotCopied<State> state_;
 };
 
 }  // namespace Orvane
