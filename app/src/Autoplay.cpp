@@ -85,9 +85,7 @@ Routine Autoplay::HandleAds() {
         if (!target) continue;
         co_await WaitSeconds(pause);  // a player takes a moment to find the button
         const Vector2 p = Centre(target->Transform());
-        engine->PointerDown(p);
-        co_await NextFrame();
-        engine->PointerUp(p);
+        co_await Tap(p);
         co_await NextFrame();
         co_await NextFrame();
         ++adsClosed_;
@@ -115,6 +113,26 @@ bool Autoplay::FindNext(PackInfo*& pack, LevelData*& level, int& bundleIndex) co
     return false;
 }
 
+Routine Autoplay::Tap(Vector2 point) {
+    Engine* engine = Engine::Current();
+    if (!engine) co_return;
+    engine->PointerDown(point);
+    co_await NextFrame();
+    engine->PointerUp(point);
+}
+
+Routine Autoplay::Drag(Vector2 from, Vector2 to) const {
+    Engine* engine = Engine::Current();
+    if (!engine) co_return;
+    engine->PointerDown(from);
+    for (int i = 1; i <= dragSteps; ++i) {
+        co_await NextFrame();
+        engine->PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(dragSteps)));
+    }
+    co_await NextFrame();
+    engine->PointerUp(to);
+}
+
 Routine Autoplay::Play() {
     Engine* engine = Engine::Current();
     GameManager* gm = GameManager::Instance();
@@ -138,9 +156,7 @@ Routine Autoplay::Play() {
             co_await WaitUntil([this] { return NothingInTheWay(); });
             if (CurrentScreen() == "main" && playButton) {
                 const Vector2 p = Centre(playButton->Transform());
-                engine->PointerDown(p);
-                co_await NextFrame();
-                engine->PointerUp(p);
+                co_await Tap(p);
             } else {
                 engine->PressBackKey();
             }
@@ -153,9 +169,7 @@ Routine Autoplay::Play() {
                                                                              : bundleScreen->leftBundleButton).Get();
             if (!arrow) break;
             const Vector2 p = Centre(arrow->Transform());
-            engine->PointerDown(p);
-            co_await NextFrame();
-            engine->PointerUp(p);
+            co_await Tap(p);
             co_await WaitSeconds(BundleScreen::kSlideDuration + pause);
         }
         // The pack's card, scrolled into view if it is below the fold.
@@ -174,13 +188,7 @@ Routine Autoplay::Play() {
             const bool below = card->Transform().WorldRect().y < viewport.WorldRect().y;
             const Vector2 from = Centre(viewport);
             const Vector2 to = from + Vector2(0, (below ? 1.f : -1.f) * viewport.WorldRect().height * 0.4f);
-            engine->PointerDown(from);
-            for (int i = 1; i <= dragSteps; ++i) {
-                co_await NextFrame();
-                engine->PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(dragSteps)));
-            }
-            co_await NextFrame();
-            engine->PointerUp(to);
+            co_await Drag(from, to);
             bundleScreen->packListScrollRect->StopMovement();
             co_await WaitSeconds(pause);
             card = nullptr;
@@ -194,9 +202,7 @@ Routine Autoplay::Play() {
         {
             co_await WaitUntil([this] { return NothingInTheWay(); });
             const Vector2 p = Centre(card->Transform());
-            engine->PointerDown(p);
-            co_await NextFrame();
-            engine->PointerUp(p);
+            co_await Tap(p);
         }
         co_await WaitSeconds(pause + 0.3f);
 
@@ -210,9 +216,7 @@ Routine Autoplay::Play() {
             co_await WaitUntil([this] { return NothingInTheWay(); });
             if (row && Visible(row->Transform(), viewport)) {
                 const Vector2 p = Centre(row->Transform());
-                engine->PointerDown(p);
-                co_await NextFrame();
-                engine->PointerUp(p);
+                co_await Tap(p);
                 co_await WaitSeconds(pause);
                 started = CurrentScreen() == "game" && gm->ActiveLevelData() == level;
                 continue;
@@ -220,13 +224,7 @@ Routine Autoplay::Play() {
             const bool below = !row || row->Transform().WorldRect().y < viewport.WorldRect().y;
             const Vector2 from = Centre(viewport);
             const Vector2 to = from + Vector2(0, (below ? 1.f : -1.f) * viewport.WorldRect().height * 0.4f);
-            engine->PointerDown(from);
-            for (int i = 1; i <= dragSteps; ++i) {
-                co_await NextFrame();
-                engine->PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(dragSteps)));
-            }
-            co_await NextFrame();
-            engine->PointerUp(to);
+            co_await Drag(from, to);
             levelListScreen->levelListScrollRect->StopMovement();
             co_await WaitSeconds(pause * 0.5f);
         }
@@ -247,13 +245,7 @@ Routine Autoplay::Play() {
                 co_await WaitUntil([this] { return NothingInTheWay(); });
                 const Vector2 from = gameArea->MarkerScreenPoint(index);
                 const Vector2 to = gameArea->SolutionScreenPoint(index);
-                engine->PointerDown(from);
-                for (int s = 1; s <= dragSteps; ++s) {
-                    co_await NextFrame();
-                    engine->PointerMove(from + (to - from) * (static_cast<float>(s) / static_cast<float>(dragSteps)));
-                }
-                co_await NextFrame();
-                engine->PointerUp(to);
+                co_await Drag(from, to);
                 co_await NextFrame();
                 co_await NextFrame();
             }
@@ -280,9 +272,7 @@ Routine Autoplay::Play() {
             }
             co_await WaitUntil([this] { return NothingInTheWay(); });
             const Vector2 p = Centre(choice->Transform());
-            engine->PointerDown(p);
-            co_await NextFrame();
-            engine->PointerUp(p);
+            co_await Tap(p);
             co_await WaitSeconds(pause + 0.3f);
             if (choice != nextLevelButton.Get() || gm->ActiveLevelData() == playing) break;
         }

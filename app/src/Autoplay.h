@@ -51,6 +51,9 @@ protected:
 
 private:
     Routine Play();
+    // A finger's gestures: a tap, and a press dragged in dragSteps moves and released.
+    static Routine Tap(Vector2 point);
+    Routine Drag(Vector2 from, Vector2 to) const;
     // Watches for ads and the consent popup all along and answers them with taps.
     Routine HandleAds();
     // Nothing of the ads covers the game.
