@@ -1,8 +1,11 @@
 // The settings file of --config and the ads settings on any text: read or refused with an error
 // that names the file, never a crash; what is read is within the ranges the readers promise, and an
-// "ads" section the reader accepts is also accepted when the scene lays it over the shipped asset.
+// "ads" section the reader accepts is also accepted when the scene lays it over the shipped asset,
+// and a "remote" token is one that cannot change a request's address.
 // The same text is also read as the ads asset itself.
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -62,6 +65,7 @@ void CheckAgainstDocument(const std::string& text, const GameConfig& config) {
         CheckRead(*g, "numLevelsBetweenAds", s.numLevelsBetweenAds);
         CheckRead(*g, "minTimeBetweenAds", s.minTimeBetweenAds);
     }
+    if (const auto r = root.find("remote"); r != root.end()) CheckRead(*r, "coinCount", config.remote.coinCount);
     if (const auto a = root.find("gameArea"); a != root.end()) {
         const GameAreaSettings& s = config.gameArea;
         CheckRead(*a, "polygonsInRow", s.polygonsInRow);
@@ -90,6 +94,10 @@ void CheckConfig(const GameConfig& config) {
         for (const std::string& t : *a.polygonTextures) Fuzz::Require(!t.empty(), "a texture path is not empty");
     }
     for (const std::string& w : config.warnings) Fuzz::Require(StartsWith(w, kConfigName + ": "), "a warning names the file");
+    // The token goes into request addresses: letters and digits only.
+    if (const auto& auth = config.remote.auth)
+        Fuzz::Require(!auth->empty() && std::all_of(auth->begin(), auth->end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }),
+                      "an accepted token is letters and digits");
     if (config.ads) {
         AdsSettings settings = g_shipped;
         std::string error;

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "AdsTestSupport.h"
 #include "orvane/core/Popup.h"
@@ -399,6 +401,27 @@ TEST_F(ManagerTest, TheLocationCheckDecidesWhetherConsentIsNeeded) {
         }
         m.GetObject().Destroy();
         Frames(1);
+    }
+}
+
+// The answer alone, as the check reads it: the root object's truth value, or no answer at all.
+TEST(LocationAnswer, OnlyATruthValueOfTheRootObjectIsAnAnswer) {
+    using L = MobileAdsManager::UserLocation;
+    const std::pair<const char*, std::optional<L>> rows[] = {
+        {R"({"is_request_in_eea_or_unknown": true})", L::InEEA},
+        {R"({"vendors": [1, 2], "is_request_in_eea_or_unknown": false, "version": 3})", L::NotInEEA},
+        {R"({"is_request_in_eea_or_unknown": "true"})", std::nullopt},
+        {R"({"is_request_in_eea_or_unknown": 1})", std::nullopt},
+        {R"({"is_request_in_eea_or_unknown": null})", std::nullopt},
+        {R"({"answer": {"is_request_in_eea_or_unknown": true}})", std::nullopt},
+        {R"([{"is_request_in_eea_or_unknown": true}])", std::nullopt},
+        {R"({"is_request_in_eea_or_unknown": true)", std::nullopt},
+        {"<html>gateway</html>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [body, answer] : rows) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(MobileAdsManager::ReadLocationAnswer(body), answer);
     }
 }
 
