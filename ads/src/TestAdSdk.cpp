@@ -280,11 +280,11 @@ public:
         }
         std::weak_ptr<TestAdSdk::Core> weak = core_;
         std::shared_ptr<Record> record = record_;
-        IAdPresenter::BannerSpec spec{record_->adUnitId, size_, position_, {}};
-        spec.onClick = [weak, record] {
+        IAdPresenter::BannerSpec banner{record_->adUnitId, size_, position_, {}};
+        banner.onClick = [weak, record] {
             if (auto c = weak.lock()) c->Raise(record, &AdListener::onClicked);
         };
-        core.Schedule(delay, [weak, record, fill, spec] {
+        core.Schedule(delay, [weak, record, fill, banner] {
             auto c = weak.lock();
             if (!c) return;
             {
@@ -299,7 +299,7 @@ public:
                 return;
             }
             if (l.onLoaded) l.onLoaded();
-            c->PostMain([weak, record, spec] {
+            c->PostMain([weak, record, banner] {
                 auto m = weak.lock();
                 IAdPresenter* p = m ? m->Presenter() : nullptr;
                 if (!p) return;
@@ -308,7 +308,7 @@ public:
                     if (record->state == RecordState::Destroyed) return;
                 }
                 m->bannerShown = record;
-                p->ShowBanner(spec);
+                p->ShowBanner(banner);
                 m->Raise(record, &AdListener::onImpression);
             });
         });

@@ -56,17 +56,17 @@ public:
         Files::SetAssetsFolder(assets_.Path());
         std::string catalogue = R"({"bundles":[{"bundleName":"Woods","packs":[)";
         for (std::size_t p = 0; p < packs.size(); ++p) {
-            const PackSpec& spec = packs[p];
+            const PackSpec& packSpec = packs[p];
             std::string files;
-            for (int i = 0; i < spec.levels; ++i) {
-                const std::string path = "levels/" + spec.id + "_" + std::to_string(i) + ".json";
+            for (int i = 0; i < packSpec.levels; ++i) {
+                const std::string path = "levels/" + packSpec.id + "_" + std::to_string(i) + ".json";
                 std::filesystem::create_directories(assets_.Path() + "/levels");
-                Files::WriteAllText(assets_.Path() + "/" + path, spec.levelText);
+                Files::WriteAllText(assets_.Path() + "/" + path, packSpec.levelText);
                 files += (i ? "," : "") + ("\"" + path + "\"");
             }
-            catalogue += (p ? "," : "") + std::string(R"({"packId":")") + spec.id + R"(","packName":")" + spec.id +
-                         R"(","packDescription":"","unlockType":")" + spec.unlockType + R"(","unlockAmount":)" +
-                         std::to_string(spec.amount) + R"(,"levelFiles":[)" + files + "]}";
+            catalogue += (p ? "," : "") + std::string(R"({"packId":")") + packSpec.id + R"(","packName":")" + packSpec.id +
+                         R"(","packDescription":"","unlockType":")" + packSpec.unlockType + R"(","unlockAmount":)" +
+                         std::to_string(packSpec.amount) + R"(,"levelFiles":[)" + files + "]}";
         }
         catalogue += "]}]}";
         auto bundles = LoadCatalogue(catalogue);

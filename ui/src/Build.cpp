@@ -22,7 +22,7 @@ namespace {
 
 const Theme& ThemeOf(const Theme* t) { return t ? *t : DefaultTheme(); }
 
-// The placement fields every spec shares.
+// The placement fields every set of fields shares.
 template <class S>
 Object& Place(const S& s) {
     Scene* scene = s.parent ? &s.parent->GetScene() : nullptr;
@@ -85,7 +85,7 @@ ButtonLook LookOf(const ButtonSpec& s, const Theme& th) {
 
 }  // namespace
 
-Object& MakeRect(const RectSpec& spec) { return Place(spec); }
+Object& MakeRect(const RectSpec& fields) { return Place(fields); }
 
 Object& MakeRoot(Scene& scene, std::string name) {
     Object& o = scene.CreateObject(std::move(name));
@@ -177,11 +177,11 @@ Image& MakeImage(const ImageSpec& s) {
 
 // ---------------------------------------------------------------- buttons
 
-PressableButton& MakeButton(const ButtonSpec& spec) {
-    const Theme& th = ThemeOf(spec.theme);
-    const bool round = spec.style == ButtonStyle::Round;
-    const bool ghost = spec.style == ButtonStyle::Ghost;
-    ButtonSpec s = spec;
+PressableButton& MakeButton(const ButtonSpec& fields) {
+    const Theme& th = ThemeOf(fields.theme);
+    const bool round = fields.style == ButtonStyle::Round;
+    const bool ghost = fields.style == ButtonStyle::Ghost;
+    ButtonSpec s = fields;
     if (s.size == Vector2{0, 0}) s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{440, th.buttonHeight};
     const ButtonLook look = LookOf(s, th);
     const float lip = ghost ? th.lipHeight * 0.5f : th.lipHeight;

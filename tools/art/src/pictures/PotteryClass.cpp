@@ -82,12 +82,12 @@ Rgba VesselColor(const Vessel& v, double x, double y, double s) {
     const double nx = u, nz = depth;
     const double lambert = Clamp01(-0.55 * nx + 0.8 * nz + 0.1);
     const double shade = 0.42 + 0.7 * lambert;
-    const double spec = Pow(Clamp01(-0.45 * nx + 0.89 * nz), 24) * 0.16;
+    const double glint = Pow(Clamp01(-0.45 * nx + 0.89 * nz), 24) * 0.16;
     const double rim = Smoothstep(0.75, 1.0, u) * 0.12;  // warm light bounced from the wall
     Rgba c = Shade(base, shade);
-    c.r = static_cast<float>(std::min(1.0, c.r + spec + rim));
-    c.g = static_cast<float>(std::min(1.0, c.g + spec + rim * 0.6));
-    c.b = static_cast<float>(std::min(1.0, c.b + spec + rim * 0.35));
+    c.r = static_cast<float>(std::min(1.0, c.r + glint + rim));
+    c.g = static_cast<float>(std::min(1.0, c.g + glint + rim * 0.6));
+    c.b = static_cast<float>(std::min(1.0, c.b + glint + rim * 0.35));
     (void)s;
     return c;
 }

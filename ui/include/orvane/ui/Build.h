@@ -1,5 +1,5 @@
 #pragma once
-// Builders for the game's screens: each takes a spec with named fields (designated initializers)
+// Builders for the game's screens: each takes a set of named fields (designated initializers)
 // and makes the objects and components in the theme's look.
 //
 //   const Theme& theme = DefaultTheme();
@@ -10,7 +10,7 @@
 //   ui::MakeButton({.name = "play", .parent = &card, .anchor = Vector2{0.5f, 0}, .position = {0, 100},
 //                   .label = "Play", .icon = "icons/play.png", .onClick = [] { ... }});
 //
-// Every spec starts with the same placement fields, in this order (designated initializers must
+// Every set of fields starts with the same placement fields, in this order (designated initializers must
 // keep it): name, parent, anchor (sets both anchors) or anchorMin and anchorMax, pivot, position
 // (the anchored position) and size (the size delta: with both anchors at 0 and 1 it is the margin,
 // negative inside). A null parent makes a root object of the running engine's scene. Colours and
@@ -48,7 +48,7 @@ struct RectSpec {
     Vector2 position{0, 0};
     Vector2 size{0, 0};
 };
-Object& MakeRect(const RectSpec& spec);
+Object& MakeRect(const RectSpec& fields);
 // A root object of the scene filling the canvas.
 Object& MakeRoot(Scene& scene, std::string name);
 // An object filling its parent.
@@ -74,7 +74,7 @@ struct PanelSpec {
     bool raycastTarget = true;            // takes taps (and so stops them reaching what is behind)
     const Theme* theme = nullptr;
 };
-Object& MakePanel(const PanelSpec& spec);
+Object& MakePanel(const PanelSpec& fields);
 
 // ---------------------------------------------------------------- text
 
@@ -96,7 +96,7 @@ struct TextSpec {
     bool shadow = false;  // a soft drop shadow (over pictures and coloured faces)
     const Theme* theme = nullptr;
 };
-Text& MakeText(const TextSpec& spec);
+Text& MakeText(const TextSpec& fields);
 
 // ---------------------------------------------------------------- images
 
@@ -120,7 +120,7 @@ struct ImageSpec {
     bool raycastTarget = false;
 };
 // Without a texture the image is disabled and draws nothing (not a white box).
-Image& MakeImage(const ImageSpec& spec);
+Image& MakeImage(const ImageSpec& fields);
 // Loads the asset into the image; a missing one disables the image.
 void SetImageAsset(Image& image, std::string_view assetPath);
 
@@ -154,7 +154,7 @@ struct ButtonSpec {
     std::optional<Color> color;         // the face's colour instead of the style's (the lip is darker)
     const Theme* theme = nullptr;
 };
-PressableButton& MakeButton(const ButtonSpec& spec);
+PressableButton& MakeButton(const ButtonSpec& fields);
 
 // ---------------------------------------------------------------- switches, bars, counters
 
@@ -169,7 +169,7 @@ struct ToggleSpec {
     Vector2 size{152, 88};
     const Theme* theme = nullptr;
 };
-ToggleSlider& MakeToggle(const ToggleSpec& spec);
+ToggleSlider& MakeToggle(const ToggleSpec& fields);
 
 struct ProgressBarSpec {
     std::string name = "progress";
@@ -186,7 +186,7 @@ struct ProgressBarSpec {
     const Theme* theme = nullptr;
 };
 // A rounded track with a fill that never gets narrower than it is tall.
-ProgressBar& MakeProgressBar(const ProgressBarSpec& spec);
+ProgressBar& MakeProgressBar(const ProgressBarSpec& fields);
 
 struct CounterSpec {
     std::string name = "counter";
@@ -203,7 +203,7 @@ struct CounterSpec {
     const Theme* theme = nullptr;
 };
 // A pill with the icon at its left end and the bold number; SetValue counts up to a new amount.
-NumberCounter& MakeCounter(const CounterSpec& spec);
+NumberCounter& MakeCounter(const CounterSpec& fields);
 
 // ---------------------------------------------------------------- lists
 
@@ -228,7 +228,7 @@ struct VerticalList {
     Object* content = nullptr;      // children stack downward; its height follows them
     VerticalLayoutGroup* layout = nullptr;
 };
-VerticalList MakeVerticalList(const ListSpec& spec);
+VerticalList MakeVerticalList(const ListSpec& fields);
 
 // ---------------------------------------------------------------- screens and popups
 
@@ -259,10 +259,10 @@ struct ScreenFrame {
     Object* body = nullptr;      // below the top bar, inside the safe margins
 };
 // With a Screen subclass: MakeScreenFrame<HomeScreen>({...}).
-ScreenFrame MakeScreenFrame(const ScreenFrameSpec& spec, const std::function<Screen&(Object&)>& addScreen);
+ScreenFrame MakeScreenFrame(const ScreenFrameSpec& fields, const std::function<Screen&(Object&)>& addScreen);
 template <class S = Screen>
-ScreenFrame MakeScreenFrame(const ScreenFrameSpec& spec) {
-    return MakeScreenFrame(spec, [](Object& o) -> Screen& { return o.AddComponent<S>(); });
+ScreenFrame MakeScreenFrame(const ScreenFrameSpec& fields) {
+    return MakeScreenFrame(fields, [](Object& o) -> Screen& { return o.AddComponent<S>(); });
 }
 // Both transitions of a screen.
 void SetTransitions(Screen& screen, TransitionInfo::Type type, float duration,
@@ -286,7 +286,7 @@ struct PopupFrame {
     Object* body = nullptr;     // between the title and the buttons
     Object* buttons = nullptr;  // buttons made here sit side by side, centred, at buttonSize
 };
-PopupFrame MakePopupFrame(const PopupFrameSpec& spec);
+PopupFrame MakePopupFrame(const PopupFrameSpec& fields);
 // Adds the popup component to the frame, zooming the card in.
 template <class P = Popup>
 P& AddPopup(const PopupFrame& frame, float duration = 0.3f) {
