@@ -55,26 +55,31 @@ void CheckRead(const nlohmann::json& section, const char* key, const std::option
 }
 
 void CheckAgainstDocument(const std::string& text, const GameConfig& config) {
+    const GameManagerSettings& gm = config.gameManager;
+    const GameAreaSettings& area = config.gameArea;
+    const bool anyNumber = gm.hintCoinCost || gm.numLevelsForReward || gm.numCoinsRewarded || gm.numLevelsBetweenAds ||
+                           gm.minTimeBetweenAds || area.polygonsInRow || area.spaceBetweenContainers || area.gridLineThickness ||
+                           area.polygonGhostAlpha || area.hintMinAlpha || area.hintMaxAlpha || area.hintAnimDuration ||
+                           config.remote.coinCount;
+    if (!anyNumber) return;  // nothing to compare: the document is not read again
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     Fuzz::Require(root.is_object(), "an accepted file is a JSON object");
     if (const auto g = root.find("gameManager"); g != root.end()) {
-        const GameManagerSettings& s = config.gameManager;
-        CheckRead(*g, "hintCoinCost", s.hintCoinCost);
-        CheckRead(*g, "numLevelsForReward", s.numLevelsForReward);
-        CheckRead(*g, "numCoinsRewarded", s.numCoinsRewarded);
-        CheckRead(*g, "numLevelsBetweenAds", s.numLevelsBetweenAds);
-        CheckRead(*g, "minTimeBetweenAds", s.minTimeBetweenAds);
+        CheckRead(*g, "hintCoinCost", gm.hintCoinCost);
+        CheckRead(*g, "numLevelsForReward", gm.numLevelsForReward);
+        CheckRead(*g, "numCoinsRewarded", gm.numCoinsRewarded);
+        CheckRead(*g, "numLevelsBetweenAds", gm.numLevelsBetweenAds);
+        CheckRead(*g, "minTimeBetweenAds", gm.minTimeBetweenAds);
     }
     if (const auto r = root.find("remote"); r != root.end()) CheckRead(*r, "coinCount", config.remote.coinCount);
     if (const auto a = root.find("gameArea"); a != root.end()) {
-        const GameAreaSettings& s = config.gameArea;
-        CheckRead(*a, "polygonsInRow", s.polygonsInRow);
-        CheckRead(*a, "spaceBetweenContainers", s.spaceBetweenContainers);
-        CheckRead(*a, "gridLineThickness", s.gridLineThickness);
-        CheckRead(*a, "polygonGhostAlpha", s.polygonGhostAlpha);
-        CheckRead(*a, "hintMinAlpha", s.hintMinAlpha);
-        CheckRead(*a, "hintMaxAlpha", s.hintMaxAlpha);
-        CheckRead(*a, "hintAnimDuration", s.hintAnimDuration);
+        CheckRead(*a, "polygonsInRow", area.polygonsInRow);
+        CheckRead(*a, "spaceBetweenContainers", area.spaceBetweenContainers);
+        CheckRead(*a, "gridLineThickness", area.gridLineThickness);
+        CheckRead(*a, "polygonGhostAlpha", area.polygonGhostAlpha);
+        CheckRead(*a, "hintMinAlpha", area.hintMinAlpha);
+        CheckRead(*a, "hintMaxAlpha", area.hintMaxAlpha);
+        CheckRead(*a, "hintAnimDuration", area.hintAnimDuration);
     }
 }
 
