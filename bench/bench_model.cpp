@@ -114,6 +114,7 @@ public:
     GameProgress progress;
     std::string SaveId() const override { return GameProgress::kSaveId; }
     WriteMap Save() override { return progress.Save(); }
+    void WriteSave(JsonTextWriter& out) override { progress.Write(out); }
 };
 
 // Levels in progress: a few pieces placed and a hint or two each, in 20 unlocked packs.
@@ -173,8 +174,26 @@ void BM_Save_Write(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_Write)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The parts of BM_Save_Write one by one. State: the participant builds (and drops) its map.
-void BM_Save_Part_State(benchmark::State& state) {
+// The parts of BM_Save_Write one by one. Text: the participant writes its part as text.
+void BM_Save_Part_Text(benchmark::State& state) {
+    GameProgress progress;
+    FillProgress(progress, static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text;
+        {
+            JsonTextWriter writer(text);
+            progress.Write(writer);
+        }
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_Save_Part_Text)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Not on the save's path: the same state built as a map (Save()) and that map written as text.
+void BM_Save_Map(benchmark::State& state) {
     GameProgress progress;
     FillProgress(progress, static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -182,10 +201,9 @@ void BM_Save_Part_State(benchmark::State& state) {
         benchmark::DoNotOptimize(part);
     }
 }
-BENCHMARK(BM_Save_Part_State)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Map)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Text: the JSON writer over a built map.
-void BM_Save_Part_Text(benchmark::State& state) {
+void BM_Save_Map_Text(benchmark::State& state) {
     GameProgress progress;
     FillProgress(progress, static_cast<int>(state.range(0)));
     const WriteMap part = progress.Save();
@@ -197,7 +215,7 @@ void BM_Save_Part_Text(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_Save_Part_Text)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Map_Text)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Scramble: over the save text.
 void BM_Save_Part_Scramble(benchmark::State& state) {

@@ -268,32 +268,37 @@ void SaveManager::KeepPart(std::string_view saveId, std::string_view text) {
     state_->keptParts.emplace_back(std::string(saveId), std::string(text));
 }
 
-std::string SaveManager::ComposeText(bool commit) {
+void SaveManager::ComposeText(bool commit, std::string& out) {
     // The parts of participants missing from this run come from the file, unless it was written since.
     if (!state_->wroteThisRun) ReadFile();
-    WriteMap all;  // a repeated save id keeps its first place and its last participant's part
-    all.Reserve(state_->saveables.size());
-    for (ISaveable* s : state_->saveables) all.Set(s->SaveId(), s->Save());
+    const std::vector<ISaveable*>& saveables = state_->saveables;
+    std::vector<std::string> ids;
+    ids.reserve(saveables.size());
+    for (ISaveable* s : saveables) ids.push_back(s->SaveId());
 
-    std::string out;
-    out.reserve(state_->lastTextSize + state_->lastTextSize / 8 + 64);
+    out.clear();
     struct Span {
-        const std::string* id;
-        std::size_t begin, end;
+        std::size_t id, begin, end;
     };
     std::vector<Span> fresh;
-    fresh.reserve(all.Size());
+    fresh.reserve(saveables.size());
     out += '{';
-    for (const auto& [id, part] : all) {
+    for (std::size_t i = 0; i < saveables.size(); ++i) {
+        // A repeated save id keeps its first place and its last participant's part.
+        if (std::find(ids.begin(), ids.end(), ids[i]) - ids.begin() != static_cast<std::ptrdiff_t>(i)) continue;
+        const std::size_t last = ids.size() - 1 - static_cast<std::size_t>(std::find(ids.rbegin(), ids.rend(), ids[i]) - ids.rbegin());
         if (out.size() > 1) out += ',';
-        Utilities::AppendJsonQuoted(id, out);
+        Utilities::AppendJsonQuoted(ids[i], out);
         out += ':';
         const std::size_t begin = out.size();
-        Utilities::AppendJsonString(part, out);
-        fresh.push_back({&id, begin, out.size()});
+        {
+            JsonTextWriter writer(out);
+            saveables[last]->WriteSave(writer);
+        }
+        fresh.push_back({i, begin, out.size()});
     }
     for (const auto& [id, text] : state_->keptParts) {
-        if (all.Find(id)) continue;
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
         if (out.size() > 1) out += ',';
         Utilities::AppendJsonQuoted(id, out);
         out += ':';
@@ -301,17 +306,22 @@ std::string SaveManager::ComposeText(bool commit) {
     }
     out += '}';
     if (commit) {
-        for (const Span& f : fresh) KeepPart(*f.id, std::string_view(out).substr(f.begin, f.end - f.begin));
+        for (const Span& f : fresh) KeepPart(ids[f.id], std::string_view(out).substr(f.begin, f.end - f.begin));
         state_->wroteThisRun = true;
-        state_->lastTextSize = out.size();
     }
-    return out;
 }
 
-std::string SaveManager::BuildSaveText() { return ComposeText(false); }
+std::string SaveManager::BuildSaveText() {
+    std::string text;
+    ComposeText(false, text);
+    return text;
+}
 
 bool SaveManager::Save() {
-    std::string text = ComposeText(true);
+    // The text of the last save stays allocated: the next one is about as long and is written
+    // into the same memory instead of fresh pages.
+    std::string& text = state_->text;
+    ComposeText(true, text);
     EncryptDecryptInPlace(text, key);
     const std::string path = SaveFilePath();
     Files::CreateDirectories(Files::DataFolder());

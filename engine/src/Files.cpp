@@ -7,6 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +119,65 @@ bool ProcessIsAlive(long pid) {
 }
 }  // namespace
 
+namespace {
+// Drops replaced files on a thread of its own. Removing the last name of a file of a few hundred
+// kilobytes releases its blocks in the file system's journal, which costs about as much as the
+// rest of a replace; the caller of a save need not wait for it.
+class Releaser {
+public:
+    ~Releaser() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Release(std::string name) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(name));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_all();
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty()) return;  // stopping, and everything is released
+            std::string name = std::move(pending_.front());
+            pending_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            ::unlink(name.c_str());
+            lock.lock();
+            busy_ = false;
+            if (pending_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::string> pending_;
+    bool busy_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+Releaser& Released() {
+    static Releaser releaser;
+    return releaser;
+}
+}  // namespace
+
 bool ReplaceAtomically(const std::string& path, std::string_view text) {
     std::string tmp;
     int fd = CreateTemporary(path, tmp);
@@ -122,8 +185,17 @@ bool ReplaceAtomically(const std::string& path, std::string_view text) {
     bool ok = WriteFd(fd, text);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    // The previous file keeps a second name (one of our temporaries, so a kill leaves nothing a
+    // later start does not tidy) until the rename is durable; then the rename drops only a name,
+    // and the file itself goes on the releasing thread. Without hard links it goes with the rename.
+    std::string previous;
+    if (ok) {
+        previous = TemporaryName(path);
+        if (::link(path.c_str(), previous.c_str()) != 0) previous.clear();
+    }
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
+        if (!previous.empty()) ::unlink(previous.c_str());
         return false;
     }
     // Make the rename itself durable.
@@ -134,8 +206,11 @@ bool ReplaceAtomically(const std::string& path, std::string_view text) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (!previous.empty()) Released().Release(std::move(previous));
     return true;
 }
+
+void WaitForReleasedFiles() { Released().Wait(); }
 
 std::size_t RemoveStaleTemporaries(const std::string& path) {
     const std::filesystem::path target(path);

@@ -30,27 +30,91 @@ void LevelSaveData::LoadSave(const JsonNode& saveData) {
     for (JsonNode hint : saveData["hints_displayed"].Elements()) hintsDisplayed.insert(hint.AsInt());
 }
 
-WriteMap LevelSaveData::Save() const {
-    WriteList placed;
-    placed.reserve(placedPositions.size());
-    for (const auto& [index, position] : placedPositions) {
-        WriteMap entry;
-        entry.Reserve(3);
-        entry.Set("index", index);
-        entry.Set("x", position.x);
-        entry.Set("y", position.y);
-        placed.emplace_back(std::move(entry));
+namespace {
+// One walk of a record's state, for the text writer (the save file) and the map builder (Save()).
+template <class Out>
+void WriteRecord(const LevelSaveData& record, Out& out) {
+    out.BeginObject(3);
+    out.Key("timestamp");
+    out.Value(record.timestamp);
+    out.Key("placed_positions");
+    out.BeginArray(record.placedPositions.size());
+    for (const auto& [index, position] : record.placedPositions) {
+        out.BeginObject(3);
+        out.Key("index");
+        out.Value(index);
+        out.Key("x");
+        out.Value(position.x);
+        out.Key("y");
+        out.Value(position.y);
+        out.EndObject();
     }
-    WriteList hints;
-    hints.reserve(hintsDisplayed.size());
-    for (std::int32_t index : hintsDisplayed) hints.emplace_back(index);
-    // Built with Set and moves: an initializer list would copy every nested list.
-    WriteMap record;
-    record.Reserve(3);
-    record.Set("timestamp", timestamp);
-    record.Set("placed_positions", std::move(placed));
-    record.Set("hints_displayed", std::move(hints));
-    return record;
+    out.EndArray();
+    out.Key("hints_displayed");
+    out.BeginArray(record.hintsDisplayed.size());
+    for (std::int32_t index : record.hintsDisplayed) out.Value(index);
+    out.EndArray();
+    out.EndObject();
+}
+
+template <class Out>
+void WriteLastCompleted(const GameProgress& progress, Out& out) {
+    out.BeginArray(progress.packLastCompletedLevel.size());
+    for (const auto& [packId, level] : progress.packLastCompletedLevel) {
+        out.BeginObject(2);
+        out.Key("pack_id");
+        out.Value(packId);
+        out.Key("last_completed_level");
+        out.Value(level);
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+template <class Out>
+void WriteLevelRecords(const GameProgress& progress, Out& out) {
+    out.BeginArray(progress.levelSaveDatas.size());
+    for (const auto& [id, record] : progress.levelSaveDatas) {
+        out.BeginObject(2);
+        out.Key("id");
+        out.Value(id);
+        out.Key("data");
+        WriteRecord(record, out);
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+template <class Out>
+void WriteGame(const GameProgress& progress, Out& out) {
+    out.BeginObject(6);
+    out.Key("unlocked_packs");
+    out.BeginArray(progress.unlockedPacks.size());
+    for (const std::string& id : progress.unlockedPacks) out.Value(id);
+    out.EndArray();
+    out.Key("last_completed");
+    WriteLastCompleted(progress, out);
+    out.Key("level_save_datas");
+    WriteLevelRecords(progress, out);
+    out.Key("num_levels_till_ad");
+    out.Value(progress.NumLevelsTillAd);
+    out.Key("last_ad_timestamp");
+    out.Value(progress.LastAdTimestamp);
+    out.Key("num_levels_completed");
+    out.Value(progress.NumLevelsCompleted);
+    out.EndObject();
+}
+
+template <class Built, class Walk>
+Built Build(Walk walk) {
+    WriteValueBuilder builder;
+    walk(builder);
+    return std::get<Built>(builder.Take().v);
+}
+}  // namespace
+
+WriteMap LevelSaveData::Save() const {
+    return Build<WriteMap>([this](WriteValueBuilder& out) { WriteRecord(*this, out); });
 }
 
 void LevelSaveData::DropInvalidEntries(std::size_t pieceCount) {
@@ -64,44 +128,17 @@ void LevelSaveData::DropInvalidEntries(std::size_t pieceCount) {
 }
 
 WriteMap GameProgress::Save() const {
-    WriteList packs;
-    packs.reserve(unlockedPacks.size());
-    for (const std::string& id : unlockedPacks) packs.emplace_back(id);
-    WriteMap part;
-    part.Reserve(6);
-    part.Set("unlocked_packs", std::move(packs));
-    part.Set("last_completed", SaveLastCompleteLevels());
-    part.Set("level_save_datas", SaveLevelDatas());
-    part.Set("num_levels_till_ad", NumLevelsTillAd);
-    part.Set("last_ad_timestamp", LastAdTimestamp);
-    part.Set("num_levels_completed", NumLevelsCompleted);
-    return part;
+    return Build<WriteMap>([this](WriteValueBuilder& out) { WriteGame(*this, out); });
 }
 
+void GameProgress::Write(JsonTextWriter& out) const { WriteGame(*this, out); }
+
 WriteList GameProgress::SaveLastCompleteLevels() const {
-    WriteList out;
-    out.reserve(packLastCompletedLevel.size());
-    for (const auto& [packId, level] : packLastCompletedLevel) {
-        WriteMap entry;
-        entry.Reserve(2);
-        entry.Set("pack_id", packId);
-        entry.Set("last_completed_level", level);
-        out.emplace_back(std::move(entry));
-    }
-    return out;
+    return Build<WriteList>([this](WriteValueBuilder& out) { WriteLastCompleted(*this, out); });
 }
 
 WriteList GameProgress::SaveLevelDatas() const {
-    WriteList out;
-    out.reserve(levelSaveDatas.size());
-    for (const auto& [id, record] : levelSaveDatas) {
-        WriteMap entry;
-        entry.Reserve(2);
-        entry.Set("id", id);
-        entry.Set("data", record.Save());
-        out.emplace_back(std::move(entry));
-    }
-    return out;
+    return Build<WriteList>([this](WriteValueBuilder& out) { WriteLevelRecords(*this, out); });
 }
 
 bool GameProgress::LoadSave(const std::optional<JsonNode>& gamePart) {

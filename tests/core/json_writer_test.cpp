@@ -171,6 +171,96 @@ TEST(Writer, LongAndEscapeHeavyTextsCrossTheWritersBufferWhole) {
     EXPECT_EQ(out, "prefix:{\"k\":\"" + plain + "\"}");
 }
 
+TEST(Writer, EveryCharacterThatNeedsAnEscapeGetsOneWhereverItStands) {
+    // Strings are scanned several characters at a time: put each character that needs an escape,
+    // and its neighbours that do not, at every place of strings of every length around that width.
+    const std::string specials = {'"', '\\', '\0', '\x1f', '\n'};
+    const std::string neighbours = {' ', '!', '#', '[', ']', '\x7f', '\x80', '\xff'};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (char c : specials + neighbours) {
+                std::string text(length, 'a');
+                text[at] = c;
+                const std::string json = ConvertToJsonString(text);
+                const bool special = specials.find(c) != std::string::npos;
+                const std::size_t escapeLength = c == '\0' || c == '\x1f' ? 6 : 2;
+                ASSERT_EQ(json.size(), length + 2 + (special ? escapeLength - 1 : 0))
+                    << "length " << length << " at " << at << " char " << int(static_cast<unsigned char>(c));
+                if (static_cast<unsigned char>(c) >= 0x80) continue;  // not UTF-8 alone; the size says enough
+                auto doc = JsonNode::Parse(json);
+                ASSERT_TRUE(doc) << json;
+                ASSERT_EQ(doc->AsString(), text) << json;
+            }
+        }
+    }
+}
+
+// One walk of some state, given to the streaming writer and to the builder.
+template <class Out>
+void WalkSample(Out& out) {
+    out.BeginObject();
+    out.Key("empty object");
+    out.BeginObject();
+    out.EndObject();
+    out.Key("empty list");
+    out.BeginArray();
+    out.EndArray();
+    out.Key("lists");
+    out.BeginArray();
+    for (int i = 0; i < 3; ++i) {
+        out.BeginArray();
+        for (int k = 0; k < i; ++k) {
+            out.BeginObject();
+            out.Key("k");
+            out.Value(k);
+            out.EndObject();
+        }
+        out.EndArray();
+    }
+    out.EndArray();
+    out.Key("numbers");
+    out.BeginArray();
+    out.Value(std::numeric_limits<std::int32_t>::min());
+    out.Value(std::numeric_limits<std::int64_t>::max());
+    out.Value(std::numeric_limits<std::uint32_t>::max());
+    out.Value(std::numeric_limits<std::uint64_t>::max());
+    out.Value(0.1f);
+    out.Value(0.1);
+    out.Value(std::numeric_limits<double>::infinity());
+    out.Value(false);
+    out.Value(true);
+    out.EndArray();
+    out.Key("te\"xt");
+    out.Value("say \"hi\"\n");
+    out.Key("view");
+    out.Value(std::string_view("abc", 2));
+    out.Key("a map as it is");
+    out.Value(WriteMap{{"inner", WriteList{1, "two"}}});
+    out.EndObject();
+}
+
+TEST(Writer, StreamedTextIsTheTextOfTheBuiltValue) {
+    std::string streamed;
+    {
+        JsonTextWriter writer(streamed);
+        WalkSample(writer);
+    }
+    WriteValueBuilder builder;
+    WalkSample(builder);
+    EXPECT_EQ(streamed, ConvertToJsonString(builder.Take()));
+    EXPECT_EQ(streamed,
+              "{\"empty object\":{},\"empty list\":[],\"lists\":[[],[{\"k\":0}],[{\"k\":0},{\"k\":1}]],"
+              "\"numbers\":[-2147483648,9223372036854775807,4294967295,18446744073709551615,0.1,0.1,null,false,true],"
+              "\"te\\\"xt\":\"say \\\"hi\\\"\\n\",\"view\":\"ab\",\"a map as it is\":{\"inner\":[1,\"two\"]}}");
+    // A lone value needs no container around it.
+    std::string lone;
+    {
+        JsonTextWriter writer(lone);
+        writer.Value(7);
+    }
+    EXPECT_EQ(lone, "7");
+}
+
 TEST(Writer, PointSeparatorUnderDecimalCommaLocale) {
     Testing::DecimalCommaLocale locale;
     SHARDFIT_REQUIRE_DECIMAL_COMMA(locale);

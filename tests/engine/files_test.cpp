@@ -41,6 +41,23 @@ TEST_F(FilesTest, ReplaceWritesTheWholeTextAndLeavesNoTemporaryFile) {
     EXPECT_EQ(Files::ReadAllText(path).value_or(""), big);
     ASSERT_TRUE(Files::ReplaceAtomically(path, ""));
     EXPECT_EQ(Files::ReadAllText(path).value_or("missing"), "");
+    Files::WaitForReleasedFiles();
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"save.json"}));
+}
+
+TEST_F(FilesTest, ReplacedFilesAreReleasedInTheBackgroundAndNeverTheCurrentOne) {
+    // The file a replace makes has one name only, whatever is still waiting to be released; once
+    // the releases are done only the target is left, holding the last text.
+    const std::string path = dir_ / "save.json";
+    for (int round = 0; round < 20; ++round) {
+        const std::string text(200000 + round, static_cast<char>('a' + round));
+        ASSERT_TRUE(Files::ReplaceAtomically(path, text));
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u) << "round " << round;
+        EXPECT_EQ(Files::ReadAllText(path).value_or(""), text) << "round " << round;
+    }
+    Files::WaitForReleasedFiles();
     EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"save.json"}));
 }
 
@@ -138,6 +155,7 @@ TEST_F(FilesTest, WritersAtTheSameTimeEachUseTheirOwnTemporary) {
     for (auto& t : writers) t.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(torn.load(), 0);
+    Files::WaitForReleasedFiles();
     EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"save.json", "save.json.tmp"}));
 }
 

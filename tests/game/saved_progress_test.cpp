@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +43,63 @@ TEST(SavedProgress, GamePartIsWrittenKeyByKey) {
     progress.LastAdTimestamp = 1702900000000.25;
     progress.NumLevelsCompleted = 4;
     EXPECT_EQ(ConvertToJsonString(progress.Save()), kExample);
+}
+
+// The save file takes the part as text written straight from the state; it must be the map's text
+// byte for byte, whatever the state holds.
+TEST(SavedProgress, TextWrittenStraightIsTheMapsText) {
+    static constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (*fill)(GameProgress&);
+    };
+    const Case cases[] = {
+        {"empty", [](GameProgress&) {}},
+        {"example",
+         [](GameProgress& p) {
+             p = Loaded(kExample);
+         }},
+        {"escapes in ids and timestamps",
+         [](GameProgress& p) {
+             p.unlockedPacks = {"a\"b", "back\\slash", "tab\tand\x01", "caf\xC3\xA9"};
+             p.packLastCompletedLevel["quote\"d"] = 0;
+             p.levelSaveDatas["line\nbreak"].timestamp = "\"1700\"";
+         }},
+        {"numbers at their ends",
+         [](GameProgress& p) {
+             LevelSaveData& r = p.levelSaveDatas["x"];
+             r.placedPositions[-2147483647 - 1] = Vector2(nan, -inf);
+             r.placedPositions[0] = Vector2(-0.0f, 0.1f);
+             r.placedPositions[2147483647] = Vector2(3.4028235e38f, 1.17549435e-38f);
+             r.hintsDisplayed = {-1, 0, 2147483647};
+             p.NumLevelsTillAd = -2147483647 - 1;
+             p.LastAdTimestamp = std::numeric_limits<double>::quiet_NaN();
+             p.NumLevelsCompleted = 2147483647;
+         }},
+        {"many records",
+         [](GameProgress& p) {
+             for (int i = 0; i < 500; ++i) {
+                 LevelSaveData& r = p.levelSaveDatas["pack_" + std::to_string(i)];
+                 r.timestamp = std::to_string(1700000000000LL + i);
+                 for (int k = 0; k < 5; ++k) r.placedPositions[k] = Vector2(k * 0.25f, -float(i));
+                 r.hintsDisplayed = {i % 3};
+                 p.packLastCompletedLevel["pack_" + std::to_string(i % 7)] = i;
+             }
+             p.LastAdTimestamp = 1702900000000.25;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameProgress progress;
+        c.fill(progress);
+        std::string text = "prefix,";
+        {
+            JsonTextWriter writer(text);
+            progress.Write(writer);
+        }
+        EXPECT_EQ(text, "prefix," + ConvertToJsonString(progress.Save()));
+        EXPECT_TRUE(JsonNode::Parse(text.substr(7)).has_value());
+    }
 }
 
 TEST(SavedProgress, ReadsBackWhatItWrote) {

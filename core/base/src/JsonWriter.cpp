@@ -33,50 +33,7 @@ const WriteValue* WriteMap::Find(std::string_view key) const {
 namespace Utilities {
 namespace {
 
-// Collects the text in a fixed buffer and hands it to the string in large pieces, so that the
-// writer pays for the string's bookkeeping once per few kilobytes rather than once per character.
-// The owner calls Flush() at the end.
-class TextSink {
-public:
-    // Longest text one call of Room() may ask for.
-    static constexpr std::size_t kMaxRoom = 128;
-
-    explicit TextSink(std::string& out) : out_(out) {}
-    TextSink(const TextSink&) = delete;
-    TextSink& operator=(const TextSink&) = delete;
-
-    // Space for up to n <= kMaxRoom characters at the returned pointer; Commit() says where they end.
-    char* Room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) Flush();
-        return p_;
-    }
-    void Commit(char* q) { p_ = q; }
-    void Put(char c) {
-        if (p_ == end_) Flush();
-        *p_++ = c;
-    }
-    void Append(const char* s, std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) {
-            Flush();
-            if (n > sizeof buf_ / 2) {
-                out_.append(s, n);
-                return;
-            }
-        }
-        std::memcpy(p_, s, n);
-        p_ += n;
-    }
-    void Flush() {
-        out_.append(buf_, static_cast<std::size_t>(p_ - buf_));
-        p_ = buf_;
-    }
-
-private:
-    std::string& out_;
-    char buf_[8192];
-    char* p_ = buf_;
-    char* const end_ = buf_ + sizeof buf_;
-};
+using Detail::TextSink;
 
 char* Copy(char* o, const char* s, std::size_t n) {
     std::memcpy(o, s, n);
@@ -184,29 +141,29 @@ char* WriteEscape(unsigned char c, char* o) {
     return o;
 }
 
-void WriteQuoted(std::string_view text, TextSink& out) {
-    const char* s = text.data();
-    const std::size_t n = text.size();
-    // Keys and most values are short: written in one piece of room, even if every character
-    // needed an escape.
-    constexpr std::size_t kShort = (TextSink::kMaxRoom - 2) / 6;
-    if (n <= kShort) {
-        char* o = out.Room(TextSink::kMaxRoom);
-        *o++ = '"';
-        for (std::size_t i = 0; i < n; ++i) {
-            auto c = static_cast<unsigned char>(s[i]);
-            if (NeedsEscape(c))
-                o = WriteEscape(c, o);
-            else
-                *o++ = static_cast<char>(c);
-        }
-        *o++ = '"';
-        out.Commit(o);
-        return;
+// The length of the run at s that needs no escape: eight characters at a time, as nearly all
+// keys and values of a save or level file need none.
+inline std::size_t CleanRun(const char* s, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        // A byte below 0x20, or equal to '"' or '\\' (zero after the XOR), sets its high bit here.
+        const std::uint64_t quote = w ^ (kOnes * '"'), solidus = w ^ (kOnes * '\\');
+        const std::uint64_t flagged = ((w - kOnes * 0x20) | (quote - kOnes) | (solidus - kOnes)) & ~w & kHigh;
+        if (flagged) break;
     }
+    while (i < n && !NeedsEscape(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+}
+
+// From the first character that needs an escape on; out of line, so that the common case below
+// stays small enough to inline.
+[[gnu::noinline]] void WriteQuotedWithEscapes(const char* s, std::size_t n, std::size_t clean, TextSink& out) {
     out.Put('"');
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = clean; i < n; ++i) {
         auto c = static_cast<unsigned char>(s[i]);
         if (!NeedsEscape(c)) continue;
         out.Append(s + runStart, i - runStart);
@@ -215,6 +172,21 @@ void WriteQuoted(std::string_view text, TextSink& out) {
     }
     out.Append(s + runStart, n - runStart);
     out.Put('"');
+}
+
+inline void WriteQuoted(std::string_view text, TextSink& out) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    const std::size_t clean = CleanRun(s, n);
+    if (clean == n && n + 2 <= TextSink::kMaxRoom) {
+        char* o = out.Room(n + 2);
+        *o++ = '"';
+        o = Copy(o, s, n);
+        *o++ = '"';
+        out.Commit(o);
+        return;
+    }
+    WriteQuotedWithEscapes(s, n, clean, out);
 }
 
 template <class Int>
@@ -281,6 +253,18 @@ void WriteValueText(const WriteValue& data, TextSink& out) {
 
 }  // namespace
 
+void Detail::TextSink::Append(const char* s, std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n) {
+        Flush();
+        if (n > sizeof buf_ / 2) {
+            out_.append(s, n);
+            return;
+        }
+    }
+    std::memcpy(p_, s, n);
+    p_ += n;
+}
+
 void AppendJsonString(const WriteValue& data, std::string& out) {
     TextSink sink(out);
     WriteValueText(data, sink);
@@ -329,4 +313,41 @@ std::string FormatGeneral(double value, int significantDigits) {
 }
 
 }  // namespace Utilities
+
+void JsonTextWriter::QuotedWithEscapes(std::string_view text) { Utilities::WriteQuoted(text, sink_); }
+
+void JsonTextWriter::Value(bool b) {
+    Separate();
+    b ? sink_.Append("true", 4) : sink_.Append("false", 5);
+}
+void JsonTextWriter::Value(float f) {
+    Separate();
+    Utilities::WriteNumber(f, 7, sink_);
+}
+void JsonTextWriter::Value(double d) {
+    Separate();
+    Utilities::WriteNumber(d, 15, sink_);
+}
+void JsonTextWriter::Value(const WriteValue& v) {
+    Separate();
+    Utilities::WriteValueText(v, sink_);
+}
+void JsonTextWriter::Value(const WriteMap& m) {
+    Separate();
+    Utilities::WriteMapText(m, sink_);
+}
+void JsonTextWriter::Value(const WriteList& l) {
+    Separate();
+    Utilities::WriteListText(l, sink_);
+}
+
+WriteValue& WriteValueBuilder::Place(WriteValue value) {
+    if (open_.empty()) {
+        root_ = std::move(value);
+        return root_;
+    }
+    WriteValue& parent = *open_.back();
+    if (auto* list = std::get_if<WriteList>(&parent.v)) return list->emplace_back(std::move(value));
+    return std::get<WriteMap>(parent.v).Set(std::move(key_), std::move(value));
+}
 }  // namespace Orvane

@@ -26,6 +26,9 @@ public:
     virtual std::string SaveId() const = 0;
     // The participant's state; called only while the file is written.
     virtual WriteMap Save() = 0;
+    // The same state written straight as text (exactly ConvertToJsonString(Save())). The file is
+    // written through this; a participant with large state writes it here without building the map.
+    virtual void WriteSave(JsonTextWriter& out) { out.Value(Save()); }
 
 protected:
     ISaveable() = default;
@@ -83,8 +86,8 @@ private:
     friend class ISaveable;
     void Unregister(ISaveable& saveable);
     void ReadFile();
-    // The save text; with commit, the participants' fresh parts become the kept ones.
-    std::string ComposeText(bool commit);
+    // The save text into out; with commit, the participants' fresh parts become the kept ones.
+    void ComposeText(bool commit, std::string& out);
     void KeepPart(std::string_view saveId, std::string_view text);
 
     // Run-time state: a copy of the manager has no participants and has read nothing.
@@ -95,7 +98,7 @@ private:
         // Every part last read from the file or written to it, as JSON text, by save id.
         std::vector<std::pair<std::string, std::string>> keptParts;
         bool wroteThisRun = false;  // keptParts is newer than the file's parts
-        std::size_t lastTextSize = 0;
+        std::string text;  // the last text written, kept for its memory
     };
     NotCopied<State> state_;
 };

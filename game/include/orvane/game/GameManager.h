@@ -89,6 +89,7 @@ public:
 
     std::string SaveId() const override { return GameProgress::kSaveId; }
     WriteMap Save() override { return progress_.Save(); }
+    void WriteSave(JsonTextWriter& out) override { progress_.Write(out); }
     bool LoadSave();
 
 protected:

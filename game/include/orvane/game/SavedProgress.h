@@ -50,6 +50,8 @@ public:
 
     // The "game" map.
     WriteMap Save() const;
+    // The same, written straight as text (what ConvertToJsonString(Save()) gives).
+    void Write(JsonTextWriter& out) const;
     WriteList SaveLastCompleteLevels() const;
     WriteList SaveLevelDatas() const;
 

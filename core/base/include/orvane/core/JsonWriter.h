@@ -3,6 +3,7 @@
 // floats, 15 for 64-bit floats, upper-case exponent, point as separator) so that save files and
 // level files are byte-identical across devices and locales.
 
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -85,6 +86,174 @@ inline std::size_t WriteMap::Size() const { return entries_.size(); }
 inline bool WriteMap::Empty() const { return entries_.empty(); }
 inline std::vector<WriteMap::Entry>::const_iterator WriteMap::begin() const { return entries_.begin(); }
 inline std::vector<WriteMap::Entry>::const_iterator WriteMap::end() const { return entries_.end(); }
+
+namespace Utilities {
+namespace Detail {
+// Collects text in a fixed buffer and hands it to the string in large pieces, so that a writer pays
+// for the string's bookkeeping once per few kilobytes rather than once per character. The owner
+// calls Flush() at the end.
+class TextSink {
+public:
+    // Longest text one call of Room() may ask for.
+    static constexpr std::size_t kMaxRoom = 128;
+
+    explicit TextSink(std::string& out) : out_(out) {}
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    // Space for up to n <= kMaxRoom characters at the returned pointer; Commit() says where they end.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) Flush();
+        return p_;
+    }
+    void Commit(char* q) { p_ = q; }
+    void Put(char c) {
+        if (p_ == end_) Flush();
+        *p_++ = c;
+    }
+    void Append(const char* s, std::size_t n);
+    void Flush() {
+        out_.append(buf_, static_cast<std::size_t>(p_ - buf_));
+        p_ = buf_;
+    }
+
+private:
+    std::string& out_;
+    char buf_[8192];
+    char* p_ = buf_;
+    char* const end_ = buf_ + sizeof buf_;
+};
+}  // namespace Detail
+}  // namespace Utilities
+
+// Writes JSON text straight into a string while a producer walks its own state, for state too
+// large to build as a WriteMap first (the save file's level records). The text is exactly what
+// ConvertToJsonString gives for the same values in the same order. The writer places the commas;
+// the caller nests Begin/End pairs and gives a Key before each value inside an object. The text
+// is complete once the writer is flushed or destroyed.
+class JsonTextWriter {
+public:
+    explicit JsonTextWriter(std::string& out) : sink_(out) {}
+    ~JsonTextWriter() { sink_.Flush(); }
+    JsonTextWriter(const JsonTextWriter&) = delete;
+    JsonTextWriter& operator=(const JsonTextWriter&) = delete;
+
+    // The count is a hint for builders (how many members or items will follow); text needs none.
+    void BeginObject(std::size_t = 0) { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray(std::size_t = 0) { Open('['); }
+    void EndArray() { Close(']'); }
+    void Key(std::string_view key) {
+        Separate();
+        Quoted(key);
+        sink_.Put(':');
+        separate_ = false;
+    }
+
+    void Value(bool b);
+    void Value(std::int32_t i) { Integer(i); }
+    void Value(std::int64_t i) { Integer(i); }
+    void Value(std::uint32_t i) { Integer(i); }
+    void Value(std::uint64_t i) { Integer(i); }
+    void Value(float f);
+    void Value(double d);
+    void Value(std::string_view s) {
+        Separate();
+        Quoted(s);
+    }
+    void Value(const std::string& s) { Value(std::string_view(s)); }
+    void Value(const char* s) { Value(std::string_view(s)); }
+    void Value(const WriteValue& v);
+    void Value(const WriteMap& m);
+    void Value(const WriteList& l);
+
+    void Flush() { sink_.Flush(); }
+
+private:
+    void Separate() {
+        if (separate_) sink_.Put(',');
+        separate_ = true;
+    }
+    void Open(char c) {
+        Separate();
+        sink_.Put(c);
+        separate_ = false;
+    }
+    void Close(char c) {
+        sink_.Put(c);
+        separate_ = true;
+    }
+    template <class Int>
+    void Integer(Int i) {
+        Separate();
+        char* o = sink_.Room(24);
+        sink_.Commit(std::to_chars(o, o + 24, i).ptr);
+    }
+    // Keys and most values are short and need no escape: those are copied here in one piece of
+    // room, the rest go out of line.
+    void Quoted(std::string_view text) {
+        constexpr std::size_t kShort = Utilities::Detail::TextSink::kMaxRoom - 2;
+        if (text.size() <= kShort) {
+            char* const start = sink_.Room(text.size() + 2);
+            char* o = start;
+            *o++ = '"';
+            bool clean = true;
+            for (char c : text) {
+                const auto u = static_cast<unsigned char>(c);
+                clean &= u >= 0x20 && u != '"' && u != '\\';
+                *o++ = c;
+            }
+            if (clean) {
+                *o++ = '"';
+                sink_.Commit(o);
+                return;
+            }
+        }
+        QuotedWithEscapes(text);
+    }
+    void QuotedWithEscapes(std::string_view text);
+
+    Utilities::Detail::TextSink sink_;
+    bool separate_ = false;  // a value was written at this level: the next one needs a comma
+};
+
+// The same calls as JsonTextWriter, building the value instead, for callers that want the map:
+// one walk of a producer's state serves both.
+class WriteValueBuilder {
+public:
+    void BeginObject(std::size_t expected = 0) {
+        WriteMap map;
+        map.Reserve(expected);
+        Open(std::move(map));
+    }
+    void EndObject() { open_.pop_back(); }
+    void BeginArray(std::size_t expected = 0) {
+        WriteList list;
+        list.reserve(expected);
+        Open(std::move(list));
+    }
+    void EndArray() { open_.pop_back(); }
+    void Key(std::string_view key) { key_.assign(key); }
+    template <class T>
+        requires std::is_constructible_v<WriteValue, T&&>
+    void Value(T&& value) {
+        Place(WriteValue(std::forward<T>(value)));
+    }
+    void Value(std::string_view s) { Place(WriteValue(std::string(s))); }
+
+    // The finished value (a map when the walk began with BeginObject).
+    WriteValue Take() { return std::move(root_); }
+
+private:
+    WriteValue& Place(WriteValue value);
+    void Open(WriteValue container) { open_.push_back(&Place(std::move(container))); }
+
+    WriteValue root_;
+    // The containers not yet closed, innermost last. A parent gains no element while a child is
+    // open, so the pointers stay valid.
+    std::vector<WriteValue*> open_;
+    std::string key_;
+};
 
 namespace Utilities {
 // JSON text of a value: no whitespace, map entries in insertion order. The map and list forms
