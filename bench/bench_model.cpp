@@ -153,7 +153,10 @@ private:
     bool ok_ = false;
 };
 
-// The whole save: every part's state, the text, the scramble and the durable replace.
+// The whole save: every part's state, the text, the scramble and the durable replace. The replaced
+// file is deleted on a background thread; settled:1 waits for that between saves (untimed), as in
+// play, where saves are seconds apart; settled:0 saves back to back, so that each save's file
+// creation meets the previous one's deletion in the folder.
 void BM_Save_Write(benchmark::State& state) {
     BenchFolder folder;
     if (!folder.Ok()) {
@@ -166,13 +169,19 @@ void BM_Save_Write(benchmark::State& state) {
     auto& keeper = managers.AddComponent<ProgressKeeper>();
     saves.Register(keeper);
     FillProgress(keeper.progress, static_cast<int>(state.range(0)));
+    const bool settled = state.range(1) != 0;
     for (auto _ : state) {
         if (!saves.Save()) state.SkipWithError("save failed");
+        if (settled) {
+            state.PauseTiming();
+            Files::WaitForReleasedFiles();
+            state.ResumeTiming();
+        }
     }
     state.counters["file_bytes"] = static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
     scene.DestroyAll();
 }
-BENCHMARK(BM_Save_Write)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
 
 // The parts of BM_Save_Write one by one. Text: the participant writes its part as text.
 void BM_Save_Part_Text(benchmark::State& state) {
@@ -231,7 +240,8 @@ void BM_Save_Part_Scramble(benchmark::State& state) {
 BENCHMARK(BM_Save_Part_Scramble)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The file: durable:0 writes the bytes without syncing (the page cache takes them); durable:1 is
-// the durable replace (write, sync, rename, sync the folder), so the sync is the difference.
+// the durable replace (write, sync, rename, sync the folder), so the sync is the difference. Both
+// settled, as BM_Save_Write/settled:1.
 void BM_Save_Part_File(benchmark::State& state) {
     BenchFolder folder;
     GameProgress progress;
@@ -242,6 +252,9 @@ void BM_Save_Part_File(benchmark::State& state) {
     for (auto _ : state) {
         if (!(durable ? Files::ReplaceAtomically(path, bytes) : Files::WriteAllText(path, bytes)))
             state.SkipWithError("write failed");
+        state.PauseTiming();
+        Files::WaitForReleasedFiles();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Save_Part_File)->ArgNames({"records", "durable"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);

@@ -50,13 +50,9 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
     if (significantDigits < 1) significantDigits = 1;
     if (significantDigits > 17) significantDigits = 17;
 
-    // Whole numbers with fewer digits than the precision (grid positions, counters) are their
-    // integer digits; skip the general conversion for them.
-    constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    double asDouble = static_cast<double>(value);
-    if (asDouble == std::trunc(asDouble) && std::fabs(asDouble) < kPow10[significantDigits] &&
-        !(asDouble == 0 && std::signbit(asDouble)))
-        return std::to_chars(o, o + 24, static_cast<std::int64_t>(asDouble)).ptr;
+    // Whole numbers skip the general conversion.
+    std::int64_t whole;
+    if (Detail::SmallWholeNumber(static_cast<double>(value), significantDigits, whole)) return std::to_chars(o, o + 24, whole).ptr;
 
     // d.ddddddE±x with exactly significantDigits digits, correctly rounded.
     char sci[64];
@@ -320,11 +316,11 @@ void JsonTextWriter::Value(bool b) {
     Separate();
     b ? sink_.Append("true", 4) : sink_.Append("false", 5);
 }
-void JsonTextWriter::Value(float f) {
+void JsonTextWriter::GeneralNumber(float f) {
     Separate();
     Utilities::WriteNumber(f, 7, sink_);
 }
-void JsonTextWriter::Value(double d) {
+void JsonTextWriter::GeneralNumber(double d) {
     Separate();
     Utilities::WriteNumber(d, 15, sink_);
 }

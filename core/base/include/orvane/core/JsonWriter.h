@@ -4,6 +4,7 @@
 // level files are byte-identical across devices and locales.
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -123,6 +124,19 @@ private:
     char* p_ = buf_;
     char* const end_ = buf_ + sizeof buf_;
 };
+
+// A finite value that is a whole number of fewer digits than the precision (grid positions,
+// counters) is written as its integer digits: true with that integer.
+inline bool SmallWholeNumber(double value, int significantDigits, std::int64_t& whole) {
+    constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    if (significantDigits < 1) significantDigits = 1;
+    if (significantDigits > 17) significantDigits = 17;
+    // Also false for NaN; below 1e17 the conversion is exact.
+    if (!(value > -kPow10[significantDigits] && value < kPow10[significantDigits])) return false;
+    whole = static_cast<std::int64_t>(value);
+    // Negative zero keeps its sign through the general form ("-0").
+    return static_cast<double>(whole) == value && !(whole == 0 && std::signbit(value));
+}
 }  // namespace Detail
 }  // namespace Utilities
 
@@ -155,8 +169,8 @@ public:
     void Value(std::int64_t i) { Integer(i); }
     void Value(std::uint32_t i) { Integer(i); }
     void Value(std::uint64_t i) { Integer(i); }
-    void Value(float f);
-    void Value(double d);
+    void Value(float f) { Number(f, 7); }
+    void Value(double d) { Number(d, 15); }
     void Value(std::string_view s) {
         Separate();
         Quoted(s);
@@ -212,6 +226,16 @@ private:
         QuotedWithEscapes(text);
     }
     void QuotedWithEscapes(std::string_view text);
+    template <class Float>
+    void Number(Float value, int digits) {
+        std::int64_t whole;
+        if (!Utilities::Detail::SmallWholeNumber(static_cast<double>(value), digits, whole)) return GeneralNumber(value);
+        Separate();
+        char* o = sink_.Room(24);
+        sink_.Commit(std::to_chars(o, o + 24, whole).ptr);
+    }
+    void GeneralNumber(float f);
+    void GeneralNumber(double d);
 
     Utilities::Detail::TextSink sink_;
     bool separate_ = false;  // a value was written at this level: the next one needs a comma
