@@ -160,7 +160,8 @@ bool Fonts::Init() {
 }
 
 void Fonts::BeginInit() {
-    State& s = Settled();
+    State& s = S();
+    if (s.starting.joinable()) return;  // under way: not waited for here
     if (s.ttfStarted) return;
     s.startFailed = false;
     s.starting = std::thread([&s] {

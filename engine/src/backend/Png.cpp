@@ -37,7 +37,8 @@ void FlushRw(png_structp) {}
 
 // Decodes into *out; false with errors filled in. Kept free of C++ objects with destructors (see
 // PngErrors).
-bool Decode(SDL_RWops* rw, PngErrors& errors, SDL_Surface** out, PngHeaderFn onHeader, void* user) {
+bool Decode(SDL_RWops* rw, PngErrors& errors, SDL_Surface** out, PngHeaderFn onHeader, void* user,
+            const std::atomic<bool>* cancel) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
     if (!png) {
         std::snprintf(errors.message, sizeof errors.message, "out of memory");
@@ -68,7 +69,7 @@ bool Decode(SDL_RWops* rw, PngErrors& errors, SDL_Surface** out, PngHeaderFn onH
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "unexpected pixel layout after conversion");
@@ -81,7 +82,13 @@ bool Decode(SDL_RWops* rw, PngErrors& errors, SDL_Surface** out, PngHeaderFn onH
     if (!rows) png_error(png, "out of memory");
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
-    png_read_image(png, rows);
+    // Row by row (each pass of an interlaced image fills them all again), so a cancel is heard.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) png_error(png, "cancelled");
+            png_read_row(png, rows[y], nullptr);
+        }
+    }
     png_read_end(png, nullptr);
     SDL_free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -130,14 +137,15 @@ bool IsPng(SDL_RWops* rw) {
     return png;
 }
 
-SDL_Surface* DecodePng(SDL_RWops* rw, bool closeRw, std::string& error, PngHeaderFn onHeader, void* user) {
+SDL_Surface* DecodePng(SDL_RWops* rw, bool closeRw, std::string& error, PngHeaderFn onHeader, void* user,
+                       const std::atomic<bool>* cancel) {
     if (!rw) {
         error = "no data";
         return nullptr;
     }
     PngErrors errors;
     SDL_Surface* surface = nullptr;
-    if (!Decode(rw, errors, &surface, onHeader, user)) error = errors.message;
+    if (!Decode(rw, errors, &surface, onHeader, user, cancel)) error = errors.message;
     if (closeRw) SDL_RWclose(rw);
     return surface;
 }

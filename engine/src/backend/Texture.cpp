@@ -35,8 +35,9 @@ struct ImageApi {
 };
 
 // Decodes an opened file (and closes it): PNG here, anything else through the image library.
-SDL_Surface* DecodeImage(SDL_RWops* rw, std::string& error, PngHeaderFn onHeader = nullptr, void* user = nullptr) {
-    if (IsPng(rw)) return DecodePng(rw, true, error, onHeader, user);
+SDL_Surface* DecodeImage(SDL_RWops* rw, std::string& error, PngHeaderFn onHeader = nullptr, void* user = nullptr,
+                         const std::atomic<bool>* cancel = nullptr) {
+    if (IsPng(rw)) return DecodePng(rw, true, error, onHeader, user, cancel);
     std::string why;
     const ImageApi* image = LoadOnce<ImageApi>(&why);
     if (!image) {
@@ -55,6 +56,7 @@ SDL_Surface* DecodeImage(SDL_RWops* rw, std::string& error, PngHeaderFn onHeader
 struct PrefetchJob {
     std::string path;
     std::atomic<bool> claimed{false};  // by a worker, or by a loader that found it not yet started
+    std::atomic<bool> cancel{false};   // the texture went before anything needed its pixels
     struct Header {
         bool opened = false;
         int width = 0, height = 0;
@@ -92,7 +94,7 @@ struct PrefetchJob {
             ran = true;
             return;
         }
-        SDL_Surface* s = DecodeImage(rw, result.error, &PrefetchJob::OnHeader, this);
+        SDL_Surface* s = DecodeImage(rw, result.error, &PrefetchJob::OnHeader, this, &cancel);
         if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(s);
@@ -170,7 +172,14 @@ struct TextureAccess {
 
 Texture::~Texture() {
     DropGpu();
-    WaitForPixels();
+    if (pending_) {
+        // Nothing used the pixels: the worker stops at its next row instead of finishing them.
+        PrefetchJob& job = *pending_->job;
+        job.cancel = true;
+        job.taken = true;
+        SDL_FreeSurface(job.pixels.get().surface);
+        pending_.reset();
+    }
     if (surface_) SDL_FreeSurface(TextureAccess::Surface(*this));
 }
 
