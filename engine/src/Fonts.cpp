@@ -167,6 +167,7 @@ void Fonts::BeginInit() {
     s.starting = std::thread([&s] {
         t_startWorker = true;
         s.startFailed = !Start();
+        SDL_TLSCleanup();  // SDL keeps an error text per thread; not SDL's thread, so not freed by it
     });
 }
 

@@ -128,6 +128,7 @@ public:
                     PrefetchJob& job = *(*queue)[k];
                     if (!job.claimed.exchange(true)) job.Run();
                 }
+                SDL_TLSCleanup();  // SDL keeps an error text per thread; not SDL's thread, so not freed by it
             });
     }
 
