@@ -487,6 +487,12 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     });
 }
 
+std::vector<std::string> GameSceneImages() {
+    return {"textures/first_steps.png", "icons/coin.png",     "icons/star.png",        "icons/back.png",
+            "icons/play.png",           "icons/settings.png", "icons/arrow_left.png",  "icons/arrow_right.png",
+            "icons/lock.png",           "icons/tick.png",     "icons/hint.png",        "icons/reset.png"};
+}
+
 void RegisterGameScene(const GameConfig& config, bool autoplay) {
     Engine::RegisterScene(kGameSceneName, [config, autoplay](Scene& s) { BuildGameScene(s, config, autoplay); });
 }

@@ -11,7 +11,9 @@
 #include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
+#include "orvane/engine/Fonts.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Texture.h"
 
 namespace {
 
@@ -44,6 +46,11 @@ int main(int argc, char** argv) {
     if (!Shardfit::ParseOptions(argc, argv, opts, exitCode)) return exitCode;
 
     const std::string assets = FindAssets(opts.assetsDir);
+    // Independent start-up work goes to other cores first: the font lookup, and the decoding of
+    // the pictures the scene is built with (the largest takes longer than the rest of the start).
+    Files::SetAssetsFolder(assets);
+    Fonts::BeginInit();
+    if (opts.scene == Shardfit::kGameSceneName) Texture::PrefetchAssets(Shardfit::GameSceneImages(), 3);
     Shardfit::GameConfig config;
     if (!opts.configFile.empty()) {
         std::string error;

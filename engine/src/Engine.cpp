@@ -55,7 +55,8 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     App::SetDevelopmentBuild(options_.dev);
     App::ResetQuit();
     if (startFailed_) App::Quit(1);
-    Fonts::Init();
+    // The font lookup runs on a worker until the first text needs it (it may have begun already).
+    Fonts::BeginInit();
     Time::Reset();
     if (options_.headless) {
         auto mc = std::make_unique<ManualClock>();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "backend/SdlRender.h"
@@ -27,6 +28,9 @@ struct CacheEntry {
 
 struct State {
     bool ttfStarted = false;
+    // A start under way on a worker (BeginInit) and what it gave; joined before any other use.
+    std::thread starting;
+    bool startFailed = false;  // the worker's start failed; the next Init says so
     std::string paths[2];  // Regular, Bold
     std::unordered_map<int, TTF_Font*> fonts;  // size * 2 + style
     std::list<CacheEntry> lru;                 // most recent first
@@ -37,6 +41,7 @@ struct State {
 
     // Closes what a missing Shutdown left open; faces need SDL_ttf still running.
     ~State() {
+        if (starting.joinable()) starting.join();
         if (!ttfStarted) return;
         for (auto& [key, font] : fonts) TTF_CloseFont(font);
         TTF_Quit();
@@ -46,6 +51,15 @@ struct State {
 State& S() {
     static State state;
     return state;
+}
+
+thread_local bool t_startWorker = false;  // this thread is the start's worker
+
+// Waits for a start under way; after it, the state is the main thread's again.
+State& Settled() {
+    State& s = S();
+    if (!t_startWorker && s.starting.joinable()) s.starting.join();
+    return s;
 }
 
 std::string FindFontFile(const char* pattern) {
@@ -72,7 +86,7 @@ void CloseFonts() {
 }
 
 TTF_Font* FontFor(int pixelSize, FontStyle style) {
-    State& s = S();
+    State& s = Settled();
     if (!s.ttfStarted || pixelSize <= 0) return nullptr;
     const int key = pixelSize * 2 + (style == FontStyle::Bold ? 1 : 0);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
@@ -101,9 +115,9 @@ void Trim(std::size_t capacity) {
     }
 }
 
-}  // namespace
-
-bool Fonts::Init() {
+// The whole start: find the files, start SDL_ttf, open one face. Runs on the calling thread or,
+// from BeginInit, on a worker while nothing else touches the state.
+bool Start() {
     State& s = S();
     if (s.ttfStarted) return true;
     if (!FcInit()) {
@@ -127,14 +141,38 @@ bool Fonts::Init() {
     s.ttfStarted = true;
     // Opening one face now turns an unreadable file into a start-up error instead of missing text.
     if (!FontFor(16, FontStyle::Regular)) {
-        Shutdown();
+        Fonts::Shutdown();
         return false;
     }
     return true;
 }
 
-void Fonts::Shutdown() {
+}  // namespace
+
+bool Fonts::Init() {
+    State& s = Settled();
+    if (s.ttfStarted) return true;
+    if (s.startFailed) {
+        s.startFailed = false;  // said once (the worker logged why); a later Init tries again
+        return false;
+    }
+    return Start();
+}
+
+void Fonts::BeginInit() {
     State& s = S();
+    if (s.starting.joinable()) return;  // under way: not waited for here
+    if (s.ttfStarted) return;
+    s.startFailed = false;
+    s.starting = std::thread([&s] {
+        t_startWorker = true;
+        s.startFailed = !Start();
+        SDL_TLSCleanup();  // SDL keeps an error text per thread; not SDL's thread, so not freed by it
+    });
+}
+
+void Fonts::Shutdown() {
+    State& s = Settled();
     ClearCache();
     CloseFonts();
     if (s.ttfStarted) TTF_Quit();
@@ -143,7 +181,7 @@ void Fonts::Shutdown() {
     s.paths[1].clear();
 }
 
-bool Fonts::Available() { return S().ttfStarted; }
+bool Fonts::Available() { return Settled().ttfStarted; }
 
 Vector2 Fonts::Measure(std::string_view utf8, int pixelSize, FontStyle style) {
     TTF_Font* font = FontFor(pixelSize, style);
@@ -155,7 +193,7 @@ Vector2 Fonts::Measure(std::string_view utf8, int pixelSize, FontStyle style) {
 }
 
 TexturePtr Fonts::Render(std::string_view utf8, int pixelSize, FontStyle style, int wrapWidth) {
-    State& s = S();
+    State& s = Settled();
     if (utf8.empty() || pixelSize <= 0 || !s.ttfStarted || s.capacity == 0) return nullptr;
     if (wrapWidth < 0) wrapWidth = 0;
 
@@ -187,15 +225,15 @@ TexturePtr Fonts::Render(std::string_view utf8, int pixelSize, FontStyle style, 
 }
 
 void Fonts::ClearCache() {
-    S().index.clear();
+    Settled().index.clear();
     S().lru.clear();
 }
 
 void Fonts::SetCacheCapacity(std::size_t entries) {
-    S().capacity = entries;
+    Settled().capacity = entries;
     Trim(entries);
 }
 
-std::size_t Fonts::CacheSize() { return S().lru.size(); }
+std::size_t Fonts::CacheSize() { return Settled().lru.size(); }
 
 }  // namespace Orvane

@@ -42,8 +42,12 @@ int GetInt(const std::string& key, int defaultValue) {
     return it == v.end() ? defaultValue : it->second;
 }
 
+// The file is written only when a value changes: setting what is already stored (a flag reset
+// at every start) costs no write and no fsync.
 void SetInt(const std::string& key, int value) {
-    Values()[key] = value;
+    auto [it, added] = Values().try_emplace(key, value);
+    if (!added && it->second == value) return;
+    it->second = value;
     Store();
 }
 

@@ -1,6 +1,7 @@
 // Preferences and the device id live in the data folder and survive a restart on it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "orvane/engine/App.h"
 #include "orvane/engine/Files.h"
@@ -46,6 +47,36 @@ TEST_F(PrefsRestart, ValuesSurviveARestartOnTheSameFolderOnly) {
     EXPECT_FALSE(Prefs::HasKey("volume"));
     EXPECT_EQ(Prefs::GetInt("volume", 1), 1);
     EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
+}
+
+// Each write replaces the file with a new one, so its inode tells whether a write happened.
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(PrefsRestart, OnlyChangesAreWritten) {
+    const std::string file = a_ / "prefs.json";
+    Run(a_);
+    Prefs::SetInt("flag", 0);  // new key: written
+    const ino_t first = InodeOf(file);
+    ASSERT_NE(first, 0u);
+    Prefs::SetInt("flag", 0);  // unchanged: no write
+    Prefs::DeleteKey("absent");
+    EXPECT_EQ(InodeOf(file), first);
+
+    Run(a_);  // read back, set to what was read: still no write
+    Prefs::SetInt("flag", 0);
+    EXPECT_EQ(InodeOf(file), first);
+    Prefs::SetInt("flag", 1);  // a change: written at once, and it survives a restart
+    const ino_t second = InodeOf(file);
+    EXPECT_NE(second, first);
+    Run(a_);
+    EXPECT_EQ(Prefs::GetInt("flag"), 1);
+    Prefs::DeleteKey("flag");
+    EXPECT_NE(InodeOf(file), second);
+    Run(a_);
+    EXPECT_FALSE(Prefs::HasKey("flag"));
 }
 
 TEST_F(PrefsRestart, UnreadableFileStartsEmptyWithAWarning) {

@@ -6,6 +6,7 @@
 #endif
 #include <httplib.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -225,6 +226,29 @@ TEST_F(WebClientTest, EchoesMethodHeadersAndBody) {
         EXPECT_EQ(r->Text(), std::string(c.method) + "|first|second value|" + c.body);
         EXPECT_EQ(r->Error(), "");
     }
+}
+
+// libcurl is not linked: a run that sends nothing never loads it, and the first request does.
+// Checked in a fresh copy of the test program, where no other test has sent anything yet.
+TEST(WebClientLoading, LibcurlIsLoadedByTheFirstRequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto loaded = [] { return ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+            if (loaded()) std::_Exit(3);
+            Loopback server;
+            server->Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+            server.Start();
+            WebClient client;
+            client.Update();
+            if (loaded()) std::_Exit(4);
+            auto r = WebRequest::Make("GET", server.Url("/hello"));
+            client.Send(r);
+            if (!loaded()) std::_Exit(5);
+            if (!Drive(client, {r}) || r->GetResult() != Result::Success || r->Text() != "hi") std::_Exit(6);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WebClientTest, ErrorStatusIsProtocolErrorAndKeepsBody) {

@@ -145,11 +145,9 @@ TexturePtr LoadTexture(std::string_view assetPath) {
     if (auto it = loaded.find(key); it != loaded.end())
         if (TexturePtr t = it->second.lock()) return t;
     if (missing.contains(key)) return nullptr;
-    TexturePtr t;
-    if (!Files::AssetExists(assetPath))
-        Log::Warning("Texture", "No asset " + std::string(assetPath) + ": drawn as nothing");
-    else
-        t = Texture::LoadAsset(assetPath);  // says why when it cannot
+    bool absent = false;
+    TexturePtr t = Texture::LoadAsset(assetPath, &absent);  // says why when it cannot decode it
+    if (absent) Log::Warning("Texture", "No asset " + std::string(assetPath) + ": drawn as nothing");
     if (!t) {
         missing.insert(std::move(key));
         return nullptr;

@@ -1,7 +1,6 @@
 #include "orvane/engine/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstring>
 
@@ -50,7 +49,7 @@ void FromBytes(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>
 }  // namespace
 
 AudioClip::~AudioClip() {
-    if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+    if (chunk_) Mixer()->FreeChunk(static_cast<Mix_Chunk*>(chunk_));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> samples, int channels, int sampleRate,
@@ -145,19 +144,20 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         // Compressed formats decode through the mixer straight into the device format.
         int rate = 0, channels = 0;
         Uint16 format = 0;
-        if (MixerState::OpenDevice() == 0 || !Mix_QuerySpec(&rate, &format, &channels)) {
+        const MixerApi* mix = MixerState::OpenDevice() != 0 ? Mixer() : nullptr;
+        if (!mix || !mix->QuerySpec(&rate, &format, &channels)) {
             SDL_RWclose(rw);
             Log::Error("AudioClip", "Cannot decode " + path + " without an open audio device (only WAV can)");
             return nullptr;
         }
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+        Mix_Chunk* chunk = mix->LoadWAV_RW(rw, 1);
         if (!chunk) {
-            Log::Error("AudioClip", "Cannot decode " + path + ": " + Mix_GetError());
+            Log::Error("AudioClip", "Cannot decode " + path + ": " + SDL_GetError());
             return nullptr;
         }
         int keep = channels == 1 ? 1 : 2;
         if (!Convert(chunk->abuf, chunk->alen, format, channels, rate, AUDIO_S16SYS, keep, rate, s16)) {
-            Mix_FreeChunk(chunk);
+            mix->FreeChunk(chunk);
             Log::Error("AudioClip", "Cannot convert " + path + ": " + SDL_GetError());
             return nullptr;
         }
@@ -175,15 +175,17 @@ void* AudioClip::DeviceChunk() {
     int device = MixerState::OpenDevice();
     if (device == 0 || Samples().empty()) return nullptr;
     if (chunk_ && chunkDevice_ == device) return chunk_;
+    // A device is open, so the mixer is loaded.
+    const MixerApi& mix = *Mixer();
     if (chunk_) {
         // Made for an earlier opening of the mixer; that device is gone, so nothing plays it.
-        Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+        mix.FreeChunk(static_cast<Mix_Chunk*>(chunk_));
         chunk_ = nullptr;
         deviceBytes_.clear();
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) return nullptr;
+    if (!mix.QuerySpec(&rate, &format, &channels)) return nullptr;
     auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm_.data());
     if (!Convert(bytes, pcm_.size() * sizeof(std::int16_t), AUDIO_S16SYS, channels_, rate_, format, channels, rate,
                  deviceBytes_) ||
@@ -193,7 +195,7 @@ void* AudioClip::DeviceChunk() {
         return nullptr;
     }
     // The chunk points into deviceBytes_, which lives as long as the chunk.
-    chunk_ = Mix_QuickLoad_RAW(deviceBytes_.data(), static_cast<Uint32>(deviceBytes_.size()));
+    chunk_ = mix.QuickLoad_RAW(deviceBytes_.data(), static_cast<Uint32>(deviceBytes_.size()));
     chunkDevice_ = chunk_ ? device : 0;
     return chunk_;
 }

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -7,11 +6,32 @@
 #include <unordered_map>
 #include <vector>
 
+#include "SharedLibrary.h"
 #include "audio/Mixer.h"
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Log.h"
 
 namespace Orvane {
+
+bool MixerApi::Load(SharedLibrary& library) {
+    if (!library.Open({"libSDL2_mixer-2.0.so.0"})) return false;
+    library.Bind(Init, "Mix_Init");
+    library.Bind(Quit, "Mix_Quit");
+    library.Bind(OpenAudio, "Mix_OpenAudio");
+    library.Bind(CloseAudio, "Mix_CloseAudio");
+    library.Bind(QuerySpec, "Mix_QuerySpec");
+    library.Bind(AllocateChannels, "Mix_AllocateChannels");
+    library.Bind(LoadWAV_RW, "Mix_LoadWAV_RW");
+    library.Bind(QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    library.Bind(FreeChunk, "Mix_FreeChunk");
+    library.Bind(PlayChannelTimed, "Mix_PlayChannelTimed");
+    library.Bind(HaltChannel, "Mix_HaltChannel");
+    library.Bind(Playing, "Mix_Playing");
+    library.Bind(Volume, "Mix_Volume");
+    return true;
+}
+
+const MixerApi* Mixer(std::string* error) { return LoadOnce<MixerApi>(error); }
 
 namespace MixerState {
 namespace {
@@ -37,12 +57,12 @@ int MixVolume(float volume) {
 // has ended cannot stop or change another sound that now plays on the same channel.
 class SdlAudioDevice final : public AudioDevice {
 public:
-    explicit SdlAudioDevice(int openingId) { MixerState::SetOpenDevice(openingId); }
+    SdlAudioDevice(const MixerApi& mix, int openingId) : mix_(mix) { MixerState::SetOpenDevice(openingId); }
     ~SdlAudioDevice() override {
-        Mix_HaltChannel(-1);
+        mix_.HaltChannel(-1);
         MixerState::SetOpenDevice(0);
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix_.CloseAudio();
+        mix_.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -54,9 +74,9 @@ public:
             Log::Warning("Audio", "All " + std::to_string(kMaxChannels) + " voices are busy; " + clip.Name() + " not played");
             return -1;
         }
-        Mix_Volume(channel, MixVolume(volume));
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-            Log::Warning("Audio", "Cannot play " + clip.Name() + ": " + Mix_GetError());
+        mix_.Volume(channel, MixVolume(volume));
+        if (mix_.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
+            Log::Warning("Audio", "Cannot play " + clip.Name() + ": " + SDL_GetError());
             return -1;
         }
         int id = next_;
@@ -69,22 +89,22 @@ public:
 
     void Stop(int voice) override {
         int channel = ChannelOf(voice);
-        if (channel >= 0) Mix_HaltChannel(channel);
+        if (channel >= 0) mix_.HaltChannel(channel);
         voices_.erase(voice);
     }
 
     bool IsPlaying(int voice) const override {
         int channel = ChannelOf(voice);
-        return channel >= 0 && Mix_Playing(channel);
+        return channel >= 0 && mix_.Playing(channel);
     }
 
     void SetVolume(int voice, float volume) override {
         int channel = ChannelOf(voice);
-        if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+        if (channel >= 0) mix_.Volume(channel, MixVolume(volume));
     }
 
     void Update(double) override {
-        std::erase_if(voices_, [&](const auto& v) { return ChannelOf(v.first) < 0 || !Mix_Playing(v.second); });
+        std::erase_if(voices_, [&](const auto& v) { return ChannelOf(v.first) < 0 || !mix_.Playing(v.second); });
     }
 
 private:
@@ -97,14 +117,15 @@ private:
     }
 
     int FreeChannel() {
-        int count = Mix_AllocateChannels(-1);
+        int count = mix_.AllocateChannels(-1);
         for (int c = 0; c < count; ++c)
-            if (!Mix_Playing(c)) return c;
+            if (!mix_.Playing(c)) return c;
         if (count >= kMaxChannels) return -1;
-        Mix_AllocateChannels(std::min(kMaxChannels, std::max(8, count * 2)));
-        return Mix_AllocateChannels(-1) > count ? count : -1;
+        mix_.AllocateChannels(std::min(kMaxChannels, std::max(8, count * 2)));
+        return mix_.AllocateChannels(-1) > count ? count : -1;
     }
 
+    const MixerApi& mix_;
     std::unordered_map<int, int> voices_;  // voice id -> channel
     std::vector<int> channelVoice_;        // channel -> voice id last started on it
     int next_ = 0;
@@ -116,18 +137,24 @@ std::unique_ptr<AudioDevice> CreateSdlAudioDevice() {
         Log::Warning("Audio", "An audio device is already open; sounds are silent on this one");
         return CreateSilentAudioDevice();
     }
+    std::string error;
+    const MixerApi* mix = Mixer(&error);
+    if (!mix) {
+        Log::Warning("Audio", "No mixer (" + error + "); sounds are silent");
+        return CreateSilentAudioDevice();
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         Log::Warning("Audio", std::string("No audio (") + SDL_GetError() + "); sounds are silent");
         return CreateSilentAudioDevice();
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0) {
-        Log::Warning("Audio", std::string("No audio device (") + Mix_GetError() + "); sounds are silent");
-        Mix_Quit();
+    mix->Init(MIX_INIT_OGG);
+    if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0) {
+        Log::Warning("Audio", std::string("No audio device (") + SDL_GetError() + "); sounds are silent");
+        mix->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return CreateSilentAudioDevice();
     }
-    return std::make_unique<SdlAudioDevice>(++openings);
+    return std::make_unique<SdlAudioDevice>(*mix, ++openings);
 }
 
 }  // namespace Orvane

@@ -1,11 +1,11 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <string>
 
+#include "backend/Png.h"
 #include "backend/RendererUtil.h"
 #include "backend/SoftwareGeometry.h"
 #include "orvane/engine/Backend.h"
@@ -171,8 +171,9 @@ bool RenderToPixels(const DrawList& list, int width, int height, std::vector<std
 bool RenderToPng(const DrawList& list, int width, int height, const std::string& pngPath) {
     SDL_Surface* surface = RenderToSurface(list, width, height);
     if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
-    if (!ok) Log::Error("Render", "Cannot write " + pngPath + ": " + IMG_GetError());
+    std::string error;
+    const bool ok = SavePng(surface, pngPath, error);
+    if (!ok) Log::Error("Render", "Cannot write " + pngPath + ": " + error);
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -3,9 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
+#include "SharedLibrary.h"
+#include "backend/Png.h"
 #include "backend/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
@@ -15,20 +22,201 @@ namespace {
 // Textures bound to a renderer (a GPU copy or a refusal). Plain pointer: constant-initialised,
 // so textures released during static destruction never touch a destroyed container.
 Texture* g_boundHead = nullptr;
+
+// PNG is decoded here; the image library (and its JPEG, TIFF, WebP... libraries) is loaded only
+// for a file of another kind.
+struct ImageApi {
+    decltype(&IMG_Load_RW) Load_RW;
+    bool Load(SharedLibrary& library) {
+        if (!library.Open({"libSDL2_image-2.0.so.0"})) return false;
+        library.Bind(Load_RW, "IMG_Load_RW");
+        return true;
+    }
+};
+
+// Decodes an opened file (and closes it): PNG here, anything else through the image library.
+SDL_Surface* DecodeImage(SDL_RWops* rw, std::string& error, PngHeaderFn onHeader = nullptr, void* user = nullptr,
+                         const std::atomic<bool>* cancel = nullptr) {
+    if (IsPng(rw)) return DecodePng(rw, true, error, onHeader, user, cancel);
+    std::string why;
+    const ImageApi* image = LoadOnce<ImageApi>(&why);
+    if (!image) {
+        SDL_RWclose(rw);
+        error = "not a PNG image, and no image library for other kinds: " + why;
+        return nullptr;
+    }
+    SDL_Surface* s = image->Load_RW(rw, 1);
+    if (!s) error = SDL_GetError();
+    else if (onHeader) onHeader(user, s->w, s->h);
+    return s;
+}
+
+// One image decoded ahead on a worker. The size is published as soon as the header is read, the
+// pixels when done.
+struct PrefetchJob {
+    std::string path;
+    std::atomic<bool> claimed{false};  // by a worker, or by a loader that found it not yet started
+    std::atomic<bool> cancel{false};   // the texture went before anything needed its pixels
+    struct Header {
+        bool opened = false;
+        int width = 0, height = 0;
+    };
+    std::promise<Header> headerPromise;
+    std::shared_future<Header> header = headerPromise.get_future().share();
+    bool headerSet = false;
+    struct Pixels {
+        SDL_Surface* surface = nullptr;  // RGBA32; owned by the job until a texture takes it
+        std::string error;
+    };
+    std::promise<Pixels> pixelsPromise;
+    std::shared_future<Pixels> pixels = pixelsPromise.get_future().share();
+    std::atomic<bool> ran{false};  // the pixels are set
+    bool taken = false;            // a loader has them (main thread only)
+
+    // The last owner frees pixels nobody took; a job claimed by a loader never ran.
+    ~PrefetchJob() {
+        if (!taken && ran) SDL_FreeSurface(pixels.get().surface);
+    }
+
+    static void OnHeader(void* user, int width, int height) {
+        auto* job = static_cast<PrefetchJob*>(user);
+        job->headerSet = true;
+        job->headerPromise.set_value({true, width, height});
+    }
+
+    void Run() {
+        Pixels result;
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) {
+            result.error = SDL_GetError();
+            headerPromise.set_value({});
+            pixelsPromise.set_value(std::move(result));
+            ran = true;
+            return;
+        }
+        SDL_Surface* s = DecodeImage(rw, result.error, &PrefetchJob::OnHeader, this, &cancel);
+        if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            if (!rgba) result.error = std::string("Cannot convert surface: ") + SDL_GetError();
+            s = rgba;
+        }
+        result.surface = s;
+        if (!headerSet) headerPromise.set_value({true, 0, 0});  // failed before the size was known
+        pixelsPromise.set_value(std::move(result));
+        ran = true;
+    }
+};
+
+// The jobs by file path, and the workers that run them in the order given. Joined at exit, so no
+// worker outlives what it writes into.
+class Prefetcher {
+public:
+    ~Prefetcher() {
+        for (std::thread& t : threads_) t.join();
+    }
+
+    void Start(std::vector<std::shared_ptr<PrefetchJob>> jobs, int threads) {
+        std::lock_guard lock(mutex_);
+        for (auto& job : jobs) byPath_[job->path] = job;
+        auto queue = std::make_shared<std::vector<std::shared_ptr<PrefetchJob>>>(std::move(jobs));
+        auto next = std::make_shared<std::atomic<std::size_t>>(0);
+        const int count = std::max(1, std::min<int>(threads, static_cast<int>(queue->size())));
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([queue, next] {
+                for (std::size_t k; (k = next->fetch_add(1)) < queue->size();) {
+                    PrefetchJob& job = *(*queue)[k];
+                    if (!job.claimed.exchange(true)) job.Run();
+                }
+                SDL_TLSCleanup();  // SDL keeps an error text per thread; not SDL's thread, so not freed by it
+            });
+    }
+
+    std::shared_ptr<PrefetchJob> Take(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        auto it = byPath_.find(path);
+        if (it == byPath_.end()) return nullptr;
+        auto job = std::move(it->second);
+        byPath_.erase(it);
+        return job;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<PrefetchJob>> byPath_;
+    std::vector<std::thread> threads_;
+};
+
+Prefetcher& ThePrefetcher() {
+    static Prefetcher prefetcher;
+    return prefetcher;
+}
+
 }  // namespace
+
+struct Texture::Pending {
+    std::shared_ptr<PrefetchJob> job;
+};
 
 // The typed view of a texture's platform parts.
 struct TextureAccess {
-    static SDL_Surface* Surface(const Texture& t) { return static_cast<SDL_Surface*>(t.surface_); }
+    static SDL_Surface* Surface(const Texture& t) {
+        t.WaitForPixels();
+        return static_cast<SDL_Surface*>(t.surface_);
+    }
     static SDL_Texture* Gpu(const Texture& t) { return static_cast<SDL_Texture*>(t.gpu_); }
     static SDL_Texture* ForRenderer(Texture& t, SDL_Renderer* renderer);
     static void Release(SDL_Renderer* renderer);
     static TexturePtr Make(SDL_Surface* rgba);
+    static TexturePtr FromJob(std::shared_ptr<PrefetchJob> job, bool* missing);
 };
 
 Texture::~Texture() {
     DropGpu();
+    if (pending_) {
+        // Nothing used the pixels: the worker stops at its next row instead of finishing them.
+        PrefetchJob& job = *pending_->job;
+        job.cancel = true;
+        job.taken = true;
+        SDL_FreeSurface(job.pixels.get().surface);
+        pending_.reset();
+    }
     if (surface_) SDL_FreeSurface(TextureAccess::Surface(*this));
+}
+
+void Texture::WaitForPixels() const {
+    if (!pending_) return;
+    std::shared_ptr<Pending> pending = std::move(pending_);
+    PrefetchJob& job = *pending->job;
+    const PrefetchJob::Pixels& pixels = job.pixels.get();
+    job.taken = true;
+    SDL_Surface* s = pixels.surface;
+    if (!s || s->w != width_ || s->h != height_) {
+        // The size was promised to the callers already: keep it, and draw nothing.
+        Log::Error("Texture", "Cannot load " + job.path + ": " + (s ? std::string("its size changed") : pixels.error));
+        SDL_FreeSurface(s);
+        s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width_, 1), std::max(height_, 1), 32, SDL_PIXELFORMAT_RGBA32);
+        if (s) SDL_memset(s->pixels, 0, static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
+    }
+    surface_ = s;
+}
+
+TexturePtr TextureAccess::FromJob(std::shared_ptr<PrefetchJob> job, bool* missing) {
+    const PrefetchJob::Header header = job->header.get();
+    if (!header.opened || header.width <= 0 || header.height <= 0) {
+        // Failed early: the result is at hand, as a load made now would give it.
+        const PrefetchJob::Pixels& pixels = job->pixels.get();
+        job->taken = true;
+        if (!header.opened && missing) *missing = true;
+        else Log::Error("Texture", "Cannot load " + job->path + ": " + pixels.error);
+        SDL_FreeSurface(pixels.surface);
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = header.width;
+    t->height_ = header.height;
+    t->pending_ = std::make_shared<Texture::Pending>(Texture::Pending{std::move(job)});
+    return t;
 }
 
 void Texture::DropGpu() {
@@ -53,6 +241,7 @@ void TextureAccess::Release(SDL_Renderer* renderer) {
 }
 
 SDL_Texture* TextureAccess::ForRenderer(Texture& t, SDL_Renderer* renderer) {
+    t.WaitForPixels();
     if (!renderer || !t.surface_) return nullptr;
     if (t.gpuOwner_ == renderer) return Gpu(t);
     t.DropGpu();
@@ -98,7 +287,7 @@ SDL_Texture* TextureForRenderer(Texture& texture, SDL_Renderer* renderer) {
 void ReleaseRendererTextures(SDL_Renderer* renderer) { TextureAccess::Release(renderer); }
 
 Color32 Texture::PixelAt(int x, int y) const {
-    const SDL_Surface* s = TextureAccess::Surface(*this);
+    const SDL_Surface* s = TextureAccess::Surface(*this);  // waits for prefetched pixels
     if (!s || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const auto* p = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
                     static_cast<std::size_t>(x) * 4;
@@ -133,10 +322,24 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::u
     return TextureFromSurface(s);
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+std::shared_ptr<Texture> Texture::Load(const std::string& path, bool* missing) {
+    std::shared_ptr<PrefetchJob> job = ThePrefetcher().Take(path);
+    // A job no worker has started yet is as good as none: decoding now beats waiting for a worker.
+    if (job && job->claimed.exchange(true)) {
+        auto t = TextureAccess::FromJob(std::move(job), missing);
+        if (t) t->SetName(path);
+        return t;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        if (missing) *missing = true;
+        else Log::Error("Texture", "Cannot load " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    std::string error;
+    SDL_Surface* s = DecodeImage(rw, error);
     if (!s) {
-        Log::Error("Texture", "Cannot load " + path + ": " + IMG_GetError());
+        Log::Error("Texture", "Cannot load " + path + ": " + error);
         return nullptr;
     }
     auto t = TextureFromSurface(s);
@@ -144,10 +347,20 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     return t;
 }
 
-std::shared_ptr<Texture> Texture::LoadAsset(std::string_view relativePath) {
-    auto t = Load(Files::AssetPath(relativePath));
+std::shared_ptr<Texture> Texture::LoadAsset(std::string_view relativePath, bool* missing) {
+    auto t = Load(Files::AssetPath(relativePath), missing);
     if (t) t->SetName(std::string(relativePath));
     return t;
+}
+
+void Texture::PrefetchAssets(const std::vector<std::string>& relativePaths, int threads) {
+    std::vector<std::shared_ptr<PrefetchJob>> jobs;
+    for (const std::string& relative : relativePaths) {
+        auto job = std::make_shared<PrefetchJob>();
+        job->path = Files::AssetPath(relative);
+        jobs.push_back(std::move(job));
+    }
+    if (!jobs.empty()) ThePrefetcher().Start(std::move(jobs), threads);
 }
 
 const std::shared_ptr<Texture>& Texture::White() {

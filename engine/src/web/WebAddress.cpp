@@ -1,19 +1,19 @@
 #include <arpa/inet.h>
-#include <curl/curl.h>
 
 #include <memory>
 #include <string>
 
 #include "orvane/engine/Web.h"
+#include "web/CurlApi.h"
 
 namespace Orvane {
 
 namespace {
-std::string Part(CURLU* u, CURLUPart part) {
+std::string Part(const CurlApi& curl, CURLU* u, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
+    if (curl.url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
     std::string s(text);
-    curl_free(text);
+    curl.free(text);
     return s;
 }
 
@@ -26,12 +26,15 @@ bool IsLoopbackHost(const std::string& host) {
 
 AddressKind ClassifyAddress(std::string_view url) {
     if (url.empty()) return AddressKind::Invalid;
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return AddressKind::Invalid;
-    const std::string scheme = Part(u.get(), CURLUPART_SCHEME);
+    // Without libcurl no address can be read the way requests would read it.
+    const CurlApi* curl = Curl();
+    if (!curl) return AddressKind::Invalid;
+    std::unique_ptr<CURLU, decltype(curl->url_cleanup)> u(curl->url(), curl->url_cleanup);
+    if (!u || curl->url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return AddressKind::Invalid;
+    const std::string scheme = Part(*curl, u.get(), CURLUPART_SCHEME);
     if (scheme == "https") return AddressKind::Https;
     if (scheme != "http") return AddressKind::Invalid;
-    return IsLoopbackHost(Part(u.get(), CURLUPART_HOST)) ? AddressKind::Loopback : AddressKind::Insecure;
+    return IsLoopbackHost(Part(*curl, u.get(), CURLUPART_HOST)) ? AddressKind::Loopback : AddressKind::Insecure;
 }
 
 }  // namespace Orvane

@@ -1,27 +1,19 @@
 #include "orvane/engine/Web.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 #include <utility>
 #include <string>
 
 #include "orvane/engine/Log.h"
+#include "web/CurlApi.h"
 
 namespace Orvane {
 
 namespace {
 
 WebClient* g_current = nullptr;
-
-void GlobalInit() {
-    // curl_global_init is not thread-safe and must precede every other curl call.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool IsToken(std::string_view s) {
     if (s.empty()) return false;
@@ -119,9 +111,10 @@ struct WebClient::Transfer {
     WebResponse response;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    // A transfer has a handle or headers only once libcurl is loaded.
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        if (easy) Curl()->easy_cleanup(easy);
+        if (headers) Curl()->slist_free_all(headers);
     }
 
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
@@ -132,18 +125,18 @@ struct WebClient::Transfer {
     }
 };
 
-// The transfer library (and TLS with it) is set up with the first request: a run that sends none
-// does not pay for it at start-up.
+// The transfer library (and TLS with it) is loaded and set up with the first request: a run that
+// sends none does not pay for it at start-up.
 WebClient::WebClient() = default;
 
 bool WebClient::StartTransfers() {
     if (multi_) return true;
     if (multiFailed_) return false;
-    GlobalInit();
-    multi_ = curl_multi_init();
+    const CurlApi* curl = Curl();
+    multi_ = curl ? curl->multi_init() : nullptr;
     if (!multi_) {
         multiFailed_ = true;
-        Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+        if (curl) Log::Error("WebClient", "curl_multi_init failed; every request will fail");
     }
     return multi_ != nullptr;
 }
@@ -151,7 +144,7 @@ bool WebClient::StartTransfers() {
 WebClient::~WebClient() {
     auto* multi = static_cast<CURLM*>(multi_);
     for (auto& [easy, t] : transfers_) {
-        if (multi) curl_multi_remove_handle(multi, t->easy);
+        if (multi) Curl()->multi_remove_handle(multi, t->easy);
         WebRequest& r = *t->request;
         r.active_ = false;
         r.done_ = true;
@@ -159,7 +152,7 @@ WebClient::~WebClient() {
         r.error_ = "aborted";
     }
     transfers_.clear();
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) Curl()->multi_cleanup(multi);
     if (g_current == this) g_current = nullptr;
 }
 
@@ -208,60 +201,61 @@ void WebClient::Send(const WebRequestPtr& request) {
                                           std::to_string(static_cast<long>(WebRequest::kMaxLimitSeconds)) +
                                           " s; that is used instead");
 
+    const CurlApi& curl = *Curl();  // loaded by StartTransfers
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    t->easy = curl_easy_init();
+    t->easy = curl.easy_init();
     if (!t->easy) return fail("could not create a transfer");
     CURL* e = t->easy;
 
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caBundle_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    if (r.followRedirects) curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    if (timeout.value > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout.value);
-    if (connectTimeout.value > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout.value);
+    curl.easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caBundle_.empty()) curl.easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    if (r.followRedirects) curl.easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    if (timeout.value > 0) curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout.value);
+    if (connectTimeout.value > 0) curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout.value);
     if (lowSpeedTime.value > 0 && r.lowSpeedBytesPerSecond > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.value);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
+        curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.value);
+        curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
     }
     // Accept compressed answers; a body that cannot be decoded fails as DataError.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebRequest::kMaxResponseBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebRequest::kMaxResponseBytes));
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, t.get());
 
     const std::string& m = r.method;
     if (m == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (m == "GET" && r.body.empty()) {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (m == "DELETE" && r.body.empty()) {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+        curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
     } else {
         // Any method with a body goes out as a POST-style transfer under its own name; PUT and PATCH
         // without a body still send "Content-Length: 0".
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
-        if (m != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl.easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
+        if (m != "POST") curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
     }
 
     for (auto& [header, value] : r.headers) {
         // "Name;" is curl's way of sending a header with an empty value.
         std::string line = value.empty() ? header + ";" : header + ": " + value;
-        t->headers = curl_slist_append(t->headers, line.c_str());
+        t->headers = curl.slist_append(t->headers, line.c_str());
     }
     // Without this curl waits up to a second for "100 Continue" before sending large bodies.
-    if (!HasHeader(r, "Expect")) t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (!HasHeader(r, "Expect")) t->headers = curl.slist_append(t->headers, "Expect:");
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return fail("could not start the transfer");
+    if (curl.multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return fail("could not start the transfer");
     r.active_ = true;
     transfers_.emplace(e, std::move(t));
 }
@@ -283,19 +277,20 @@ void WebClient::Abort(const WebRequestPtr& request) {
 void WebClient::Remove(void* easy) {
     auto it = transfers_.find(easy);
     if (it == transfers_.end()) return;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+    Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
     transfers_.erase(it);
 }
 
 void WebClient::Update() {
     if (!multi_ || transfers_.empty()) return;
+    const CurlApi& curl = *Curl();
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    CURLMcode mc = curl_multi_perform(multi, &running);
-    if (mc != CURLM_OK) Log::Warning("WebClient", std::string("curl_multi_perform: ") + curl_multi_strerror(mc));
+    CURLMcode mc = curl.multi_perform(multi, &running);
+    if (mc != CURLM_OK) Log::Warning("WebClient", std::string("curl_multi_perform: ") + curl.multi_strerror(mc));
 
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl.multi_info_read(multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         CURLcode code = msg->data.result;  // read before the handle is removed
@@ -303,7 +298,7 @@ void WebClient::Update() {
         if (it == transfers_.end()) continue;
         Transfer& t = *it->second;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         Complete(*t.request, std::move(t.response), static_cast<int>(code), status, t.errorBuffer);
         Remove(easy);
     }
@@ -312,7 +307,8 @@ void WebClient::Update() {
 namespace {
 // curl's fixed text for a result code; a number that is no CURLcode is never cast to one.
 const char* TransferCodeText(int code) {
-    return code >= 0 && code < CURL_LAST ? curl_easy_strerror(static_cast<CURLcode>(code)) : "Unknown error";
+    const CurlApi* curl = code >= 0 && code < CURL_LAST ? Curl() : nullptr;
+    return curl ? curl->easy_strerror(static_cast<CURLcode>(code)) : "Unknown error";
 }
 }  // namespace
 

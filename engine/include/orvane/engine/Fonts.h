@@ -18,7 +18,12 @@ class Fonts {
 public:
     // Finds the font files (fontconfig: "DejaVu Sans" and its bold face) and starts SDL_ttf.
     // False (with an error line) when no font can be found; text then draws nothing.
+    // Waits for a start that BeginInit began, and gives its result.
     static bool Init();
+    // The same start on a worker thread, so that it overlaps the caller's own start-up work. Every
+    // other call (Init, Measure, Render, Available, ...) waits for it first. Call it and the others
+    // from one thread.
+    static void BeginInit();
     static void Shutdown();
     static bool Available();
 

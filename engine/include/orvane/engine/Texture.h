@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "orvane/engine/Types.h"
 
@@ -32,10 +33,17 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // From an image file (PNG, JPEG); none when it cannot be read.
-    static std::shared_ptr<Texture> Load(const std::string& path);
+    // From an image file (PNG, JPEG); none when it cannot be read. The file is opened once. With
+    // missing given, a file that cannot be opened sets it and logs nothing (the caller says why).
+    static std::shared_ptr<Texture> Load(const std::string& path, bool* missing = nullptr);
     // From a packaged asset path relative to the assets folder.
-    static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath);
+    static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing = nullptr);
+    // Starts decoding these PNG assets on up to `threads` worker threads, so that the decoding
+    // overlaps whatever the caller does next. Load/LoadAsset of one of them takes its result: it
+    // waits only for the image's size, and the pixels are waited for when first used (drawn,
+    // read or uploaded). A file whose header reads but whose pixels do not decode becomes a
+    // transparent texture of its size, with the error logged. Call it on the main thread.
+    static void PrefetchAssets(const std::vector<std::string>& relativePaths, int threads);
     // From RGBA8 pixels (see PackRgba), row by row from the top; none for an empty size.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::uint32_t* rgba);
     // One white pixel: what untextured graphics draw with.
@@ -65,8 +73,12 @@ private:
     friend struct TextureAccess;  // the backend's typed functions
     Texture() = default;
     int width_ = 0, height_ = 0;
-    // The platform's pixels and the GPU copy for one renderer (see backend/Texture.cpp).
-    void* surface_ = nullptr;
+    // The platform's pixels and the GPU copy for one renderer (see backend/Texture.cpp). The
+    // pixels of a prefetched image arrive from a worker: pending_ holds them until first use.
+    struct Pending;
+    mutable std::shared_ptr<Pending> pending_;
+    mutable void* surface_ = nullptr;
+    void WaitForPixels() const;
     void* gpu_ = nullptr;
     void* gpuOwner_ = nullptr;
     bool gpuFailed_ = false;  // gpuOwner_ refused this texture; not retried every frame
