@@ -11,6 +11,7 @@
 #include "orvane/ads/RewardAdButton.h"
 #include "orvane/ads/TestAdSdk.h"
 #include "orvane/core/PopupManager.h"
+#include "orvane/core/ScreenManager.h"
 #include "orvane/core/Utilities.h"
 #include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
@@ -207,6 +208,11 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
             TestAdViews& views = root.AddComponent<TestAdViews>();
             root.SetActive(true);
             host->Sdk()->SetPresenter(&views);
+            // As the SDK's own views do on a device, the ads take the back key while they show.
+            ScreenManager::SetBackKeyTaker([] {
+                TestAdViews* shown = TestAdViews::Current();
+                return shown && shown->TakeBackKey();
+            });
         }
         auto& direct = MakeService<DirectAdController>(scene, "DirectAdController");
         direct.sdk = host->Sdk();

@@ -37,6 +37,30 @@ void TestAdViews::Awake() {
     if (!current_) current_ = this;
 }
 
+void TestAdViews::CloseFullScreen() {
+    // Closing drops the stored callback: run a copy.
+    if (auto closing = state_->onClose) closing();
+}
+
+void TestAdViews::CloseInspector() {
+    if (state_->inspector) state_->inspector->SetActive(false);
+    state_->inspectorRows = nullptr;
+}
+
+bool TestAdViews::TakeBackKey() {
+    // The consent form lies above the others and needs an answer.
+    if (ConsentFormShown()) return true;
+    if (FullScreenShown()) {
+        CloseFullScreen();
+        return true;
+    }
+    if (InspectorShown()) {
+        CloseInspector();
+        return true;
+    }
+    return false;
+}
+
 void TestAdViews::BringToFront() {
     Object& root = GetObject();
     if (root.Parent()) return;
@@ -62,10 +86,7 @@ void TestAdViews::BuildFullScreen() {
                                              .position = {-40, -40}, .size = {112, 112}, .label = "X", .style = ui::ButtonStyle::Round,
                                              .sound = ""});
     // The buttons' listeners end with the views, which a button may outlive.
-    close.onClick.AddListener(*this, [this] {
-        // Closing drops the stored callback: run a copy.
-        if (auto closing = state_->onClose) closing();
-    });
+    close.onClick.AddListener(*this, [this] { CloseFullScreen(); });
     st.close = close;
 
     Object& card = ui::MakePanel({.name = "creative", .parent = &column, .anchor = Vector2{0.5f, 0.55f}, .size = {920, 920},
@@ -198,10 +219,7 @@ void TestAdViews::BuildInspector() {
     PressableButton& close = ui::MakeButton({.name = "close_button", .parent = &column, .anchor = Vector2{1, 1}, .pivot = {1, 1},
                                              .position = {-40, -40}, .size = {112, 112}, .label = "X", .style = ui::ButtonStyle::Round,
                                              .sound = ""});
-    close.onClick.AddListener(*this, [this] {
-        if (state_->inspector) state_->inspector->SetActive(false);
-        state_->inspectorRows = nullptr;
-    });
+    close.onClick.AddListener(*this, [this] { CloseInspector(); });
     st.inspectorClose = close;
     st.inspectorLines.clear();
     for (int i = 0; i < 5; ++i) {

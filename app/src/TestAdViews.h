@@ -27,6 +27,10 @@ public:
     void ShowInspector(std::function<std::vector<AdInspectorRow>()> rows) override;
     void ShowConsentForm(std::function<void(bool personalized)> onAnswer) override;
 
+    // The back key while a view shows: a full-screen ad closes as by its close button, the
+    // inspector closes, the consent form waits for its answer. True when a view took the press.
+    bool TakeBackKey();
+
     // What is on screen, for autoplay and tests.
     static TestAdViews* Current() { return current_.Get(); }
     bool FullScreenShown() const { return state_->fullScreen && state_->fullScreen->ActiveSelf(); }
@@ -53,6 +57,8 @@ private:
     void BringToFront();
     void RefreshCountdown();
     void RefreshInspector();
+    void CloseFullScreen();
+    void CloseInspector();
 
     // Everything is run-time state: the views are built on first use, and a copy builds its own
     // (it shares no callbacks of the SDK with the original).

@@ -25,8 +25,18 @@ void ScreenManager::Start() {
     Show(homeScreenId, false, true);
 }
 
+namespace {
+std::function<bool()>& BackKeyTaker() {
+    static std::function<bool()> taker;
+    return taker;
+}
+}  // namespace
+
+void ScreenManager::SetBackKeyTaker(std::function<bool()> taker) { BackKeyTaker() = std::move(taker); }
+
 void ScreenManager::Update() {
     if (!Keys::BackKeyDown()) return;
+    if (const std::function<bool()>& taker = BackKeyTaker(); taker && taker()) return;
     if (PopupManager::Exists() && PopupManager::Instance()->CloseActivePopup()) return;
     if (CurrentScreenId() == homeScreenId) {
         App::Quit(0);

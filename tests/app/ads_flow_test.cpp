@@ -19,6 +19,7 @@
 #include "orvane/ads/MobileAdsManager.h"
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/PopupManager.h"
+#include "orvane/core/ScreenManager.h"
 #include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
@@ -138,6 +139,56 @@ TEST_F(AdsRun, ACompletedLevelShowsTheTestInterstitialAndClosingItLoadsTheNext) 
     EXPECT_TRUE(DirectAdController::Instance->interstitialAd->CanShowAd());
     // The level-complete popup was underneath all along and takes the player on.
     EXPECT_FALSE(PopupManager::Instance()->ActivePopups().empty());
+}
+
+// On a device an ad's own window hears the back key; here the ads lie in the game's window, so the
+// screen manager hands them the key first.
+TEST_F(AdsRun, TheBackKeyGoesToAShownAdAndNothingUnderneathMoves) {
+    Start();
+    ASSERT_TRUE(Until([] { return DirectAdController::Instance && DirectAdController::Instance->interstitialAd &&
+                                  DirectAdController::Instance->interstitialAd->CanShowAd(); }, 300));
+    GameManager& gm = *GameManager::Instance();
+    PackInfo* pack = gm.FindPack("first_steps");
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(gm.StartLevel(*pack, pack->LevelDatas()[0]));
+    Frames(30);
+    // On the level's screen the back key leads back to the pack's levels, unless an ad takes it.
+    const std::string screen = ScreenManager::Instance()->CurrentScreenId();
+    ASSERT_FALSE(ScreenManager::Instance()->BackStack().empty());
+    ASSERT_TRUE(PopupManager::Instance()->ActivePopups().empty());
+
+    DirectAdController::Instance->ShowInterstitialAd();
+    ASSERT_TRUE(Until([&] { return Views().FullScreenShown(); }, 60));
+    engine_->PressBackKey();
+    Frames(2);
+    EXPECT_FALSE(Views().FullScreenShown()) << "the back key closes the ad as its close button does";
+    EXPECT_EQ(Lines("Interstitial ad closed."), 2u);  // as many lines as a close by the button gives
+    EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), screen);
+
+    DirectAdController::Instance->OpenAdInspector();
+    Frames(2);
+    ASSERT_TRUE(Views().InspectorShown());
+    engine_->PressBackKey();
+    Frames(2);
+    EXPECT_FALSE(Views().InspectorShown());
+    EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), screen);
+
+    // The consent form needs an answer: the key does nothing while it shows.
+    int answers = 0;
+    Views().ShowConsentForm([&](bool) { ++answers; });
+    Frames(2);
+    engine_->PressBackKey();
+    Frames(2);
+    EXPECT_TRUE(Views().ConsentFormShown());
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), screen);
+    Tap(Views().ConsentButton(false)->GetObject());
+    EXPECT_EQ(answers, 1);
+
+    // With no ad on screen the key reaches the screens again.
+    engine_->PressBackKey();
+    Frames(30);
+    EXPECT_NE(ScreenManager::Instance()->CurrentScreenId(), screen);
 }
 
 TEST_F(AdsRun, ARewardedAdWatchedToItsRewardAddsTheCoinsOnceAndTheCounterCountsUp) {

@@ -2,6 +2,7 @@
 // Shows one screen at a time, keeps the back stack of screens left by forward navigation and
 // handles the back key: close the top popup, else go back, else quit on the home screen.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     void Back();
     void BackTo(const std::string& screenId);
     void Home();
+
+    // Views drawn above every screen and popup (advertisements) hear the back key first: while the
+    // taker returns true it has taken the press, and nothing underneath moves. One for the process,
+    // as those views outlive scenes; an empty function takes nothing.
+    static void SetBackKeyTaker(std::function<bool()> taker);
 
 protected:
     void Start() override;
