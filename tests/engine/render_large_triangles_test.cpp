@@ -303,7 +303,7 @@ TEST(LargeTriangles, RedrawingAListWithCutTrianglesAllocatesNothing) {
         SDL_RenderPresent(renderer);
     }
     EXPECT_EQ(Bench::AllocationCount() - before, 0u);
-    Texture::ReleaseRenderer(renderer);
+    ReleaseRendererTextures(renderer);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }

@@ -7,6 +7,7 @@
 
 #include "backend/Png.h"
 #include "backend/RendererUtil.h"
+#include "backend/SdlRender.h"
 #include "backend/SoftwareGeometry.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
@@ -72,7 +73,7 @@ void RenderDrawList(SDL_Renderer* renderer, const DrawList& list) {
         }
         SDL_Texture* texture = nullptr;
         if (cmd.texture) {
-            texture = cmd.texture->ForRenderer(renderer);
+            texture = TextureForRenderer(*cmd.texture, renderer);
             if (!texture) continue;  // a failed upload draws nothing rather than a solid patch
         }
         if (software) {
@@ -100,7 +101,7 @@ void RenderDrawList(SDL_Renderer* renderer, const DrawList& list) {
 
 void DestroyRendererAndTextures(SDL_Renderer* renderer) {
     if (!renderer) return;
-    Texture::ReleaseRenderer(renderer);
+    ReleaseRendererTextures(renderer);
     SDL_DestroyRenderer(renderer);
 }
 

@@ -275,11 +275,6 @@ TexturePtr TextureAccess::Make(SDL_Surface* rgba) {
     return t;
 }
 
-Texture::GpuCopy Texture::ForRenderer(void* renderer) {
-    return {TextureAccess::ForRenderer(*this, static_cast<SDL_Renderer*>(renderer))};
-}
-void Texture::ReleaseRenderer(void* renderer) { TextureAccess::Release(static_cast<SDL_Renderer*>(renderer)); }
-
 SDL_Surface* TextureSurface(const Texture& texture) { return TextureAccess::Surface(texture); }
 SDL_Texture* TextureForRenderer(Texture& texture, SDL_Renderer* renderer) {
     return TextureAccess::ForRenderer(texture, renderer);

@@ -56,18 +56,8 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
-    // The renderer's side, untyped so that this header names no platform type; the backend's
-    // typed forms are in backend/SdlRender.h. ForRenderer's result converts to the platform's
-    // texture pointer.
-    struct GpuCopy {
-        void* texture;
-        template <class T>
-        operator T*() const {
-            return static_cast<T*>(texture);
-        }
-    };
-    GpuCopy ForRenderer(void* renderer);
-    static void ReleaseRenderer(void* renderer);
+    // The renderer's side (the GPU copies) is reached through the backend's typed functions in
+    // backend/SdlRender.h, so that this header names no platform type.
 
 private:
     friend struct TextureAccess;  // the backend's typed functions
