@@ -22,6 +22,10 @@ using namespace Orvane::Shardfit;
 // The game scene on the game screen with a level of the asked piece count started.
 class GameBench {
 public:
+    // The piece count is the benchmark's argument; a state without such a level is skipped.
+    explicit GameBench(benchmark::State& state) : GameBench(static_cast<std::size_t>(state.range(0))) {
+        if (!area) state.SkipWithError("no shipped level with that many pieces");
+    }
     explicit GameBench(std::size_t pieces) {
         Log::SetConsoleMinimum(LogLevel::Error);
         EngineOptions o;
@@ -53,11 +57,8 @@ public:
 };
 
 void BM_GameArea_Drag(benchmark::State& state) {
-    GameBench b(static_cast<std::size_t>(state.range(0)));
-    if (!b.area) {
-        state.SkipWithError("no shipped level with that many pieces");
-        return;
-    }
+    GameBench b(state);
+    if (!b.area) return;
     // Half the pieces on the board at their places, then one picked from the tray.
     const std::size_t n = b.level->PolygonDatas().size();
     for (std::size_t i = 0; i < n / 2; ++i) {
@@ -88,11 +89,8 @@ void BM_GameArea_Drag(benchmark::State& state) {
 BENCHMARK(BM_GameArea_Drag)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 void BM_GameArea_SetupLevel(benchmark::State& state) {
-    GameBench b(static_cast<std::size_t>(state.range(0)));
-    if (!b.area) {
-        state.SkipWithError("no shipped level with that many pieces");
-        return;
-    }
+    GameBench b(state);
+    if (!b.area) return;
     LevelSaveData empty(*b.level);
     for (auto _ : state) {
         b.area->SetupLevel(*b.level, empty);
@@ -106,11 +104,8 @@ BENCHMARK(BM_GameArea_SetupLevel)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 // The set-up together with the frame that lays out the tray and builds the 28 piece meshes.
 void BM_GameArea_SetupLevelAndFrame(benchmark::State& state) {
-    GameBench b(static_cast<std::size_t>(state.range(0)));
-    if (!b.area) {
-        state.SkipWithError("no shipped level with that many pieces");
-        return;
-    }
+    GameBench b(state);
+    if (!b.area) return;
     LevelSaveData empty(*b.level);
     for (auto _ : state) {
         b.area->SetupLevel(*b.level, empty);
@@ -120,11 +115,8 @@ void BM_GameArea_SetupLevelAndFrame(benchmark::State& state) {
 BENCHMARK(BM_GameArea_SetupLevelAndFrame)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 void BM_GameScreen_Frame(benchmark::State& state) {
-    GameBench b(static_cast<std::size_t>(state.range(0)));
-    if (!b.area) {
-        state.SkipWithError("no shipped level with that many pieces");
-        return;
-    }
+    GameBench b(state);
+    if (!b.area) return;
     b.area->DisplayHint(0);
     for (int i = 0; i < 10; ++i) b.engine->Step();
     std::size_t allocations = 0;
