@@ -26,7 +26,7 @@ std::vector<LevelProblem> CheckLevelText(std::string_view text) {
 
 std::vector<LevelProblem> CheckLevelLimits(std::string_view text) {
     ProblemReport report;
-    CheckJson root;
+    JsonNode root;
     // Faults of the text that are not limits leave the verdict to the reader that follows.
     if (ParseCheckedDocument(text, false, report, root)) {
         CheckDocumentLimits(root, report);
