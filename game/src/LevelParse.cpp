@@ -23,7 +23,7 @@ public:
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     void SkipSpace() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ < end_ && Json::IsSpace(*p_)) ++p_;
     }
     bool Take(char c) {
         SkipSpace();
@@ -98,8 +98,6 @@ bool ParsePolygon(Cursor& c, PolygonData& piece) {
     return c.Take(']') && c.Take('}');
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -109,6 +107,14 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 }
 
 namespace {
+
+// The bytes the scan below stops at outside strings.
+constexpr struct StructuralTable {
+    bool structural[256] = {};
+    constexpr StructuralTable() {
+        for (unsigned char c : {'"', '[', '{', ']', '}'}) structural[c] = true;
+    }
+} kStructural{};
 
 // What the brackets outside strings show: a second byte order mark, nesting past the limit, or text
 // after the root object or array.
@@ -122,33 +128,34 @@ TextFault ScanText(std::string_view text) {
     }
     // One pass over the brackets outside strings: how deep the text nests and where the root
     // object or array ends. Only whitespace may follow it.
+    // Pointers, not indices: a fuzzing build traces every integer comparison, not those of pointers.
     std::size_t depth = 0, deepest = 0;
-    bool inString = false, rootClosed = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (rootClosed) {
-            if (IsSpace(c)) continue;
-            fault.kind = TextFault::Kind::TrailingData;
-            fault.offset = i;
-            return fault;
-        }
-        switch (c) {
-            case '"': inString = true; break;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; p < end; ++p) {
+        if (!kStructural.structural[static_cast<unsigned char>(*p)]) continue;
+        switch (*p) {
+            case '"':
+                // To the closing quote, escapes skipped.
+                for (++p; p < end && *p != '"'; ++p)
+                    if (*p == '\\' && p + 1 < end) ++p;
+                break;
             case '[':
             case '{': deepest = std::max(deepest, ++depth); break;
-            case ']':
-            case '}':
+            default:
                 // Past the limit the count goes on to the deepest point, for the message; the
                 // text is refused whatever follows.
-                if (depth > 0 && --depth == 0 && deepest <= static_cast<std::size_t>(JsonNode::kMaxDepth)) rootClosed = true;
+                if (depth > 0 && --depth == 0 && deepest <= static_cast<std::size_t>(JsonNode::kMaxDepth)) {
+                    for (++p; p < end && Json::IsSpace(*p); ++p) {
+                    }
+                    if (p == end) return fault;
+                    fault.kind = TextFault::Kind::TrailingData;
+                    fault.offset = static_cast<std::size_t>(p - text.data());
+                    return fault;
+                }
                 break;
-            default: break;
         }
+        if (p >= end) break;
     }
     if (deepest > static_cast<std::size_t>(JsonNode::kMaxDepth)) {
         fault.kind = TextFault::Kind::TooDeep;

@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "orvane/game/LevelParse.h"
-
 namespace Orvane::Shardfit {
 
 namespace {
@@ -87,13 +85,13 @@ void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::i
 
 }  // namespace
 
-namespace {
-
 bool WithinSize(std::string_view text, ProblemReport& report) {
     if (text.size() <= LevelLimits::kMaxFileBytes) return true;
     AddOverLimit(report, "the text is", std::to_string(text.size()), " bytes", LevelLimits::kMaxFileBytes);
     return false;
 }
+
+namespace {
 
 // The faults of a text read before its syntax: beyond the nesting limit always, the others with
 // the level rules. False when one stops the check.
@@ -126,16 +124,18 @@ std::string NumberText(const JsonNode& number) {
     return nlohmann::json(number.AsDouble()).dump();
 }
 
-bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, JsonNode& root) {
-    if (!WithinSize(text, report)) return false;
-    LevelParse::Document doc = LevelParse::ReadDocument(text, levelRules);
+bool CheckedRoot(const LevelParse::Document& doc, bool levelRules, ProblemReport& report, JsonNode& root) {
     if (!WithoutTextFaults(doc.fault, levelRules, report)) return false;
     if (!doc.root) {
         report.Add("format", "not a JSON document");
         return false;
     }
-    root = std::move(*doc.root);
+    root = *doc.root;
     return true;
+}
+
+bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, JsonNode& root) {
+    return WithinSize(text, report) && CheckedRoot(LevelParse::ReadDocument(text, levelRules), levelRules, report, root);
 }
 
 bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report) {
@@ -165,9 +165,9 @@ bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report) {
     return report.Total() == before;
 }
 
-bool ReadLevelShape(std::string_view text, ProblemReport& r, LevelShape& shape) {
+bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, ProblemReport& r, LevelShape& shape) {
     JsonNode root;
-    if (!ParseCheckedDocument(text, true, r, root)) {
+    if (!CheckedRoot(doc, true, r, root)) {
         return false;
     }
     // The game's reading, for the comparison below: the single-pass reader, else the generic one on

@@ -11,6 +11,7 @@
 
 #include "ProblemReport.h"
 #include "orvane/core/Json.h"
+#include "orvane/game/LevelParse.h"
 
 namespace Orvane::Shardfit {
 
@@ -32,9 +33,16 @@ struct LevelShape {
     std::vector<ShapePiece> pieces;
 };
 
-// The document of a text, refused with its problem in the report when the text is over the size
-// limit or nests beyond the nesting limit, and with `levelRules` also when text follows the root
-// value or an object repeats a key. False when there is no document to walk.
+// Whether the text is within the size limit; the "limit" problem when it is not.
+bool WithinSize(std::string_view text, ProblemReport& report);
+
+// The root of a document that LevelParse::ReadDocument gave, or the problem that stops a check: the
+// nesting beyond its limit, with `levelRules` also text after the root value or an object that
+// repeats a key, and a text that is not JSON. A document read without the level rules serves a
+// check with them too. False when there is no document to walk.
+bool CheckedRoot(const LevelParse::Document& doc, bool levelRules, ProblemReport& report, JsonNode& root);
+
+// The same from the text, after its size: read once, with or without the level rules.
 bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, JsonNode& root);
 
 // A "limit" problem: "SUBJECT VALUE UNIT, more than the limit of LIMIT UNIT".
@@ -49,8 +57,9 @@ bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report);
 // double (the shortest text that reads back the same).
 std::string NumberText(const JsonNode& number);
 
-// The pieces of a level text. False when the geometry cannot be checked: the format leaves no
-// pieces to check, or a coordinate is not a whole number on the grid.
-bool ReadLevelShape(std::string_view text, ProblemReport& report, LevelShape& shape);
+// The pieces of a level text within the size limit, from its document. False when the geometry
+// cannot be checked: the format leaves no pieces to check, or a coordinate is not a whole number on
+// the grid.
+bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, ProblemReport& report, LevelShape& shape);
 
 }  // namespace Orvane::Shardfit

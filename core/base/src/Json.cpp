@@ -74,6 +74,21 @@ double ReadOutOfRange(const char* begin, const char* end) {
     return strtod_l(token.c_str(), nullptr, c);
 }
 
+// Bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr struct PlainTable {
+    bool plain[256] = {};
+    constexpr PlainTable() {
+        for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    }
+} kPlainInString{};
+
+constexpr struct DigitTable {
+    bool digit[256] = {};
+    constexpr DigitTable() {
+        for (int c = '0'; c <= '9'; ++c) digit[c] = true;
+    }
+} kDigit{};
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -124,7 +139,7 @@ public:
 
 private:
     void SkipSpace() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ < end_ && Json::IsSpace(*p_)) ++p_;
     }
 
     bool Literal(const char* word, std::size_t length) {
@@ -184,11 +199,7 @@ private:
         const std::size_t first = chars.size();
         for (;;) {
             const char* run = p_;
-            while (p_ < end_) {
-                const unsigned char c = static_cast<unsigned char>(*p_);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++p_;
-            }
+            while (p_ < end_ && kPlainInString.plain[static_cast<unsigned char>(*p_)]) ++p_;
             chars.append(run, static_cast<std::size_t>(p_ - run));
             if (p_ == end_) return false;
             const unsigned char c = static_cast<unsigned char>(*p_);
@@ -415,7 +426,7 @@ NumberToken ReadNumber(std::string_view text) {
     const char* end = start + text.size();
     const char* q = start;
     const auto digits = [&] {
-        while (q < end && *q >= '0' && *q <= '9') ++q;
+        while (q < end && kDigit.digit[static_cast<unsigned char>(*q)]) ++q;
     };
     if (q < end && *q == '-') ++q;
     if (q == end) return n;
