@@ -66,14 +66,6 @@ bool NestingWithinLimit(std::string_view text, int limit) {
     return true;
 }
 
-// Out-of-range decimal numbers the way the C library reads them (underflow gives 0 or a subnormal
-// number, overflow infinity), under the "C" locale whatever the process's is.
-double ReadOutOfRange(const char* begin, const char* end) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string token(begin, end);
-    return strtod_l(token.c_str(), nullptr, c);
-}
-
 // Bytes a string holds as they are: printable ASCII but the quote and the backslash.
 constexpr struct PlainTable {
     bool plain[256] = {};
@@ -81,13 +73,6 @@ constexpr struct PlainTable {
         for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
     }
 } kPlainInString{};
-
-constexpr struct DigitTable {
-    bool digit[256] = {};
-    constexpr DigitTable() {
-        for (int c = '0'; c <= '9'; ++c) digit[c] = true;
-    }
-} kDigit{};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -411,61 +396,11 @@ float ToFloat(double value) {
     return static_cast<float>(value);
 }
 
-double NumberToken::AsDouble() const {
-    switch (kind) {
-        case Kind::Signed: return static_cast<double>(signedValue);
-        case Kind::Unsigned: return static_cast<double>(unsignedValue);
-        case Kind::Real: break;
-    }
-    return real;
-}
 
-NumberToken ReadNumber(std::string_view text) {
-    NumberToken n;
-    const char* start = text.data();
-    const char* end = start + text.size();
-    const char* q = start;
-    const auto digits = [&] {
-        while (q < end && kDigit.digit[static_cast<unsigned char>(*q)]) ++q;
-    };
-    if (q < end && *q == '-') ++q;
-    if (q == end) return n;
-    if (*q == '0') ++q;
-    else if (*q >= '1' && *q <= '9') digits();
-    else return n;
-    bool whole = true;
-    if (q < end && *q == '.') {
-        whole = false;
-        ++q;
-        if (q == end || *q < '0' || *q > '9') return n;
-        digits();
-    }
-    if (q < end && (*q == 'e' || *q == 'E')) {
-        whole = false;
-        ++q;
-        if (q < end && (*q == '+' || *q == '-')) ++q;
-        if (q == end || *q < '0' || *q > '9') return n;
-        digits();
-    }
-    if (whole) {
-        if (*start == '-') {
-            if (std::from_chars(start, q, n.signedValue).ec == std::errc()) {
-                n.kind = NumberToken::Kind::Signed;
-                n.length = static_cast<std::size_t>(q - start);
-                return n;
-            }
-        } else if (std::from_chars(start, q, n.unsignedValue).ec == std::errc()) {
-            n.kind = NumberToken::Kind::Unsigned;
-            n.length = static_cast<std::size_t>(q - start);
-            return n;
-        }
-    }
-    // Whole numbers beyond 64 bits are doubles too.
-    const auto r = std::from_chars(start, q, n.real);
-    if (r.ec == std::errc::result_out_of_range) n.real = ReadOutOfRange(start, q);
-    else if (r.ec != std::errc()) return n;
-    if (std::isfinite(n.real)) n.length = static_cast<std::size_t>(q - start);
-    return n;
+double ReadOutOfRange(const char* begin, const char* end) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string token(begin, end);
+    return strtod_l(token.c_str(), nullptr, c);
 }
 }  // namespace Json
 

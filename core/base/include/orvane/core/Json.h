@@ -17,6 +17,8 @@
 // The document is one block of nodes and one of characters (names and strings), made in one pass
 // over the text: a parse costs a handful of allocations whatever the number of values.
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace Orvane {
@@ -186,9 +189,69 @@ struct NumberToken {
     std::int64_t signedValue = 0;
     std::uint64_t unsignedValue = 0;
     double real = 0;
-    double AsDouble() const;
+    double AsDouble() const {
+        switch (kind) {
+            case Kind::Signed: return static_cast<double>(signedValue);
+            case Kind::Unsigned: return static_cast<double>(unsignedValue);
+            case Kind::Real: break;
+        }
+        return real;
+    }
 };
-NumberToken ReadNumber(std::string_view text);
+
+// A decimal number beyond what std::from_chars gives, as the C library reads it (underflow gives
+// 0 or a subnormal number, overflow infinity), under the "C" locale.
+double ReadOutOfRange(const char* begin, const char* end);
+
+// Inline: the game's single-pass level reader calls it for every number.
+inline NumberToken ReadNumber(std::string_view text) {
+    NumberToken n;
+    const char* start = text.data();
+    const char* end = start + text.size();
+    const char* q = start;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const auto digits = [&] {
+        while (q < end && isDigit(*q)) ++q;
+    };
+    if (q < end && *q == '-') ++q;
+    if (q == end) return n;
+    if (*q == '0') ++q;
+    else if (isDigit(*q)) digits();
+    else return n;
+    bool whole = true;
+    if (q < end && *q == '.') {
+        whole = false;
+        ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        whole = false;
+        ++q;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (whole) {
+        if (*start == '-') {
+            if (std::from_chars(start, q, n.signedValue).ec == std::errc()) {
+                n.kind = NumberToken::Kind::Signed;
+                n.length = static_cast<std::size_t>(q - start);
+                return n;
+            }
+        } else if (std::from_chars(start, q, n.unsignedValue).ec == std::errc()) {
+            n.kind = NumberToken::Kind::Unsigned;
+            n.length = static_cast<std::size_t>(q - start);
+            return n;
+        }
+    }
+    // Whole numbers beyond 64 bits are doubles too.
+    const auto r = std::from_chars(start, q, n.real);
+    if (r.ec == std::errc::result_out_of_range) n.real = ReadOutOfRange(start, q);
+    else if (r.ec != std::errc()) return n;
+    if (std::isfinite(n.real)) n.length = static_cast<std::size_t>(q - start);
+    return n;
+}
 }  // namespace Json
 
 }  // namespace Orvane
