@@ -20,6 +20,7 @@
 #include "FuzzSupport.h"
 #include "GameConfig.h"
 #include "orvane/ads/AdsSettingsFile.h"
+#include "orvane/core/Json.h"
 
 using namespace Orvane;
 using namespace Orvane::Shardfit;
@@ -35,21 +36,61 @@ bool IsUnit(float x) { return x >= 0 && x <= 1; }
 bool IsUnit(const Color& c) { return IsUnit(c.r) && IsUnit(c.g) && IsUnit(c.b) && IsUnit(c.a); }
 bool IsFinite(const std::optional<float>& x) { return !x || std::isfinite(*x); }
 
+// A number of the document as it stands in the text.
+struct FileNumber {
+    bool isNumber = false, isInteger = false, isUnsigned = false;
+    std::uint64_t whole = 0;
+    std::int64_t integer = 0;
+    double real = 0;
+};
+
+// The document of an accepted file, read by our own reader: two readers must agree on it. Past our
+// reader's nesting limit the settings' own reader, which has none, reads it instead.
+class Document {
+public:
+    explicit Document(const std::string& text) : root_(JsonNode::Parse(text)) {
+        if (root_) {
+            Fuzz::Require(root_->IsObject(), "an accepted file is a JSON object");
+        } else {
+            deep_ = nlohmann::json::parse(text, nullptr, false);
+            Fuzz::Require(deep_.is_object(), "an accepted file our reader refuses is an object nesting past its limit");
+        }
+    }
+
+    FileNumber Number(const char* section, const char* key) const {
+        FileNumber n;
+        if (root_) {
+            const JsonNode v = (*root_)[section][key];
+            n = {v.IsNumber(), v.IsInteger(), v.IsUnsigned(), v.AsExactUInt64(), v.AsExactInt64(), v.AsDouble()};
+        } else if (const auto s = deep_.find(section); s != deep_.end() && s->is_object()) {
+            if (const auto v = s->find(key); v != s->end() && v->is_number())
+                n = {true, v->is_number_integer(), v->is_number_unsigned(), v->is_number_unsigned() ? v->get<std::uint64_t>() : 0,
+                     v->is_number_integer() ? v->get<std::int64_t>() : 0, v->get<double>()};
+        }
+        return n;
+    }
+
+private:
+    std::optional<JsonNode> root_;
+    nlohmann::json deep_;
+};
+
 // What the reader took is what the file says: each number setting read equals the number in the
-// document, so no value is wrapped, rounded to another or pushed out of its type's range.
+// document, so no value is wrapped, rounded to another or pushed out of its type's range. A setting
+// read from a section that is not there fails too.
 template <class T>
-void CheckRead(const nlohmann::json& section, const char* key, const std::optional<T>& value) {
+void CheckRead(const Document& doc, const char* section, const char* key, const std::optional<T>& value) {
     if (!value) return;
-    const auto it = section.find(key);
-    Fuzz::Require(it != section.end() && it->is_number(), "a number setting comes from a number of the file");
+    const FileNumber number = doc.Number(section, key);
+    Fuzz::Require(number.isNumber, "a number setting comes from a number of the file");
     if constexpr (std::is_integral_v<T>) {
-        Fuzz::Require(it->is_number_integer(), "a whole number setting comes from a whole number");
-        const bool same = it->is_number_unsigned() ? *value >= 0 && it->template get<std::uint64_t>() == static_cast<std::uint64_t>(*value)
-                                                   : it->template get<std::int64_t>() == static_cast<std::int64_t>(*value);
+        Fuzz::Require(number.isInteger, "a whole number setting comes from a whole number");
+        const bool same = number.isUnsigned ? *value >= 0 && number.whole == static_cast<std::uint64_t>(*value)
+                                            : number.integer == static_cast<std::int64_t>(*value);
         Fuzz::Require(same, "a whole number setting is the file's number");
     } else {
-        Fuzz::Require(static_cast<double>(*value) == static_cast<double>(static_cast<float>(it->template get<double>())) &&
-                          std::abs(it->template get<double>()) <= std::numeric_limits<float>::max(),
+        Fuzz::Require(static_cast<double>(*value) == static_cast<double>(static_cast<float>(number.real)) &&
+                          std::abs(number.real) <= std::numeric_limits<float>::max(),
                       "a number setting is the file's number, within the range of its type");
     }
 }
@@ -62,25 +103,20 @@ void CheckAgainstDocument(const std::string& text, const GameConfig& config) {
                            area.polygonGhostAlpha || area.hintMinAlpha || area.hintMaxAlpha || area.hintAnimDuration ||
                            config.remote.coinCount;
     if (!anyNumber) return;  // nothing to compare: the document is not read again
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    Fuzz::Require(root.is_object(), "an accepted file is a JSON object");
-    if (const auto g = root.find("gameManager"); g != root.end()) {
-        CheckRead(*g, "hintCoinCost", gm.hintCoinCost);
-        CheckRead(*g, "numLevelsForReward", gm.numLevelsForReward);
-        CheckRead(*g, "numCoinsRewarded", gm.numCoinsRewarded);
-        CheckRead(*g, "numLevelsBetweenAds", gm.numLevelsBetweenAds);
-        CheckRead(*g, "minTimeBetweenAds", gm.minTimeBetweenAds);
-    }
-    if (const auto r = root.find("remote"); r != root.end()) CheckRead(*r, "coinCount", config.remote.coinCount);
-    if (const auto a = root.find("gameArea"); a != root.end()) {
-        CheckRead(*a, "polygonsInRow", area.polygonsInRow);
-        CheckRead(*a, "spaceBetweenContainers", area.spaceBetweenContainers);
-        CheckRead(*a, "gridLineThickness", area.gridLineThickness);
-        CheckRead(*a, "polygonGhostAlpha", area.polygonGhostAlpha);
-        CheckRead(*a, "hintMinAlpha", area.hintMinAlpha);
-        CheckRead(*a, "hintMaxAlpha", area.hintMaxAlpha);
-        CheckRead(*a, "hintAnimDuration", area.hintAnimDuration);
-    }
+    const Document doc(text);
+    CheckRead(doc, "gameManager", "hintCoinCost", gm.hintCoinCost);
+    CheckRead(doc, "gameManager", "numLevelsForReward", gm.numLevelsForReward);
+    CheckRead(doc, "gameManager", "numCoinsRewarded", gm.numCoinsRewarded);
+    CheckRead(doc, "gameManager", "numLevelsBetweenAds", gm.numLevelsBetweenAds);
+    CheckRead(doc, "gameManager", "minTimeBetweenAds", gm.minTimeBetweenAds);
+    CheckRead(doc, "remote", "coinCount", config.remote.coinCount);
+    CheckRead(doc, "gameArea", "polygonsInRow", area.polygonsInRow);
+    CheckRead(doc, "gameArea", "spaceBetweenContainers", area.spaceBetweenContainers);
+    CheckRead(doc, "gameArea", "gridLineThickness", area.gridLineThickness);
+    CheckRead(doc, "gameArea", "polygonGhostAlpha", area.polygonGhostAlpha);
+    CheckRead(doc, "gameArea", "hintMinAlpha", area.hintMinAlpha);
+    CheckRead(doc, "gameArea", "hintMaxAlpha", area.hintMaxAlpha);
+    CheckRead(doc, "gameArea", "hintAnimDuration", area.hintAnimDuration);
 }
 
 void CheckConfig(const GameConfig& config) {

@@ -48,11 +48,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = Fuzz::Text(data, size);
-    const std::vector<LevelProblem> problems = CheckLevelText(text);
+    // Both checks from one reading of the text (the same functions as CheckLevelText and
+    // CheckLevelLimits run, after one parse instead of two).
+    const auto [problems, limits] = CheckLevelTextAndLimits(text);
     Fuzz::CheckReport(problems);
     if (problems.empty()) CheckPassedLevel(text);
 
-    const std::vector<LevelProblem> limits = CheckLevelLimits(text);
     Fuzz::CheckReport(limits);
     for (const LevelProblem& p : limits) Fuzz::Require(p.kind == "limit" || p.kind == "more", "the limits check reports only limits");
     Fuzz::Require(limits.empty() || !problems.empty(), "a text beyond a limit never passes the full check");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "FuzzSupport.h"
 #include "orvane/core/CurrencyManager.h"
@@ -62,19 +63,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string raw(reinterpret_cast<const char*>(data), size);
+    const std::string_view raw = Fuzz::Text(data, size);
     // The file as stored is scrambled; the same bytes are also tried as plain text so that the
     // fuzzer reaches the readers with either kind of seed.
     const std::string unscrambled = SaveManager::EncryptDecrypt(raw, SaveManager::kDefaultKey);
-    for (const std::string* text : {&unscrambled, &raw}) {
-        const std::optional<JsonNode> doc = JsonNode::Parse(*text);
+    for (const std::string_view text : {std::string_view(unscrambled), raw}) {
+        const std::optional<JsonNode> doc = JsonNode::Parse(text);
         if (!doc || !doc->IsObject()) continue;
         if (doc->HasKey("game")) ReadGame((*doc)["game"]);
         if (doc->HasKey("currency_manager")) ReadCurrencies((*doc)["currency_manager"]);
     }
-    // The scramble is its own inverse on whatever valid text it produced.
-    Fuzz::Require(SaveManager::EncryptDecrypt(SaveManager::EncryptDecrypt(unscrambled, SaveManager::kDefaultKey),
-                                              SaveManager::kDefaultKey) == unscrambled,
-                  "the scramble undoes itself");
+    // The scramble is its own inverse on whatever valid text it produced. When scrambling that text
+    // gives back the input, scrambling once more is the first scramble again, so only for other
+    // inputs does the second round need running.
+    const std::string again = SaveManager::EncryptDecrypt(unscrambled, SaveManager::kDefaultKey);
+    if (again != raw)
+        Fuzz::Require(SaveManager::EncryptDecrypt(again, SaveManager::kDefaultKey) == unscrambled, "the scramble undoes itself");
     return 0;
 }

@@ -1,12 +1,7 @@
 #include "orvane/game/LevelParse.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <system_error>
-#include <unordered_set>
-
-#include <nlohmann/json.hpp>
 
 #include "orvane/core/Json.h"
 #include "orvane/core/JsonWriter.h"
@@ -28,7 +23,7 @@ public:
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     void SkipSpace() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ < end_ && Json::IsSpace(*p_)) ++p_;
     }
     bool Take(char c) {
         SkipSpace();
@@ -53,56 +48,14 @@ public:
         return p_ == end_;
     }
 
-    // A JSON number, valued as the document reader values it: integer tokens through 64-bit
-    // integers (as the parser stores them), others as the nearest double.
+    // A JSON number, valued as the document reader values it.
     bool Number(double& value) {
         SkipSpace();
-        const char* start = p_;
-        const char* q = p_;
-        if (q < end_ && *q == '-') ++q;
-        if (q == end_) return false;
-        if (*q == '0') {
-            ++q;
-        } else if (*q >= '1' && *q <= '9') {
-            while (q < end_ && *q >= '0' && *q <= '9') ++q;
-        } else {
-            return false;
-        }
-        bool integer = true;
-        if (q < end_ && *q == '.') {
-            integer = false;
-            ++q;
-            if (q == end_ || *q < '0' || *q > '9') return false;
-            while (q < end_ && *q >= '0' && *q <= '9') ++q;
-        }
-        if (q < end_ && (*q == 'e' || *q == 'E')) {
-            integer = false;
-            ++q;
-            if (q < end_ && (*q == '+' || *q == '-')) ++q;
-            if (q == end_ || *q < '0' || *q > '9') return false;
-            while (q < end_ && *q >= '0' && *q <= '9') ++q;
-        }
-        p_ = q;
-        if (integer) {
-            if (*start == '-') {
-                std::int64_t i = 0;
-                auto r = std::from_chars(start, q, i);
-                if (r.ec == std::errc() && r.ptr == q) {
-                    value = static_cast<double>(i);
-                    return true;
-                }
-            } else {
-                std::uint64_t u = 0;
-                auto r = std::from_chars(start, q, u);
-                if (r.ec == std::errc() && r.ptr == q) {
-                    value = static_cast<double>(u);
-                    return true;
-                }
-            }
-        }
-        // Out of range results (overflow, underflow) are left to the generic reader.
-        auto r = std::from_chars(start, q, value);
-        return r.ec == std::errc() && r.ptr == q;
+        const Json::NumberToken n = Json::ReadNumber(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
+        if (n.length == 0) return false;
+        p_ += n.length;
+        value = n.AsDouble();
+        return true;
     }
 
 private:
@@ -145,48 +98,7 @@ bool ParsePolygon(Cursor& c, PolygonData& piece) {
     return c.Take(']') && c.Take('}');
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Stops at the first key that its object already has. Keys are compared as the document reader
-// stores them, escapes resolved, so "a" and "\u0061" are the same key.
-class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
-public:
-    bool found = false;
-    std::string duplicate;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override {
-        // One set per depth, kept for reuse: sibling objects cost no new sets.
-        if (depth_ == keys_.size()) keys_.emplace_back();
-        keys_[depth_++].clear();
-        return true;
-    }
-    bool key(string_t& k) override {
-        if (keys_[depth_ - 1].insert(k).second) return true;
-        found = true;
-        duplicate = k;
-        return false;
-    }
-    bool end_object() override {
-        --depth_;
-        return true;
-    }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    std::vector<std::unordered_set<std::string>> keys_;
-    std::size_t depth_ = 0;
-};
 
 }  // namespace
 
@@ -194,7 +106,19 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
 }
 
-TextFault FindTextFault(std::string_view text) {
+namespace {
+
+// The bytes the scan below stops at outside strings.
+constexpr struct StructuralTable {
+    bool structural[256] = {};
+    constexpr StructuralTable() {
+        for (unsigned char c : {'"', '[', '{', ']', '}'}) structural[c] = true;
+    }
+} kStructural{};
+
+// What the brackets outside strings show: a second byte order mark, nesting past the limit, or text
+// after the root object or array.
+TextFault ScanText(std::string_view text) {
     TextFault fault;
     // One mark is an encoding signature; a second one is a character before the root value, which
     // the document reader would skip as well.
@@ -204,47 +128,60 @@ TextFault FindTextFault(std::string_view text) {
     }
     // One pass over the brackets outside strings: how deep the text nests and where the root
     // object or array ends. Only whitespace may follow it.
+    // Pointers, not indices: a fuzzing build traces every integer comparison, not those of pointers.
     std::size_t depth = 0, deepest = 0;
-    bool inString = false, rootClosed = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (rootClosed) {
-            if (IsSpace(c)) continue;
-            fault.kind = TextFault::Kind::TrailingData;
-            fault.offset = i;
-            return fault;
-        }
-        switch (c) {
-            case '"': inString = true; break;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; p < end; ++p) {
+        if (!kStructural.structural[static_cast<unsigned char>(*p)]) continue;
+        switch (*p) {
+            case '"':
+                // To the closing quote, escapes skipped.
+                for (++p; p < end && *p != '"'; ++p)
+                    if (*p == '\\' && p + 1 < end) ++p;
+                break;
             case '[':
             case '{': deepest = std::max(deepest, ++depth); break;
-            case ']':
-            case '}':
+            default:
                 // Past the limit the count goes on to the deepest point, for the message; the
                 // text is refused whatever follows.
-                if (depth > 0 && --depth == 0 && deepest <= static_cast<std::size_t>(JsonNode::kMaxDepth)) rootClosed = true;
+                if (depth > 0 && --depth == 0 && deepest <= static_cast<std::size_t>(JsonNode::kMaxDepth)) {
+                    for (++p; p < end && Json::IsSpace(*p); ++p) {
+                    }
+                    if (p == end) return fault;
+                    fault.kind = TextFault::Kind::TrailingData;
+                    fault.offset = static_cast<std::size_t>(p - text.data());
+                    return fault;
+                }
                 break;
-            default: break;
         }
+        if (p >= end) break;
     }
     if (deepest > static_cast<std::size_t>(JsonNode::kMaxDepth)) {
         fault.kind = TextFault::Kind::TooDeep;
         fault.depth = deepest;
-        return fault;
-    }
-    DuplicateKeyFinder finder;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &finder, nlohmann::json::input_format_t::json, /*strict=*/true);
-    if (finder.found) {
-        fault.kind = TextFault::Kind::DuplicateKey;
-        fault.key = std::move(finder.duplicate);
     }
     return fault;
 }
+
+}  // namespace
+
+Document ReadDocument(std::string_view text, bool levelRules) {
+    Document doc;
+    doc.fault = ScanText(text);
+    if (doc.fault.kind == TextFault::Kind::TooDeep || (levelRules && doc.fault)) return doc;
+    JsonReading reading = JsonNode::ParseNotingRepeatedKeys(WithoutByteOrderMark(text));
+    // Keys are compared as the document reader stores them, escapes resolved, so "a" and "\u0061"
+    // are the same key; the first one repeated counts, also in a text that is not JSON past it.
+    if (!doc.fault && reading.repeatedKey) {
+        doc.fault.kind = TextFault::Kind::DuplicateKey;
+        doc.fault.key = std::move(*reading.repeatedKey);
+    }
+    if (!levelRules || !doc.fault) doc.root = std::move(reading.root);
+    return doc;
+}
+
+TextFault FindTextFault(std::string_view text) { return ReadDocument(text).fault; }
 
 bool Parsed::operator==(const Parsed& o) const {
     if (timestamp != o.timestamp || gridSize != o.gridSize || polygons.size() != o.polygons.size()) return false;
@@ -280,20 +217,24 @@ bool ParseCanonical(std::string_view text, Parsed& out) {
     return true;
 }
 
-bool ParseGeneric(std::string_view text, Parsed& out) {
+void ReadGeneric(const JsonNode& root, Parsed& out) {
     out = Parsed{};
-    if (FindTextFault(text)) return false;
-    std::optional<JsonNode> root = JsonNode::Parse(WithoutByteOrderMark(text));
-    if (!root) return false;
-    out.timestamp = (*root)["timestamp"].AsString();
-    out.gridSize = (*root)["grid_size"].AsInt();
-    JsonNode polygons = (*root)["polygons"];
+    out.timestamp = root["timestamp"].AsString();
+    out.gridSize = root["grid_size"].AsInt();
+    JsonNode polygons = root["polygons"];
     out.polygons.reserve(polygons.IsArray() ? polygons.Count() : 0);
     for (JsonNode polygon : polygons.Elements()) {
         PolygonData& data = out.polygons.emplace_back();
         LevelData::ParsePolygonBounds(data, polygon["bounds"]);
         LevelData::ParsePolygonTriangles(data, polygon["triangle_points"]);
     }
+}
+
+bool ParseGeneric(std::string_view text, Parsed& out) {
+    out = Parsed{};
+    const Document doc = ReadDocument(text);
+    if (!doc.root) return false;
+    ReadGeneric(*doc.root, out);
     return true;
 }
 

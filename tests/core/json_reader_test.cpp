@@ -1,5 +1,8 @@
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -135,6 +138,119 @@ TEST(JsonReader, DeepNestingIsRefusedNotOverflowed) {
     // Brackets inside strings do not count.
     std::string inString = "[\"" + std::string(1000, '[') + "\"]";
     EXPECT_TRUE(JsonNode::Parse(inString));
+}
+
+TEST(JsonReader, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    JsonNode root = ParseOrFail(R"({"a":1,"b":2,"a":{"x":3}})");
+    ASSERT_EQ(root.Count(), 2u);
+    EXPECT_EQ(root.MemberAt(0).first, "a");
+    EXPECT_EQ(root.MemberAt(1).first, "b");
+    EXPECT_EQ(root["a"]["x"].AsInt(), 3);
+    EXPECT_EQ(root.MemberAt(0).second["x"].AsInt(), 3);
+}
+
+TEST(JsonReader, TheFirstRepeatedKeyIsNotedAsItIsRead) {
+    struct Case {
+        std::string text;
+        bool json;
+        std::optional<std::string> repeated;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a":1,"b":{"c":1},"d":[{"c":2},{"c":3}]})", true, std::nullopt},  // the same key in other objects
+        {R"({"a":1,"b":{"c":1,"c":2},"a":3})", true, "c"},
+        {R"({"a":1,"\u0061":2})", true, "a"},  // escapes resolved
+        {R"({"":1,"":2})", true, ""},
+        {R"({"a":1,"a"[)", false, "a"},  // noted before the syntax error
+        {R"({"a":1,"b" "a":2})", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const JsonReading reading = JsonNode::ParseNotingRepeatedKeys(c.text);
+        EXPECT_EQ(reading.root.has_value(), c.json) << c.text;
+        EXPECT_EQ(reading.repeatedKey, c.repeated) << c.text;
+        EXPECT_EQ(JsonNode::Parse(c.text).has_value(), c.json) << c.text;
+    }
+}
+
+struct ExactCase {
+    const char* json;
+    bool integer;
+    bool isUnsigned;
+    std::int64_t exact;
+    std::uint64_t exactUnsigned;
+};
+
+class JsonExactNumbers : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(JsonExactNumbers, WholeNumbersWithin64BitsAreKeptExactly) {
+    const ExactCase& c = GetParam();
+    JsonNode n = ParseOrFail(std::string("[") + c.json + "]")[0];
+    EXPECT_TRUE(n.IsNumber());
+    EXPECT_EQ(n.IsInteger(), c.integer);
+    EXPECT_EQ(n.IsUnsigned(), c.isUnsigned);
+    EXPECT_EQ(n.AsExactInt64(), c.exact);
+    EXPECT_EQ(n.AsExactUInt64(), c.exactUnsigned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonReader, JsonExactNumbers,
+    ::testing::Values(ExactCase{"18446744073709551615", true, true, kMax64, 18446744073709551615u},
+                      ExactCase{"9007199254740993", true, true, 9007199254740993, 9007199254740993u},
+                      ExactCase{"-9223372036854775808", true, false, kMin64, 0}, ExactCase{"-0", true, false, 0, 0},
+                      ExactCase{"0", true, true, 0, 0}, ExactCase{"1.0", false, false, 0, 0}, ExactCase{"1e2", false, false, 0, 0},
+                      ExactCase{"18446744073709551616", false, false, 0, 0},
+                      ExactCase{"-9223372036854775809", false, false, 0, 0}));
+
+TEST(JsonReader, NumbersReadAsTheCLibraryReadsThem) {
+    // Underflow is the nearest double (zero or subnormal), not an error; a negative zero written
+    // as a whole number is the integer 0.
+    for (const char* text : {"1e-400", "-1e-400", "4e-320", "2.4703282292062328e-324", "0.1", "1.7976931348623157e308"}) {
+        JsonNode n = ParseOrFail(std::string("[") + text + "]")[0];
+        const double expected = std::strtod(text, nullptr);
+        EXPECT_EQ(n.AsDouble(), expected) << text;
+        EXPECT_EQ(std::signbit(n.AsDouble()), std::signbit(expected)) << text;
+    }
+    EXPECT_FALSE(std::signbit(ParseOrFail("[-0]")[0].AsDouble()));
+    EXPECT_TRUE(std::signbit(ParseOrFail("[-0.0]")[0].AsDouble()));
+}
+
+TEST(JsonReader, ANumberTokenEndsWhereTheGrammarDoes) {
+    struct Case {
+        const char* text;
+        std::size_t length;
+        double value;
+    };
+    const std::vector<Case> cases = {{"12,", 2, 12},  {"-3.5e1]", 6, -35}, {"01", 1, 0}, {"1.", 0, 0}, {"-", 0, 0},
+                                     {"1e+", 0, 0},   {".5", 0, 0},        {"1e309", 0, 0}, {"+1", 0, 0}};
+    for (const Case& c : cases) {
+        const Json::NumberToken n = Json::ReadNumber(c.text);
+        EXPECT_EQ(n.length, c.length) << c.text;
+        if (c.length > 0) {
+            EXPECT_EQ(n.AsDouble(), c.value) << c.text;
+        }
+    }
+}
+
+TEST(JsonReader, ByteOrderMarkAndNulAroundTheValue) {
+    EXPECT_TRUE(JsonNode::Parse("\xEF\xBB\xBF{\"a\":1}"));
+    EXPECT_FALSE(JsonNode::Parse("\xEF\xBB\xBF\xEF\xBB\xBF{\"a\":1}"));
+    EXPECT_FALSE(JsonNode::Parse("\xEF\xBB{}"));
+    EXPECT_FALSE(JsonNode::Parse("\xEF\xBB\xBF"));
+    // A NUL byte after the value ends the text; what follows it still counts for the nesting.
+    EXPECT_EQ(ParseOrFail(std::string("{\"a\":7}\0tail", 12))["a"].AsInt(), 7);
+    EXPECT_FALSE(JsonNode::Parse(std::string("[1]\0", 4) + std::string(JsonNode::kMaxDepth + 1, '[')));
+    EXPECT_FALSE(JsonNode::Parse(std::string("\0{}", 3)));
+}
+
+TEST(JsonReader, StringsAreCheckedUtf8WithEscapesResolved) {
+    JsonNode root = ParseOrFail(R"(["\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\", ")" "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F" R"("])");
+    EXPECT_EQ(root[0].AsString(), "\xC3\xA9\xF0\x9F\x98\x80/\b\f\n\r\t\"\\");
+    EXPECT_EQ(root[1].AsString(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F");
+    EXPECT_EQ(ParseOrFail(R"(["a\u0000b"])")[0].AsString(), std::string("a\0b", 3));
+    // Overlong forms, encoded surrogates, past U+10FFFF, a cut sequence, a lone low surrogate, a
+    // high one without its pair, a bad hex digit, a control character.
+    for (std::string bad : {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xC3",
+                            "\\udc00", "\\ud800\\u0041", "\\u12G4", "\x1F"})
+        EXPECT_FALSE(JsonNode::Parse("[\"" + bad + "\"]")) << bad;
 }
 
 TEST(JsonReader, PointSeparatorUnderDecimalCommaLocale) {

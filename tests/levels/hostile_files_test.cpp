@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,29 @@ TEST(HostileLevelFiles, EachIsRefusedWithItsOwnError) {
         EXPECT_EQ(problems[0].problem.kind, h.kind) << h.file;
         EXPECT_EQ(problems[0].problem.message, h.message) << h.file;
     }
+}
+
+bool SameProblems(const std::vector<LevelProblem>& a, const std::vector<LevelProblem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const LevelProblem& x, const LevelProblem& y) {
+        return x.kind == y.kind && x.message == y.message && x.count == y.count;
+    });
+}
+
+TEST(HostileLevelFiles, BothChecksFromOneReadingGiveWhatEachGivesAlone) {
+    std::vector<std::string> texts = {kTwoPieces, Stacked(4, 150), "[1,2", "", "{}", "\xEF\xBB\xBF[]",
+                                      // Faults the full check refuses but the limits check reads past.
+                                      Level(5000, {Rectangle(0, 0, 2, 1)}) + std::string(1, '\0') + "x",
+                                      TwoPiecesWith(R"("grid_size":2,)", R"("grid_size":9999,"grid_size":2,)")};
+    for (const Hostile& h : HostileFiles()) texts.push_back(h.text);
+    for (const std::string& text : texts) {
+        const LevelChecks both = CheckLevelTextAndLimits(text);
+        EXPECT_TRUE(SameProblems(both.problems, CheckLevelText(text))) << text.substr(0, 80);
+        EXPECT_TRUE(SameProblems(both.limits, CheckLevelLimits(text))) << text.substr(0, 80);
+    }
+    // The limits check judges a document the full check refuses for its text.
+    const std::vector<LevelProblem> limits = CheckLevelTextAndLimits(Level(5000, {Rectangle(0, 0, 2, 1)}) + std::string(1, '\0')).limits;
+    ASSERT_EQ(limits.size(), 1u);
+    EXPECT_EQ(limits[0].message, "grid_size is 5000, more than the limit of 4096");
 }
 
 TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred) {

@@ -15,8 +15,6 @@ namespace Orvane::Shardfit {
 
 namespace {
 
-using Json = CheckJson;
-
 bool IsPackId(const std::string& id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char ch) {
         return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
@@ -64,36 +62,38 @@ std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::st
     }
     // Rules of the shipped layout beyond what the loader needs.
     // What is wrong with the text itself the loader has said; only a limit is news.
-    Json root;
+    JsonNode root;
     ProblemReport parse;
     const bool parsed = ParseCheckedDocument(text, false, parse, root);
     for (LevelProblem& p : parse.Take()) {
         if (p.kind == "limit") report.Add(std::move(p.kind), std::move(p.message));
     }
-    if (!parsed || !root.is_object() || !root.contains("bundles") || !root["bundles"].is_array()) {
+    const JsonNode bundles = root["bundles"];
+    if (!parsed || !bundles.IsArray()) {
         return finish();
     }
     std::set<std::string> listed;
     std::vector<std::string> present;
-    if (root["bundles"].empty()) add("bundles: there are no bundles");
-    for (std::size_t b = 0; b < root["bundles"].size(); ++b) {
-        const Json& bundle = root["bundles"][b];
+    if (bundles.Count() == 0) add("bundles: there are no bundles");
+    for (std::size_t b = 0; b < bundles.Count(); ++b) {
+        const JsonNode packs = bundles.At(b)["packs"];
         const std::string at = "bundles[" + std::to_string(b) + "]";
-        if (!bundle.is_object() || !bundle.contains("packs") || !bundle["packs"].is_array()) continue;
-        if (bundle["packs"].empty()) add(at + ".packs: the bundle has no packs");
-        for (std::size_t p = 0; p < bundle["packs"].size(); ++p) {
-            const Json& pack = bundle["packs"][p];
+        if (!packs.IsArray()) continue;
+        if (packs.Count() == 0) add(at + ".packs: the bundle has no packs");
+        for (std::size_t p = 0; p < packs.Count(); ++p) {
+            const JsonNode pack = packs.At(p);
             const std::string packAt = at + ".packs[" + std::to_string(p) + "]";
-            if (!pack.is_object()) continue;
-            const std::string id = pack.contains("packId") && pack["packId"].is_string() ? pack["packId"].get<std::string>() : "";
+            if (!pack.IsObject()) continue;
+            const std::string id = pack["packId"].IsString() ? pack["packId"].AsString() : "";
             if (!IsPackId(id)) add(packAt + ".packId: \"" + id + "\" is not lower case with underscores");
-            if (!pack.contains("levelFiles") || !pack["levelFiles"].is_array()) continue;
-            if (pack["levelFiles"].empty()) add(packAt + ".levelFiles: the pack has no levels");
-            for (std::size_t l = 0; l < pack["levelFiles"].size(); ++l) {
-                const Json& file = pack["levelFiles"][l];
+            const JsonNode files = pack["levelFiles"];
+            if (!files.IsArray()) continue;
+            if (files.Count() == 0) add(packAt + ".levelFiles: the pack has no levels");
+            for (std::size_t l = 0; l < files.Count(); ++l) {
+                const JsonNode file = files.At(l);
                 const std::string fileAt = packAt + ".levelFiles[" + std::to_string(l) + "]";
-                if (!file.is_string()) continue;
-                const std::string relative = file.get<std::string>();
+                if (!file.IsString()) continue;
+                const std::string relative = file.AsString();
                 const std::string prefix = "levels/" + id + "/";
                 if (relative.compare(0, prefix.size(), prefix) != 0 || relative.find("..") != std::string::npos) {
                     add(fileAt + ": \"" + relative + "\" is not under " + prefix);
@@ -135,8 +135,8 @@ std::vector<FileProblem> CheckPath(const std::filesystem::path& path) {
     LevelParse::Parsed level;
     if (ReadCheckedFile(path, text, unread) && !LevelParse::ParseCanonical(text, level)) {
         ProblemReport ignored;  // the level check says what is wrong with the text
-        Json root;
-        if (ParseCheckedDocument(text, false, ignored, root) && root.is_object() && root.contains("bundles")) {
+        JsonNode root;
+        if (ParseCheckedDocument(text, false, ignored, root) && root.HasKey("bundles")) {
             return CheckCatalogueFile(path);
         }
     }

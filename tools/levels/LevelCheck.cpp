@@ -15,25 +15,55 @@ std::string LevelLimits::Describe() {
            std::to_string(kMaxFileBytes >> 20) + " MiB).";
 }
 
-std::vector<LevelProblem> CheckLevelText(std::string_view text) {
-    ProblemReport report;
+namespace {
+
+// The full check on a text within the size limit.
+void CheckLevel(std::string_view text, const LevelParse::Document& doc, ProblemReport& report) {
     LevelShape shape;
-    if (ReadLevelShape(text, report, shape)) {
+    if (ReadLevelShape(text, doc, report, shape)) {
         CheckLevelGeometry(shape, report);
     }
-    return report.Take();
 }
 
-std::vector<LevelProblem> CheckLevelLimits(std::string_view text) {
+// The limits on a text within the size limit.
+std::vector<LevelProblem> CheckLimits(const LevelParse::Document& doc) {
     ProblemReport report;
-    CheckJson root;
+    JsonNode root;
     // Faults of the text that are not limits leave the verdict to the reader that follows.
-    if (ParseCheckedDocument(text, false, report, root)) {
+    if (CheckedRoot(doc, false, report, root)) {
         CheckDocumentLimits(root, report);
     }
     std::vector<LevelProblem> problems = report.Take();
     std::erase_if(problems, [](const LevelProblem& p) { return p.kind != "limit" && p.kind != "more"; });
     return problems;
+}
+
+}  // namespace
+
+std::vector<LevelProblem> CheckLevelText(std::string_view text) {
+    ProblemReport report;
+    if (WithinSize(text, report)) CheckLevel(text, LevelParse::ReadDocument(text), report);
+    return report.Take();
+}
+
+std::vector<LevelProblem> CheckLevelLimits(std::string_view text) {
+    ProblemReport report;
+    if (!WithinSize(text, report)) return report.Take();
+    return CheckLimits(LevelParse::ReadDocument(text, false));
+}
+
+LevelChecks CheckLevelTextAndLimits(std::string_view text) {
+    ProblemReport report;
+    if (!WithinSize(text, report)) {
+        LevelChecks checks;
+        checks.problems = report.Take();
+        checks.limits = checks.problems;
+        return checks;
+    }
+    // Read without the level rules, the document serves both checks.
+    const LevelParse::Document doc = LevelParse::ReadDocument(text, false);
+    CheckLevel(text, doc, report);
+    return {report.Take(), CheckLimits(doc)};
 }
 
 std::string DescribeLevelProblems(const std::vector<LevelProblem>& problems) {

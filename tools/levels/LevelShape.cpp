@@ -1,28 +1,31 @@
 #include "LevelShape.h"
 
-#include <algorithm>
+#include <initializer_list>
 #include <string>
 
-#include "orvane/game/LevelParse.h"
+#include <nlohmann/json.hpp>
 
 namespace Orvane::Shardfit {
 
 namespace {
 
-using Json = CheckJson;
-
-bool ExpectKeys(ProblemReport& r, const Json& object, const std::vector<std::string>& keys, const std::string& where) {
-    std::vector<std::string> actual;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        actual.push_back(it.key());
+// `where` names the object, made only for the message.
+template <class Where>
+bool ExpectKeys(ProblemReport& r, const JsonNode& object, std::initializer_list<std::string_view> keys, const Where& where) {
+    if (object.Count() == keys.size()) {
+        std::size_t i = 0;
+        for (std::string_view key : keys) {
+            if (object.MemberAt(i).first != key) break;
+            ++i;
+        }
+        if (i == keys.size()) return true;
     }
-    if (actual == keys) {
-        return true;
-    }
+    std::vector<std::string_view> actual;
+    for (auto [name, value] : object.Members()) actual.push_back(name);
     std::string expected, got;
-    for (const auto& k : keys) expected += (expected.empty() ? "" : ",") + k;
-    for (const auto& k : actual) got += (got.empty() ? "" : ",") + k;
-    r.Add("format", where + " must have the keys " + expected + " in this order, has " + (got.empty() ? "none" : got));
+    for (std::string_view k : keys) expected.append(expected.empty() ? "" : ",").append(k);
+    for (std::string_view k : actual) got.append(got.empty() ? "" : ",").append(k);
+    r.Add("format", where() + " must have the keys " + expected + " in this order, has " + (got.empty() ? "none" : got));
     return false;
 }
 
@@ -35,41 +38,42 @@ void AddOverLimit(ProblemReport& r, const std::string& subject, const std::strin
 
 namespace {
 
-bool IsWhole(const Json& v) { return v.is_number_integer(); }
+bool IsWhole(const JsonNode& v) { return v.IsInteger(); }
 
 // Within 0 .. size, judged on the number as stored (64-bit integers, or a double), before any
 // conversion that could leave its type's range.
-bool OnGrid(const Json& v, std::int64_t size) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(size);
-    if (v.is_number_integer()) return v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= size;
-    const double d = v.get<double>();
+bool OnGrid(const JsonNode& v, std::int64_t size) {
+    if (v.IsUnsigned()) return v.AsExactUInt64() <= static_cast<std::uint64_t>(size);
+    if (v.IsInteger()) return v.AsExactInt64() >= 0 && v.AsExactInt64() <= size;
+    const double d = v.AsDouble();
     return d >= 0 && d <= static_cast<double>(size);
 }
 
 // The game's reader must see the same pieces; a difference means the file relies on something the
 // reader does not do. `level` is read as LevelData reads: the single-pass reader, else the
 // document reader.
-void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::int64_t gridSize,
-                       const std::vector<std::vector<double>>& bounds, const std::vector<std::vector<double>>& points) {
+void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::int64_t gridSize, const std::vector<double>& bounds,
+                       const std::vector<double>& points, const std::vector<std::size_t>& pointStart) {
     if (level.gridSize != gridSize) {
         r.Add("format", "the game reads grid_size " + std::to_string(level.gridSize));
         return;
     }
     const auto& pieces = level.polygons;
-    if (pieces.size() != bounds.size()) {
+    if (pieces.size() != pointStart.size() - 1) {
         r.Add("format", "the game reads " + std::to_string(pieces.size()) + " pieces");
         return;
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Rect& b = pieces[i].gridBounds;
-        const bool sameBounds = float(bounds[i][0]) == b.x && float(bounds[i][1]) == b.y &&
-                                float(bounds[i][2]) == b.width && float(bounds[i][3]) == b.height;
-        bool sameTriangles = pieces[i].triangles.size() * 6 == points[i].size();
+        const double* own = &bounds[i * 4];
+        const bool sameBounds = float(own[0]) == b.x && float(own[1]) == b.y && float(own[2]) == b.width && float(own[3]) == b.height;
+        const double* p = points.data() + pointStart[i];
+        bool sameTriangles = pieces[i].triangles.size() * 6 == pointStart[i + 1] - pointStart[i];
         for (std::size_t t = 0; sameTriangles && t < pieces[i].triangles.size(); ++t) {
             const TriangleData& tri = pieces[i].triangles[t];
             const float expect[6] = {tri.p1.x, tri.p1.y, tri.p2.x, tri.p2.y, tri.p3.x, tri.p3.y};
             for (int k = 0; k < 6; ++k) {
-                sameTriangles = sameTriangles && float(points[i][t * 6 + std::size_t(k)]) == expect[k];
+                sameTriangles = sameTriangles && float(p[t * 6 + std::size_t(k)]) == expect[k];
             }
         }
         if (!sameBounds || !sameTriangles) {
@@ -81,17 +85,17 @@ void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::i
 
 }  // namespace
 
-namespace {
-
 bool WithinSize(std::string_view text, ProblemReport& report) {
     if (text.size() <= LevelLimits::kMaxFileBytes) return true;
     AddOverLimit(report, "the text is", std::to_string(text.size()), " bytes", LevelLimits::kMaxFileBytes);
     return false;
 }
 
-// Before any reader builds a tree: nlohmann's copies nested values recursively.
-bool WithoutTextFaults(std::string_view text, bool levelRules, ProblemReport& report) {
-    const LevelParse::TextFault fault = LevelParse::FindTextFault(text);
+namespace {
+
+// The faults of a text read before its syntax: beyond the nesting limit always, the others with
+// the level rules. False when one stops the check.
+bool WithoutTextFaults(const LevelParse::TextFault& fault, bool levelRules, ProblemReport& report) {
     using Kind = LevelParse::TextFault::Kind;
     if (fault.kind == Kind::TooDeep) {
         AddOverLimit(report, "the text nests", std::to_string(fault.depth), " levels", LevelLimits::kMaxNesting);
@@ -112,167 +116,179 @@ bool WithoutTextFaults(std::string_view text, bool levelRules, ProblemReport& re
     return true;
 }
 
-bool ParseDocument(std::string_view text, ProblemReport& report, CheckJson& root) {
-    root = Json::parse(LevelParse::WithoutByteOrderMark(text), nullptr, false);
-    if (!root.is_discarded()) return true;
-    report.Add("format", "not a JSON document");
-    return false;
-}
-
 }  // namespace
 
-bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, CheckJson& root) {
-    return WithinSize(text, report) && WithoutTextFaults(text, levelRules, report) && ParseDocument(text, report, root);
+std::string NumberText(const JsonNode& number) {
+    if (number.IsUnsigned()) return std::to_string(number.AsExactUInt64());
+    if (number.IsInteger()) return std::to_string(number.AsExactInt64());
+    return nlohmann::json(number.AsDouble()).dump();
 }
 
-bool CheckDocumentLimits(const CheckJson& root, ProblemReport& report) {
-    const std::size_t before = report.Total();
-    if (!root.is_object()) return true;
-    if (root.contains("grid_size") && root["grid_size"].is_number()) {
-        const Json& size = root["grid_size"];
-        const bool over = size.is_number_unsigned()  ? size.get<std::uint64_t>() > std::uint64_t(LevelLimits::kMaxGridSize)
-                          : size.is_number_integer() ? size.get<std::int64_t>() > LevelLimits::kMaxGridSize
-                                                     : size.get<double>() >= double(LevelLimits::kMaxGridSize + 1);
-        if (over) AddOverLimit(report, "grid_size is", size.dump(), "", std::uintmax_t(LevelLimits::kMaxGridSize));
+bool CheckedRoot(const LevelParse::Document& doc, bool levelRules, ProblemReport& report, JsonNode& root) {
+    if (!WithoutTextFaults(doc.fault, levelRules, report)) return false;
+    if (!doc.root) {
+        report.Add("format", "not a JSON document");
+        return false;
     }
-    if (root.contains("polygons") && root["polygons"].is_array()) {
-        const Json& polygons = root["polygons"];
-        if (polygons.size() > LevelLimits::kMaxPieces) {
-            AddOverLimit(report, "polygons has", std::to_string(polygons.size()), " pieces", LevelLimits::kMaxPieces);
+    root = *doc.root;
+    return true;
+}
+
+bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, JsonNode& root) {
+    return WithinSize(text, report) && CheckedRoot(LevelParse::ReadDocument(text, levelRules), levelRules, report, root);
+}
+
+bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report) {
+    const std::size_t before = report.Total();
+    if (!root.IsObject()) return true;
+    if (const JsonNode size = root["grid_size"]; size.IsNumber()) {
+        const bool over = size.IsUnsigned()  ? size.AsExactUInt64() > std::uint64_t(LevelLimits::kMaxGridSize)
+                          : size.IsInteger() ? size.AsExactInt64() > LevelLimits::kMaxGridSize
+                                             : size.AsDouble() >= double(LevelLimits::kMaxGridSize + 1);
+        if (over) AddOverLimit(report, "grid_size is", NumberText(size), "", std::uintmax_t(LevelLimits::kMaxGridSize));
+    }
+    if (const JsonNode polygons = root["polygons"]; polygons.IsArray()) {
+        if (polygons.Count() > LevelLimits::kMaxPieces) {
+            AddOverLimit(report, "polygons has", std::to_string(polygons.Count()), " pieces", LevelLimits::kMaxPieces);
         } else {
-            for (std::size_t i = 0; i < polygons.size(); ++i) {
-                const Json& piece = polygons[i];
-                if (!piece.is_object() || !piece.contains("triangle_points") || !piece["triangle_points"].is_array()) continue;
-                const std::size_t points = (piece["triangle_points"].size() + 1) / 2;
-                if (points > LevelLimits::kMaxPointsPerPiece) {
-                    AddOverLimit(report, "polygons[" + std::to_string(i) + "] has", std::to_string(points), " triangle points",
-                              LevelLimits::kMaxPointsPerPiece);
+            std::size_t i = 0;
+            for (const JsonNode piece : polygons.Elements()) {
+                const JsonNode list = piece["triangle_points"];
+                if (list.IsArray() && (list.Count() + 1) / 2 > LevelLimits::kMaxPointsPerPiece) {
+                    AddOverLimit(report, "polygons[" + std::to_string(i) + "] has", std::to_string((list.Count() + 1) / 2),
+                                 " triangle points", LevelLimits::kMaxPointsPerPiece);
                 }
+                ++i;
             }
         }
     }
     return report.Total() == before;
 }
 
-bool ReadLevelShape(std::string_view text, ProblemReport& r, LevelShape& shape) {
-    if (!WithinSize(text, r)) {
+bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, ProblemReport& r, LevelShape& shape) {
+    JsonNode root;
+    if (!CheckedRoot(doc, true, r, root)) {
         return false;
     }
-    // The game's reading, for the comparison below. Text the single-pass reader takes has none of
-    // the text faults: its shape is fixed, so that the faults need a search only when it gives up.
+    // The game's reading, for the comparison below: the single-pass reader, else the generic one on
+    // the document read here.
     LevelParse::Parsed game;
     const bool canonical = LevelParse::ParseCanonical(text, game);
-    Json root;
-    if ((!canonical && !WithoutTextFaults(text, true, r)) || !ParseDocument(text, r, root)) {
-        return false;
-    }
     if (text.find_first_of(" \t\r\n") != std::string_view::npos) {
         r.Add("format", "the text contains whitespace");
     }
-    if (!root.is_object()) {
+    if (!root.IsObject()) {
         r.Add("format", "the root must be an object");
         return false;
     }
-    ExpectKeys(r, root, {"timestamp", "grid_size", "polygons"}, "the root");
-    if (!root.contains("timestamp") || !root["timestamp"].is_number_unsigned()) {
+    ExpectKeys(r, root, {"timestamp", "grid_size", "polygons"}, [] { return std::string("the root"); });
+    if (!root["timestamp"].IsUnsigned()) {
         r.Add("format", "timestamp must be a whole number of milliseconds");
     }
     if (!CheckDocumentLimits(root, r)) {
         return false;
     }
-    if (!root.contains("grid_size") || !root["grid_size"].is_number_integer() || root["grid_size"].get<std::int64_t>() < 1) {
+    const JsonNode gridSize = root["grid_size"];
+    if (!gridSize.IsInteger() || gridSize.AsExactInt64() < 1) {
         r.Add("format", "grid_size must be a positive whole number");
         return false;
     }
-    const std::int64_t size = root["grid_size"].get<std::int64_t>();
-    if (!root.contains("polygons") || !root["polygons"].is_array() || root["polygons"].empty()) {
+    const std::int64_t size = gridSize.AsExactInt64();
+    const JsonNode polygons = root["polygons"];
+    if (!polygons.IsArray() || polygons.Count() == 0) {
         r.Add("format", "polygons must be a non-empty array");
         return false;
     }
-    const Json& polygons = root["polygons"];
 
     bool shapeOk = true;
     bool whole = true;
     bool onGrid = true;
-    std::vector<std::vector<double>> bounds, points;
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        const std::string name = "polygons[" + std::to_string(i) + "]";
-        const Json& piece = polygons[i];
-        if (!piece.is_object()) {
-            r.Add("format", name + " must be an object");
+    // The numbers of the pieces whose shape is right, in order: four bounds each, and their points
+    // from pointStart[i] to pointStart[i + 1].
+    std::vector<double> bounds, points;
+    std::vector<std::size_t> pointStart{0};
+    bounds.reserve(polygons.Count() * 4);
+    const auto allNumbers = [](const JsonNode& list) {
+        for (const JsonNode v : list.Elements())
+            if (!v.IsNumber()) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < polygons.Count(); ++i) {
+        const auto name = [i] { return "polygons[" + std::to_string(i) + "]"; };
+        const JsonNode piece = polygons.At(i);
+        if (!piece.IsObject()) {
+            r.Add("format", name() + " must be an object");
             shapeOk = false;
             continue;
         }
         ExpectKeys(r, piece, {"bounds", "triangle_points"}, name);
-        const bool boundsOk = piece.contains("bounds") && piece["bounds"].is_array() && piece["bounds"].size() == 4 &&
-                              std::all_of(piece["bounds"].begin(), piece["bounds"].end(),
-                                          [](const Json& v) { return v.is_number(); });
+        const JsonNode boundsList = piece["bounds"];
+        const bool boundsOk = boundsList.IsArray() && boundsList.Count() == 4 && allNumbers(boundsList);
         if (!boundsOk) {
-            r.Add("format", name + ".bounds must be an array of 4 numbers");
+            r.Add("format", name() + ".bounds must be an array of 4 numbers");
             shapeOk = false;
         }
-        const bool pointsOk = piece.contains("triangle_points") && piece["triangle_points"].is_array() &&
-                              !piece["triangle_points"].empty() && piece["triangle_points"].size() % 6 == 0 &&
-                              std::all_of(piece["triangle_points"].begin(), piece["triangle_points"].end(),
-                                          [](const Json& v) { return v.is_number(); });
+        const JsonNode pointList = piece["triangle_points"];
+        const bool pointsOk = pointList.IsArray() && pointList.Count() > 0 && pointList.Count() % 6 == 0 && allNumbers(pointList);
         if (!pointsOk) {
-            r.Add("format", name + ".triangle_points must be a non-empty array of numbers, 6 per triangle");
+            r.Add("format", name() + ".triangle_points must be a non-empty array of numbers, 6 per triangle");
             shapeOk = false;
         }
         if (!boundsOk || !pointsOk) {
             continue;
         }
-        std::vector<double> b, p;
         int notWhole = 0, offGrid = 0;
         std::string firstNotWhole, firstOffGrid;
-        auto collect = [&](const Json& list, const char* key, std::vector<double>& out) {
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                out.push_back(list[k].get<double>());
-                const auto where = [&] { return std::string(key) + "[" + std::to_string(k) + "] = " + list[k].dump(); };
-                if (!OnGrid(list[k], size)) {
+        auto collect = [&](const JsonNode& list, const char* key, std::vector<double>& out) {
+            std::size_t k = 0;
+            for (const JsonNode v : list.Elements()) {
+                out.push_back(v.AsDouble());
+                const auto where = [&] { return std::string(key) + "[" + std::to_string(k) + "] = " + NumberText(v); };
+                if (!OnGrid(v, size)) {
                     if (offGrid++ == 0) firstOffGrid = where();
-                } else if (!IsWhole(list[k])) {
+                } else if (!IsWhole(v)) {
                     if (notWhole++ == 0) firstNotWhole = where();
                 }
+                ++k;
             }
         };
-        collect(piece["bounds"], "bounds", b);
-        collect(piece["triangle_points"], "triangle_points", p);
+        collect(boundsList, "bounds", bounds);
+        collect(pointList, "triangle_points", points);
+        pointStart.push_back(points.size());
         if (offGrid > 0) {
             onGrid = false;
-            r.Add("outside", name + " has " + std::to_string(offGrid) + " coordinates outside the grid, 0 to " +
+            r.Add("outside", name() + " has " + std::to_string(offGrid) + " coordinates outside the grid, 0 to " +
                                  std::to_string(size) + " (first " + firstOffGrid + ")");
         }
         if (notWhole > 0) {
             whole = false;
-            r.Add("off-grid", name + " has " + std::to_string(notWhole) +
+            r.Add("off-grid", name() + " has " + std::to_string(notWhole) +
                                   " coordinates that are not whole numbers (first " + firstNotWhole + ")");
         }
-        bounds.push_back(std::move(b));
-        points.push_back(std::move(p));
     }
     if (!shapeOk || !onGrid) {
         return false;  // a coordinate off the grid could not even be compared as a float
     }
-    if (!canonical) LevelParse::ParseGeneric(text, game);
-    CompareWithReader(r, game, size, bounds, points);
+    if (!canonical) LevelParse::ReadGeneric(root, game);
+    CompareWithReader(r, game, size, bounds, points, pointStart);
     if (!whole) {
         return false;  // the exact checks need whole coordinates
     }
 
     // Every number is now a whole number in 0 .. size: the conversions are exact.
+    const std::size_t pieces = pointStart.size() - 1;
     shape.gridSize = size;
     shape.pieces.clear();
-    shape.pieces.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    shape.pieces.reserve(pieces);
+    for (std::size_t i = 0; i < pieces; ++i) {
         ShapePiece& piece = shape.pieces.emplace_back();
-        piece.x = std::int64_t(bounds[i][0]);
-        piece.y = std::int64_t(bounds[i][1]);
-        piece.width = std::int64_t(bounds[i][2]);
-        piece.height = std::int64_t(bounds[i][3]);
-        piece.points.reserve(points[i].size() / 2);
-        for (std::size_t k = 0; k + 1 < points[i].size(); k += 2) {
-            piece.points.push_back({std::int64_t(points[i][k]), std::int64_t(points[i][k + 1])});
+        piece.x = std::int64_t(bounds[i * 4]);
+        piece.y = std::int64_t(bounds[i * 4 + 1]);
+        piece.width = std::int64_t(bounds[i * 4 + 2]);
+        piece.height = std::int64_t(bounds[i * 4 + 3]);
+        piece.points.reserve((pointStart[i + 1] - pointStart[i]) / 2);
+        for (std::size_t k = pointStart[i]; k + 1 < pointStart[i + 1]; k += 2) {
+            piece.points.push_back({std::int64_t(points[k]), std::int64_t(points[k + 1])});
         }
     }
     return true;

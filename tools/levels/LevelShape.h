@@ -1,7 +1,7 @@
 #pragma once
 // Reading a level text into whole-number pieces: the format, the limits, the coordinates and the
-// comparison with the game's own reader. Needs nothing of the engine: nlohmann's reader and the
-// game's level parse only.
+// comparison with the game's own reader. Needs nothing of the engine: the JSON reader and the game's
+// level parse only. The text is read into a document once; the checks and the game's reading share it.
 
 #include <cstdint>
 #include <string>
@@ -9,13 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "ProblemReport.h"
+#include "orvane/core/Json.h"
+#include "orvane/game/LevelParse.h"
 
 namespace Orvane::Shardfit {
-
-using CheckJson = nlohmann::ordered_json;
 
 struct IPoint {
     std::int64_t x;
@@ -35,10 +33,17 @@ struct LevelShape {
     std::vector<ShapePiece> pieces;
 };
 
-// The document of a text, refused with its problem in the report when the text is over the size
-// limit or nests beyond the nesting limit, and with `levelRules` also when text follows the root
-// value or an object repeats a key. False when there is no document to walk.
-bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, CheckJson& root);
+// Whether the text is within the size limit; the "limit" problem when it is not.
+bool WithinSize(std::string_view text, ProblemReport& report);
+
+// The root of a document that LevelParse::ReadDocument gave, or the problem that stops a check: the
+// nesting beyond its limit, with `levelRules` also text after the root value or an object that
+// repeats a key, and a text that is not JSON. A document read without the level rules serves a
+// check with them too. False when there is no document to walk.
+bool CheckedRoot(const LevelParse::Document& doc, bool levelRules, ProblemReport& report, JsonNode& root);
+
+// The same from the text, after its size: read once, with or without the level rules.
+bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, JsonNode& root);
 
 // A "limit" problem: "SUBJECT VALUE UNIT, more than the limit of LIMIT UNIT".
 void AddOverLimit(ProblemReport& report, const std::string& subject, const std::string& value, const std::string& unit,
@@ -46,10 +51,15 @@ void AddOverLimit(ProblemReport& report, const std::string& subject, const std::
 
 // "limit" problems of a parsed level document: grid size, piece count, points per piece. False
 // when there is one.
-bool CheckDocumentLimits(const CheckJson& root, ProblemReport& report);
+bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report);
 
-// The pieces of a level text. False when the geometry cannot be checked: the format leaves no
-// pieces to check, or a coordinate is not a whole number on the grid.
-bool ReadLevelShape(std::string_view text, ProblemReport& report, LevelShape& shape);
+// A number as the messages show it: whole numbers as written, others as nlohmann's writer prints a
+// double (the shortest text that reads back the same).
+std::string NumberText(const JsonNode& number);
+
+// The pieces of a level text within the size limit, from its document. False when the geometry
+// cannot be checked: the format leaves no pieces to check, or a coordinate is not a whole number on
+// the grid.
+bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, ProblemReport& report, LevelShape& shape);
 
 }  // namespace Orvane::Shardfit

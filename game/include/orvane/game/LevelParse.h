@@ -19,10 +19,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "orvane/core/Json.h"
 #include "orvane/game/LevelData.h"
 
 namespace Orvane::Shardfit::LevelParse {
@@ -47,6 +49,16 @@ struct TextFault {
 // Syntax errors are left to the readers: a text that is not JSON may give no fault here.
 TextFault FindTextFault(std::string_view text);
 
+// A level text read once for every step that judges it: its fault and its document. A text that
+// nests too deep has no document. With `levelRules` any fault leaves it without one; without them
+// a text that is JSON (past one byte order mark, and up to a NUL byte after the root value, as
+// JsonNode::Parse reads it) has its document whatever else the fault says.
+struct Document {
+    TextFault fault;
+    std::optional<JsonNode> root;
+};
+Document ReadDocument(std::string_view text, bool levelRules = true);
+
 // The text without its leading UTF-8 byte order mark, if it has one.
 std::string_view WithoutByteOrderMark(std::string_view text);
 
@@ -54,5 +66,7 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 bool ParseCanonical(std::string_view text, Parsed& out);
 // False when the text is not a JSON document or has a TextFault (out is then empty).
 bool ParseGeneric(std::string_view text, Parsed& out);
+// The generic reading of a document that ReadDocument gave (with the level rules).
+void ReadGeneric(const JsonNode& root, Parsed& out);
 
 }  // namespace Orvane::Shardfit::LevelParse

@@ -8,7 +8,17 @@
 // reads narrow the 64-bit value. The text of a number is its general format with 15 significant
 // digits. Members and elements are visited in document order. Parsing uses the point as decimal
 // separator whatever the C locale says.
+//
+// A whole number written without fraction or exponent that fits 64 bits is also kept exactly, as a
+// signed number when it has a minus sign and as an unsigned one otherwise; any other number is a
+// double. A key repeated in one object keeps the place of its first occurrence and the value of its
+// last.
+//
+// The document is one block of nodes and one of characters (names and strings), made in one pass
+// over the text: a parse costs a handful of allocations whatever the number of values.
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -16,14 +26,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace Orvane {
 
 struct JsonElementRange;
 struct JsonMemberRange;
+struct JsonReading;
 
 class JsonNode {
 public:
@@ -32,8 +42,14 @@ public:
     static constexpr int kMaxDepth = 128;
 
     // The root of the parsed text, or nothing when the text is not one whole JSON document
-    // (syntax error, invalid UTF-8, a number out of range, nesting deeper than kMaxDepth).
+    // (syntax error, invalid UTF-8, a number out of range, nesting deeper than kMaxDepth, a text of
+    // 4 GiB or more). One UTF-8 byte order mark before the value is skipped; a NUL byte after the
+    // value ends the text as its end would (what follows it is only looked at for its nesting).
     static std::optional<JsonNode> Parse(std::string_view text);
+
+    // Parse, and also the first key that an object of the text repeats, in reading order, as far as
+    // the text was read: also when the text turns out not to be JSON past that key.
+    static JsonReading ParseNotingRepeatedKeys(std::string_view text);
 
     JsonNode() = default;  // the neutral node
 
@@ -52,6 +68,10 @@ public:
     bool IsString() const;
     bool IsNumber() const;
     bool IsBool() const;
+    // A whole number as written (no fraction, no exponent) within 64 bits: IsUnsigned without a
+    // minus sign, else signed. Other numbers are doubles.
+    bool IsInteger() const;
+    bool IsUnsigned() const;
     bool HasKey(std::string_view key) const;
 
     // Elements of an array or members of an object; 0 for anything else.
@@ -67,6 +87,10 @@ public:
     std::int64_t AsLong() const;
     // A boolean as is, a number as value != 0, anything else false.
     bool AsBool() const;
+    // The exact values of IsInteger numbers (0 for anything else; an unsigned number beyond the
+    // signed range reads as AsLong does, saturated).
+    std::int64_t AsExactInt64() const;
+    std::uint64_t AsExactUInt64() const;  // a negative or non-integer number reads 0
 
     // Iteration: `for (JsonNode e : node["list"].Elements())` and
     // `for (auto [name, value] : node.Members())`, in document order. A node of another kind has none.
@@ -74,13 +98,21 @@ public:
     JsonMemberRange Members() const;
     std::pair<std::string_view, JsonNode> MemberAt(std::size_t index) const;
 
-private:
-    using Value = nlohmann::ordered_json;
-    JsonNode(std::shared_ptr<const Value> doc, const Value* node) : doc_(std::move(doc)), node_(node) {}
-    JsonNode Child(const Value* node) const { return node ? JsonNode(doc_, node) : JsonNode(); }
+    struct Node;      // one value
+    struct Document;  // the nodes and characters of one parsed text
 
-    std::shared_ptr<const Value> doc_;
-    const Value* node_ = nullptr;
+private:
+    JsonNode(std::shared_ptr<const Document> doc, const Node* node) : doc_(std::move(doc)), node_(node) {}
+    JsonNode Child(const Node* node) const { return node ? JsonNode(doc_, node) : JsonNode(); }
+    const Node* Children() const;
+
+    std::shared_ptr<const Document> doc_;
+    const Node* node_ = nullptr;
+};
+
+struct JsonReading {
+    std::optional<JsonNode> root;
+    std::optional<std::string> repeatedKey;
 };
 
 class JsonElementIterator {
@@ -135,6 +167,91 @@ std::int64_t ToInt64(double value);
 // Narrowing that never leaves the float range by undefined behaviour: values beyond it become
 // the signed infinity, as IEEE rounding would give.
 float ToFloat(double value);
+
+// JSON's whitespace: space, tab, line feed, carriage return. A table, so that scanning a text costs
+// one load per byte (and, in a fuzzing build, no traced comparison).
+inline constexpr struct SpaceTable {
+    bool space[256] = {};
+    constexpr SpaceTable() {
+        for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
+    }
+} kSpaceTable{};
+inline bool IsSpace(char c) { return kSpaceTable.space[static_cast<unsigned char>(c)]; }
+
+// The JSON number that starts `text`, as the document reader reads it: a whole number without
+// fraction or exponent within 64 bits exactly (signed when it has a minus sign), any other as the
+// nearest double. `length` is 0 when the text does not start with a number of the JSON grammar or
+// the number is beyond the double range; the token ends at the first byte the grammar does not take.
+struct NumberToken {
+    enum class Kind { Signed, Unsigned, Real };
+    std::size_t length = 0;
+    Kind kind = Kind::Real;
+    std::int64_t signedValue = 0;
+    std::uint64_t unsignedValue = 0;
+    double real = 0;
+    double AsDouble() const {
+        switch (kind) {
+            case Kind::Signed: return static_cast<double>(signedValue);
+            case Kind::Unsigned: return static_cast<double>(unsignedValue);
+            case Kind::Real: break;
+        }
+        return real;
+    }
+};
+
+// A decimal number beyond what std::from_chars gives, as the C library reads it (underflow gives
+// 0 or a subnormal number, overflow infinity), under the "C" locale.
+double ReadOutOfRange(const char* begin, const char* end);
+
+// Inline: the game's single-pass level reader calls it for every number.
+inline NumberToken ReadNumber(std::string_view text) {
+    NumberToken n;
+    const char* start = text.data();
+    const char* end = start + text.size();
+    const char* q = start;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const auto digits = [&] {
+        while (q < end && isDigit(*q)) ++q;
+    };
+    if (q < end && *q == '-') ++q;
+    if (q == end) return n;
+    if (*q == '0') ++q;
+    else if (isDigit(*q)) digits();
+    else return n;
+    bool whole = true;
+    if (q < end && *q == '.') {
+        whole = false;
+        ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        whole = false;
+        ++q;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (whole) {
+        if (*start == '-') {
+            if (std::from_chars(start, q, n.signedValue).ec == std::errc()) {
+                n.kind = NumberToken::Kind::Signed;
+                n.length = static_cast<std::size_t>(q - start);
+                return n;
+            }
+        } else if (std::from_chars(start, q, n.unsignedValue).ec == std::errc()) {
+            n.kind = NumberToken::Kind::Unsigned;
+            n.length = static_cast<std::size_t>(q - start);
+            return n;
+        }
+    }
+    // Whole numbers beyond 64 bits are doubles too.
+    const auto r = std::from_chars(start, q, n.real);
+    if (r.ec == std::errc::result_out_of_range) n.real = ReadOutOfRange(start, q);
+    else if (r.ec != std::errc()) return n;
+    if (std::isfinite(n.real)) n.length = static_cast<std::size_t>(q - start);
+    return n;
+}
 }  // namespace Json
 
 }  // namespace Orvane

@@ -60,6 +60,13 @@ std::vector<LevelProblem> CheckLevelText(std::string_view text);
 // all of kind "limit", or none. For tools that read a level without judging its format.
 std::vector<LevelProblem> CheckLevelLimits(std::string_view text);
 
+// Both checks of one text from one reading of it: what CheckLevelText and CheckLevelLimits give.
+struct LevelChecks {
+    std::vector<LevelProblem> problems;
+    std::vector<LevelProblem> limits;
+};
+LevelChecks CheckLevelTextAndLimits(std::string_view text);
+
 // Problems joined into one text ("" when there are none), for the generator's level check hook.
 std::string DescribeLevelProblems(const std::vector<LevelProblem>& problems);
 

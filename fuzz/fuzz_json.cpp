@@ -1,0 +1,143 @@
+// The JSON document reader against nlohmann's reader (ordered, behind the same nesting limit), on
+// any text: both accept the same texts and read the same tree (kinds, exact numbers, strings,
+// member names in order, a repeated key at its first place with its last value), and the first
+// repeated key noted is the one a SAX pass over the text meets first.
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FuzzSupport.h"
+#include "orvane/core/Json.h"
+
+using namespace Orvane;
+
+namespace {
+
+using Value = nlohmann::ordered_json;
+
+bool NestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > JsonNode::kMaxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The first key an object repeats, in reading order, up to the first syntax error.
+class RepeatedKeyFinder : public nlohmann::json_sax<Value> {
+public:
+    std::optional<std::string> repeated;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        keys_.emplace_back();
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (keys_.back().insert(k).second) return true;
+        repeated = k;
+        return false;
+    }
+    bool end_object() override {
+        keys_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    std::vector<std::unordered_set<std::string>> keys_;
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void Compare(const Value& v, const JsonNode& n) {
+    using T = nlohmann::json::value_t;
+    switch (v.type()) {
+        case T::null: Fuzz::Require(n.IsNull(), "null reads as null"); break;
+        case T::boolean: Fuzz::Require(n.IsBool() && n.AsBool() == v.get<bool>(), "a truth value reads the same"); break;
+        case T::number_integer:
+            Fuzz::Require(n.IsInteger() && !n.IsUnsigned() && n.AsExactInt64() == v.get<std::int64_t>(),
+                          "a negative whole number reads exactly");
+            Fuzz::Require(SameBits(n.AsDouble(), static_cast<double>(v.get<std::int64_t>())), "a whole number's double is the same");
+            break;
+        case T::number_unsigned:
+            Fuzz::Require(n.IsUnsigned() && n.AsExactUInt64() == v.get<std::uint64_t>(), "a whole number reads exactly");
+            Fuzz::Require(SameBits(n.AsDouble(), static_cast<double>(v.get<std::uint64_t>())), "a whole number's double is the same");
+            break;
+        case T::number_float:
+            Fuzz::Require(n.IsNumber() && !n.IsInteger() && SameBits(n.AsDouble(), v.get<double>()), "a number reads to the same double");
+            break;
+        case T::string: Fuzz::Require(n.IsString() && n.AsString() == v.get_ref<const std::string&>(), "a string reads the same"); break;
+        case T::array: {
+            Fuzz::Require(n.IsArray() && n.Count() == v.size(), "an array has the same elements");
+            for (std::size_t i = 0; i < v.size(); ++i) Compare(v[i], n.At(i));
+            break;
+        }
+        case T::object: {
+            Fuzz::Require(n.IsObject() && n.Count() == v.size(), "an object has the same members");
+            std::size_t i = 0;
+            for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+                const auto [name, member] = n.MemberAt(i);
+                Fuzz::Require(name == it.key(), "members come in the same order under the same names");
+                Compare(it.value(), member);
+                Compare(it.value(), n[name]);
+            }
+            break;
+        }
+        default: Fuzz::Broken("the reference reads only JSON kinds");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz::QuietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = Fuzz::Text(data, size);
+    const JsonReading reading = JsonNode::ParseNotingRepeatedKeys(text);
+    const bool withinLimit = NestingWithinLimit(text);
+    std::optional<Value> reference;
+    if (withinLimit) {
+        Value parsed = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (!parsed.is_discarded()) reference = std::move(parsed);
+    }
+    Fuzz::Require(reading.root.has_value() == reference.has_value(), "both readers accept the same texts");
+    Fuzz::Require(JsonNode::Parse(text).has_value() == reading.root.has_value(), "noting repeated keys changes no verdict");
+    if (reference) Compare(*reference, *reading.root);
+    if (withinLimit) {
+        RepeatedKeyFinder finder;
+        nlohmann::json::sax_parse(text.begin(), text.end(), &finder, nlohmann::json::input_format_t::json, /*strict=*/true);
+        Fuzz::Require(finder.repeated == reading.repeatedKey, "the first repeated key is the one read first");
+    }
+    return 0;
+}
