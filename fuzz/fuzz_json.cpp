@@ -1,10 +1,11 @@
 // The JSON document reader against nlohmann's reader (ordered, behind the same nesting limit), on
 // any text: both accept the same texts and read the same tree (kinds, exact numbers, strings,
 // member names in order, a repeated key at its first place with its last value), and the first
-// repeated key noted is the one a SAX pass over the text meets first.
+// repeated key noted is the one the reference meets first.
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,37 +43,20 @@ bool NestingWithinLimit(std::string_view text) {
     return true;
 }
 
-// The first key an object repeats, in reading order, up to the first syntax error.
-class RepeatedKeyFinder : public nlohmann::json_sax<Value> {
-public:
+// The first key an object repeats, in reading order, up to the first syntax error: noted by the
+// reference's own parse, which keeps every value (one pass gives the tree and the key).
+struct RepeatedKeyFinder {
     std::optional<std::string> repeated;
+    std::vector<std::unordered_set<std::string>> keys;
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override {
-        keys_.emplace_back();
+    bool operator()(int, nlohmann::json::parse_event_t event, Value& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) keys.emplace_back();
+        else if (event == Event::object_end) keys.pop_back();
+        else if (event == Event::key && !keys.back().insert(parsed.get_ref<const std::string&>()).second && !repeated)
+            repeated = parsed.get_ref<const std::string&>();
         return true;
     }
-    bool key(string_t& k) override {
-        if (keys_.back().insert(k).second) return true;
-        repeated = k;
-        return false;
-    }
-    bool end_object() override {
-        keys_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    std::vector<std::unordered_set<std::string>> keys_;
 };
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -127,17 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JsonReading reading = JsonNode::ParseNotingRepeatedKeys(text);
     const bool withinLimit = NestingWithinLimit(text);
     std::optional<Value> reference;
+    RepeatedKeyFinder finder;
     if (withinLimit) {
-        Value parsed = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        Value parsed = Value::parse(text.begin(), text.end(), std::ref(finder), /*allow_exceptions=*/false);
         if (!parsed.is_discarded()) reference = std::move(parsed);
     }
     Fuzz::Require(reading.root.has_value() == reference.has_value(), "both readers accept the same texts");
     Fuzz::Require(JsonNode::Parse(text).has_value() == reading.root.has_value(), "noting repeated keys changes no verdict");
     if (reference) Compare(*reference, *reading.root);
-    if (withinLimit) {
-        RepeatedKeyFinder finder;
-        nlohmann::json::sax_parse(text.begin(), text.end(), &finder, nlohmann::json::input_format_t::json, /*strict=*/true);
-        Fuzz::Require(finder.repeated == reading.repeatedKey, "the first repeated key is the one read first");
-    }
+    if (withinLimit) Fuzz::Require(finder.repeated == reading.repeatedKey, "the first repeated key is the one read first");
     return 0;
 }

@@ -105,10 +105,19 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 class Parser {
 public:
     Parser(std::string_view text, JsonNode::Document& doc, std::optional<std::string>& repeatedKey)
-        : p_(text.data()), end_(text.data() + text.size()), doc_(doc), repeatedKey_(repeatedKey) {
-        // Decoded strings are never longer than their text: the characters never move.
+        : p_(text.data()), end_(text.data() + text.size()), doc_(doc), repeatedKey_(repeatedKey), pending_(Scratch()) {
+        // Decoded strings are never longer than their text: the characters never move. A value
+        // takes a few bytes of text at least: the nodes start with room for a share of them.
         doc_.chars.reserve(text.size());
+        doc_.nodes.reserve(text.size() / 8 + 1);
+        pending_.clear();
     }
+    ~Parser() {
+        // What a huge document needed is not kept for the thread's life.
+        if (pending_.capacity() > kScratchKept) std::vector<Node>().swap(pending_);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     // The whole text: an optional byte order mark, one value, whitespace; a NUL byte ends the text.
     bool Document() {
@@ -363,7 +372,14 @@ private:
     const char* end_;
     JsonNode::Document& doc_;
     std::optional<std::string>& repeatedKey_;
-    std::vector<Node> pending_;  // children of the containers being read, innermost last
+    // Children of the containers being read, innermost last: one vector per thread, kept between
+    // parses (a parse never starts another), so that it grows only to the largest document read.
+    static constexpr std::size_t kScratchKept = 1 << 14;
+    static std::vector<Node>& Scratch() {
+        thread_local std::vector<Node> scratch;
+        return scratch;
+    }
+    std::vector<Node>& pending_;
     int depth_ = 0;
 };
 
