@@ -130,6 +130,12 @@ TEST(Scramble, InPlaceMatchesTheDefinitionOnAnyBytes) {
             SaveManager::EncryptDecryptInPlace(inPlace, key);
             ASSERT_EQ(inPlace, expected) << "key " << key << " round " << round;
         }
+        // Bytes of every value, as a damaged file holds them: the copying path throughout.
+        for (int round = 0; round < 300; ++round) {
+            std::string bytes(rng() % 200, '\0');
+            for (char& c : bytes) c = static_cast<char>(rng() % 256);
+            ASSERT_EQ(SaveManager::EncryptDecrypt(bytes, key), ScrambleByDefinition(bytes, key)) << "key " << key << " round " << round;
+        }
     }
 }
 
