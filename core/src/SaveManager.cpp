@@ -77,26 +77,8 @@ std::string ScrambleCopy(std::string_view text, char32_t mask) {
     std::string out;
     out.resize(text.size() * 3);
     char* o = out.data();
-    // Below 0x80 the mask keeps ASCII ASCII, and a byte that can never start a character is one
-    // replacement character: both without decoding.
-    const bool small = mask < 0x80;
-    char replacement[8];
-    const auto replacementLength = static_cast<std::size_t>(ScrambleCodePoint(0xFFFD, mask, replacement) - replacement);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char c = bytes[i];
-        if (small && c < 0x80) {
-            *o++ = static_cast<char>(c ^ mask);
-            ++i;
-            continue;
-        }
-        if (small && (c < 0xC2 || c > 0xF4)) {
-            std::memcpy(o, replacement, replacementLength);
-            o += replacementLength;
-            ++i;
-            continue;
-        }
         std::size_t length = 1;
         char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
         i += length;

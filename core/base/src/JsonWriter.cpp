@@ -113,8 +113,7 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
     return std::to_chars(o, o + 8, absExp).ptr;
 }
 
-// Characters a JSON string cannot hold as they are: the controls, the quotation mark, the reverse solidus.
-constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+using Detail::NeedsEscape;
 
 // The escape of c (NeedsEscape) at o; returns its end (at most 6 characters).
 char* WriteEscape(unsigned char c, char* o) {

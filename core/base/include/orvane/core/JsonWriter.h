@@ -125,6 +125,9 @@ private:
     char* const end_ = buf_ + sizeof buf_;
 };
 
+// Characters a JSON string cannot hold as they are: the controls, the quotation mark, the reverse solidus.
+constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
 // A finite value that is a whole number of fewer digits than the precision (grid positions,
 // counters) is written as its integer digits: true with that integer.
 inline bool SmallWholeNumber(double value, int significantDigits, std::int64_t& whole) {
@@ -213,8 +216,7 @@ private:
             *o++ = '"';
             bool clean = true;
             for (char c : text) {
-                const auto u = static_cast<unsigned char>(c);
-                clean &= u >= 0x20 && u != '"' && u != '\\';
+                clean &= !Utilities::Detail::NeedsEscape(static_cast<unsigned char>(c));
                 *o++ = c;
             }
             if (clean) {
