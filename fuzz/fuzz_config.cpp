@@ -15,8 +15,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "FuzzSupport.h"
 #include "GameConfig.h"
 #include "orvane/ads/AdsSettingsFile.h"
@@ -44,35 +42,20 @@ struct FileNumber {
     double real = 0;
 };
 
-// The document of an accepted file, read by our own reader: two readers must agree on it. Past our
-// reader's nesting limit the settings' own reader, which has none, reads it instead.
+// The document of an accepted file, read again on its own: the settings must say what it says.
 class Document {
 public:
     explicit Document(const std::string& text) : root_(JsonNode::Parse(text)) {
-        if (root_) {
-            Fuzz::Require(root_->IsObject(), "an accepted file is a JSON object");
-        } else {
-            deep_ = nlohmann::json::parse(text, nullptr, false);
-            Fuzz::Require(deep_.is_object(), "an accepted file our reader refuses is an object nesting past its limit");
-        }
+        Fuzz::Require(root_ && root_->IsObject(), "an accepted file is a JSON object");
     }
 
     FileNumber Number(const char* section, const char* key) const {
-        FileNumber n;
-        if (root_) {
-            const JsonNode v = (*root_)[section][key];
-            n = {v.IsNumber(), v.IsInteger(), v.IsUnsigned(), v.AsExactUInt64(), v.AsExactInt64(), v.AsDouble()};
-        } else if (const auto s = deep_.find(section); s != deep_.end() && s->is_object()) {
-            if (const auto v = s->find(key); v != s->end() && v->is_number())
-                n = {true, v->is_number_integer(), v->is_number_unsigned(), v->is_number_unsigned() ? v->get<std::uint64_t>() : 0,
-                     v->is_number_integer() ? v->get<std::int64_t>() : 0, v->get<double>()};
-        }
-        return n;
+        const JsonNode v = (*root_)[section][key];
+        return {v.IsNumber(), v.IsInteger(), v.IsUnsigned(), v.AsExactUInt64(), v.AsExactInt64(), v.AsDouble()};
     }
 
 private:
     std::optional<JsonNode> root_;
-    nlohmann::json deep_;
 };
 
 // What the reader took is what the file says: each number setting read equals the number in the

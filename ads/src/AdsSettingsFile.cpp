@@ -197,20 +197,25 @@ void ReadAll(ObjectReader& r, AdsSettings& s) {
 
 bool ApplyAdsSettings(std::string_view text, const std::string& name, const std::string& section, AdsSettings& inOut,
                       std::string& error, std::vector<std::string>& warnings) {
-    std::optional<JsonNode> root = JsonNode::Parse(text);
-    const std::string where = section.empty() ? name : name + ": \"" + section + "\"";
+    const std::optional<JsonNode> root = JsonNode::Parse(text);
     if (!root) {
         error = name + ": not a JSON document";
         return false;
     }
-    if (!root->IsObject()) {
+    return ApplyAdsSettings(*root, name, section, inOut, error, warnings);
+}
+
+bool ApplyAdsSettings(const JsonNode& value, const std::string& name, const std::string& section, AdsSettings& inOut,
+                      std::string& error, std::vector<std::string>& warnings) {
+    if (!value.IsObject()) {
+        const std::string where = section.empty() ? name : name + ": \"" + section + "\"";
         error = where + (section.empty() ? ": the ads settings must be one JSON object" : " must be an object of settings");
         return false;
     }
     AdsSettings result = inOut;
     std::string failure;
     std::vector<std::string> notes;
-    ObjectReader reader(*root, name, section, failure, notes);
+    ObjectReader reader(value, name, section, failure, notes);
     ReadAll(reader, result);
     if (!failure.empty()) {
         error = failure;

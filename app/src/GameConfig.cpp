@@ -6,9 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "orvane/ads/AdsSettingsFile.h"
+#include "orvane/core/Json.h"
 #include "orvane/engine/Files.h"
 #include "orvane/remote/RemoteAddress.h"
 
@@ -16,58 +15,56 @@ namespace Orvane::Shardfit {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // One section's reader: every read names its key; the first type error stops the reading.
 class Section {
 public:
-    Section(const Json& object, std::string file, std::string section, std::vector<std::string>& warnings)
-        : object_(object), file_(std::move(file)), section_(std::move(section)), warnings_(warnings) {}
+    Section(JsonNode object, std::string file, std::string section, std::vector<std::string>& warnings)
+          : object_(std::move(object)), file_(std::move(file)), section_(std::move(section)), warnings_(warnings) {}
 
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
 
     void Int(const char* key, std::optional<std::int32_t>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
-        // Judged on the number as stored: one beyond 64 bits signed is unsigned and would read as a
-        // negative number through a signed get.
+        // Judged on the number as written: one beyond 64 bits signed is unsigned and would read as a
+        // negative number through a signed read.
         constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
-        const bool inRange = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
-                                                     : v->is_number_integer() && v->get<std::int64_t>() >= lo && v->get<std::int64_t>() <= hi;
+        const bool inRange = v->IsUnsigned() ? v->AsExactUInt64() <= static_cast<std::uint64_t>(hi)
+                                             : v->IsInteger() && v->AsExactInt64() >= lo && v->AsExactInt64() <= hi;
         if (!inRange) {
             Fail(key, "a whole number");
             return;
         }
-        out = static_cast<std::int32_t>(v->get<std::int64_t>());
+        out = static_cast<std::int32_t>(v->AsExactInt64());
     }
     void Float(const char* key, std::optional<float>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
         // A finite double beyond the float range would turn into infinity (or worse) on the way.
-        if (!v->is_number() || !(std::abs(v->get<double>()) <= std::numeric_limits<float>::max())) {
+        if (!v->IsNumber() || !(std::abs(v->AsDouble()) <= std::numeric_limits<float>::max())) {
             Fail(key, "a number");
             return;
         }
-        out = static_cast<float>(v->get<double>());
+        out = static_cast<float>(v->AsDouble());
     }
     void Bool(const char* key, std::optional<bool>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
-        if (!v->is_boolean()) {
+        if (!v->IsBool()) {
             Fail(key, "true or false");
             return;
         }
-        out = v->get<bool>();
+        out = v->AsBool();
     }
     void String(const char* key, std::optional<std::string>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
-        if (!v->is_string() || v->get<std::string>().empty()) {
+        if (!v->IsString() || v->AsString().empty()) {
             Fail(key, "a non-empty text");
             return;
         }
-        out = v->get<std::string>();
+        out = v->AsString();
     }
     // An address the token may travel to (see RemoteAddress::Refusal).
     void Address(const char* key, std::optional<std::string>& out) {
@@ -79,7 +76,7 @@ public:
         }
     }
     void ColorValue(const char* key, std::optional<Color>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
         Color c;
         if (!ReadColor(*v, c)) {
@@ -89,13 +86,13 @@ public:
         out = c;
     }
     void Colors(const char* key, std::optional<std::vector<Color>>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
         std::vector<Color> colors;
-        bool ok = v->is_array() && !v->empty();
-        for (std::size_t i = 0; ok && i < v->size(); ++i) {
+        bool ok = v->IsArray() && v->Count() != 0;
+        for (std::size_t i = 0; ok && i < v->Count(); ++i) {
             Color c;
-            ok = ReadColor((*v)[i], c);
+            ok = ReadColor(v->At(i), c);
             colors.push_back(c);
         }
         if (!ok) {
@@ -105,13 +102,14 @@ public:
         out = std::move(colors);
     }
     void Strings(const char* key, std::optional<std::vector<std::string>>& out) {
-        const Json* v = Find(key);
+        const std::optional<JsonNode> v = Find(key);
         if (!v) return;
         std::vector<std::string> texts;
-        bool ok = v->is_array() && !v->empty();
-        for (std::size_t i = 0; ok && i < v->size(); ++i) {
-            ok = (*v)[i].is_string() && !(*v)[i].get<std::string>().empty();
-            if (ok) texts.push_back((*v)[i].get<std::string>());
+        bool ok = v->IsArray() && v->Count() != 0;
+        for (std::size_t i = 0; ok && i < v->Count(); ++i) {
+            const JsonNode e = v->At(i);
+            ok = e.IsString() && !e.AsString().empty();
+            if (ok) texts.push_back(e.AsString());
         }
         if (!ok) {
             Fail(key, "a non-empty list of texts");
@@ -121,29 +119,29 @@ public:
     }
     // Keys of the section that no read asked for.
     void WarnUnknown() {
-        for (auto it = object_.begin(); it != object_.end(); ++it) {
+        for (auto [name, value] : object_.Members()) {
             bool known = false;
-            for (const std::string& k : read_) known = known || k == it.key();
-            if (!known) warnings_.push_back(file_ + ": unknown key \"" + section_ + "." + it.key() + "\" is ignored");
+            for (const std::string& k : read_) known = known || k == name;
+            if (!known) warnings_.push_back(file_ + ": unknown key \"" + section_ + "." + std::string(name) + "\" is ignored");
         }
     }
 
 private:
-    const Json* Find(const char* key) {
+    std::optional<JsonNode> Find(const char* key) {
         read_.emplace_back(key);
-        if (!Ok()) return nullptr;
-        auto it = object_.find(key);
-        return it == object_.end() ? nullptr : &*it;
+        if (!Ok() || !object_.HasKey(key)) return std::nullopt;
+        return object_[key];
     }
     void Fail(const char* key, const char* expected) {
         if (Ok()) error_ = file_ + ": \"" + section_ + "." + key + "\" must be " + expected;
     }
-    static bool ReadColor(const Json& v, Color& c) {
-        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+    static bool ReadColor(const JsonNode& v, Color& c) {
+        if (!v.IsArray() || (v.Count() != 3 && v.Count() != 4)) return false;
         float channel[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
-            const double x = v[i].get<double>();
+        for (std::size_t i = 0; i < v.Count(); ++i) {
+            const JsonNode e = v.At(i);
+            if (!e.IsNumber()) return false;
+            const double x = e.AsDouble();
             if (!(x >= 0 && x <= 1)) return false;
             channel[i] = static_cast<float>(x);
         }
@@ -151,7 +149,7 @@ private:
         return true;
     }
 
-    const Json& object_;
+    JsonNode object_;
     std::string file_, section_;
     std::vector<std::string>& warnings_;
     std::vector<std::string> read_;
@@ -161,39 +159,38 @@ private:
 }  // namespace
 
 bool ParseGameConfig(const std::string& text, const std::string& name, GameConfig& out, std::string& error) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
+    const std::optional<JsonNode> root = JsonNode::Parse(text);
+    if (!root) {
         error = name + ": not a JSON document";
         return false;
     }
-    if (!root.is_object()) {
+    if (!root->IsObject()) {
         error = name + ": the settings must be one JSON object";
         return false;
     }
     GameConfig config;
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        const std::string& key = it.key();
+    for (auto [keyView, value] : root->Members()) {
+        const std::string key(keyView);
         if (key == "ads") {
             // Checked whole by the ads settings' own reader, over the defaults.
             AdsSettings scratch;
-            if (!it->is_object()) {
+            if (!value.IsObject()) {
                 error = name + ": \"ads\" must be an object of settings";
                 return false;
             }
-            const std::string section = it->dump();
-            if (!ApplyAdsSettings(section, name, "ads", scratch, error, config.warnings)) return false;
-            config.ads = section;
+            if (!ApplyAdsSettings(value, name, "ads", scratch, error, config.warnings)) return false;
+            config.ads = value;
             continue;
         }
         if (key != "gameManager" && key != "gameArea" && key != "remote") {
             config.warnings.push_back(name + ": unknown key \"" + key + "\" is ignored");
             continue;
         }
-        if (!it->is_object()) {
+        if (!value.IsObject()) {
             error = name + ": \"" + key + "\" must be an object of settings";
             return false;
         }
-        Section s(*it, name, key, config.warnings);
+        Section s(value, name, key, config.warnings);
         if (key == "gameManager") {
             GameManagerSettings& g = config.gameManager;
             s.Int("hintCoinCost", g.hintCoinCost);

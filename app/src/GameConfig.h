@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/core/Json.h"
 #include "orvane/engine/Types.h"
 
 namespace Orvane {
@@ -43,9 +44,9 @@ struct RemoteSettings {
 struct GameConfig {
     GameManagerSettings gameManager;
     GameAreaSettings gameArea;
-    // The "ads" section as JSON text, checked when the file is read and laid over the shipped ads
-    // settings (the asset "MobileAdSettings") when the scene is built.
-    std::optional<std::string> ads;
+    // The "ads" section, checked when the file is read and laid over the shipped ads settings (the
+    // asset "MobileAdSettings") when the scene is built.
+    std::optional<JsonNode> ads;
     RemoteSettings remote;
     // Each warning line as written (unknown keys).
     std::vector<std::string> warnings;

@@ -89,6 +89,8 @@ TEST(GameConfig, BadValuesAreErrorsThatNameTheFileAndTheKey) {
         {R"({"gameArea": 4})", "cfg.json: \"gameArea\" must be an object of settings"},
         {R"([1, 2])", "cfg.json: the settings must be one JSON object"},
         {R"({"gameArea": )", "cfg.json: not a JSON document"},
+        // Sections are read in the file's order: the first bad one is the error.
+        {R"({"remote": {"coinCount": "x"}, "gameArea": {"polygonsInRow": 0}})", "cfg.json: \"remote.coinCount\" must be a whole number"},
     };
     for (const Case& c : cases) {
         GameConfig config;
@@ -96,6 +98,12 @@ TEST(GameConfig, BadValuesAreErrorsThatNameTheFileAndTheKey) {
         EXPECT_FALSE(ParseGameConfig(c.text, "cfg.json", config, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+    // Nesting past the JSON reader's limit, even under a key nobody reads, is not read at all.
+    const std::string deep = R"({"notes": )" + std::string(JsonNode::kMaxDepth + 1, '[') + std::string(JsonNode::kMaxDepth + 1, ']') + "}";
+    GameConfig config;
+    std::string error;
+    EXPECT_FALSE(ParseGameConfig(deep, "cfg.json", config, error));
+    EXPECT_EQ(error, "cfg.json: not a JSON document");
 }
 
 TEST(GameConfig, NumbersAtTheEdgesOfTheirTypesAreReadAsWritten) {

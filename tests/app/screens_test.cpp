@@ -32,7 +32,7 @@ protected:
         if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
         // The screens on their own: no test ads over them.
         GameConfig config;
-        config.ads = R"({"adsEnabled": false})";
+        config.ads = JsonNode::Parse(R"({"adsEnabled": false})");
         run = std::make_unique<GameRun>(data.Path(), false, config);
         screens = ScreenManager::Instance();
         popups = PopupManager::Instance();

@@ -39,6 +39,9 @@ inline constexpr const char* kAdsSettingsAsset = "MobileAdSettings.json";
 // `section` prefixes key paths (empty: none). On an error `inOut` is left as it was.
 bool ApplyAdsSettings(std::string_view text, const std::string& name, const std::string& section, AdsSettings& inOut,
                       std::string& error, std::vector<std::string>& warnings);
+// The same on a parsed value (an object, or an error as for a text that is not one).
+bool ApplyAdsSettings(const JsonNode& value, const std::string& name, const std::string& section, AdsSettings& inOut,
+                      std::string& error, std::vector<std::string>& warnings);
 
 // The packaged asset over the defaults. A missing asset gives the defaults silently; a broken one
 // logs its error and gives the defaults; unknown keys are logged as warnings.
