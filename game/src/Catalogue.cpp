@@ -41,8 +41,7 @@ class Loader {
 public:
     explicit Loader(const AssetExistsFn& exists) : exists_(exists) {}
 
-    std::optional<std::vector<BundleInfo>> Load(std::string_view text) {
-        std::optional<JsonNode> root = JsonNode::Parse(text);
+    std::optional<std::vector<BundleInfo>> Load(const std::optional<JsonNode>& root) {
         if (!root) {
             Fail("catalogue.json", "not a JSON document");
             return std::nullopt;
@@ -157,7 +156,11 @@ private:
 }  // namespace
 
 std::optional<std::vector<BundleInfo>> LoadCatalogue(std::string_view text, const AssetExistsFn& assetExists) {
-    return Loader(assetExists).Load(text);
+    return Loader(assetExists).Load(JsonNode::Parse(text));
+}
+
+std::optional<std::vector<BundleInfo>> LoadCatalogue(const std::optional<JsonNode>& root, const AssetExistsFn& assetExists) {
+    return Loader(assetExists).Load(root);
 }
 
 std::optional<std::vector<BundleInfo>> LoadCatalogueAsset(std::string_view relativePath,

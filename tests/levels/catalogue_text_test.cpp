@@ -11,6 +11,8 @@
 
 #include "LevelTexts.h"
 #include "TempPath.h"
+#include "orvane/engine/Log.h"
+#include "orvane/game/Catalogue.h"
 #include "orvane/levels/LevelCheck.h"
 
 namespace Orvane::Shardfit {
@@ -73,6 +75,39 @@ TEST(CatalogueText, GivesTheProblemsOfTheSameFilesOnDisk) {
     EXPECT_TRUE(has(folder / "levels/forest/gap.json", "gap", ""));
     ASSERT_FALSE(fromMemory.empty());
     EXPECT_EQ(fromMemory.front().path, path);
+}
+
+// The check hands the game's loader the document it read itself; on texts it refuses, or that have
+// no list of bundles to walk, what it reports of the catalogue is what the loader logs of the text.
+TEST(CatalogueText, SaysWhatTheGamesLoaderSaysOfTheText) {
+    const std::size_t deep = LevelLimits::kMaxNesting;
+    const std::string nests = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); }(deep);
+    const std::string cases[] = {
+        R"({"bundles": [)",                                   // not JSON
+        R"({"bundles": 1} x)",                                // trailing data
+        "\xEF\xBB\xBF{\"bundles\": {}}",                     // a byte order mark
+        R"({"bundles": [], "bundles": {}})",                  // a repeated key: the last value counts
+        R"({"bundles": "a\u0000b"})",
+        R"({"x": )" + nests + "}",                            // nesting just within the limit
+        R"({"x": [)" + nests + "]}",                          // one past it
+        "[" + nests + "]",
+    };
+    CatalogueLevels levels;
+    levels.exists = [](const std::string&) { return false; };
+    levels.check = [](const std::string&) { return std::vector<FileProblem>{}; };
+    for (const std::string& text : cases) {
+        std::vector<std::string> loader;
+        {
+            CaptureSink capture;
+            EXPECT_FALSE(LoadCatalogue(text, levels.exists)) << text.substr(0, 40);
+            for (const std::string& line : capture.Texts(LogLevel::Error)) loader.push_back(line);
+        }
+        std::vector<std::string> check;
+        for (const FileProblem& p : CheckCatalogueText(text, "c.json", levels))
+            if (p.problem.kind == "catalogue") check.push_back(p.problem.message);
+        ASSERT_FALSE(loader.empty()) << text.substr(0, 40);
+        EXPECT_EQ(check, loader) << text.substr(0, 40);
+    }
 }
 
 }  // namespace

@@ -50,9 +50,16 @@ std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::st
         return all;
     };
     const auto& exists = levels.exists;
+    JsonNode root;
+    ProblemReport parse;
+    const bool parsed = ParseCheckedDocument(text, false, parse, root);
     {
+        // The loader takes the document read here, which is the one it would read: a text too deep
+        // or not JSON it would not read either. Only a text over the size limit it reads itself.
         CaptureSink capture;
-        const auto bundles = LoadCatalogue(text, exists);
+        const auto bundles = parsed                                     ? LoadCatalogue(std::optional<JsonNode>(root), exists)
+                             : text.size() > LevelLimits::kMaxFileBytes ? LoadCatalogue(text, exists)
+                                                                        : LoadCatalogue(std::optional<JsonNode>(), exists);
         for (const std::string& line : capture.Texts(LogLevel::Error)) {
             add(line);
         }
@@ -62,9 +69,6 @@ std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::st
     }
     // Rules of the shipped layout beyond what the loader needs.
     // What is wrong with the text itself the loader has said; only a limit is news.
-    JsonNode root;
-    ProblemReport parse;
-    const bool parsed = ParseCheckedDocument(text, false, parse, root);
     for (LevelProblem& p : parse.Take()) {
         if (p.kind == "limit") report.Add(std::move(p.kind), std::move(p.message));
     }

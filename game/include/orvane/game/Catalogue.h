@@ -12,6 +12,10 @@
 #include "orvane/engine/Scene.h"
 #include "orvane/game/LevelData.h"
 
+namespace Orvane {
+class JsonNode;
+}
+
 namespace Orvane::Shardfit {
 
 enum class PackUnlockType : std::int32_t { None = 0, Coins = 1, Stars = 2 };
@@ -51,6 +55,9 @@ struct BundleInfo {
 // assetExists decides whether a level file exists (default: the file under the assets folder).
 using AssetExistsFn = std::function<bool(const std::string& relativePath)>;
 std::optional<std::vector<BundleInfo>> LoadCatalogue(std::string_view text, const AssetExistsFn& assetExists = {});
+// The same on the document of a text already parsed by JsonNode::Parse (or a reader that agrees with
+// it), nothing standing for a text that is not a JSON document.
+std::optional<std::vector<BundleInfo>> LoadCatalogue(const std::optional<JsonNode>& root, const AssetExistsFn& assetExists = {});
 // Reads "catalogue.json" from the assets and loads it.
 std::optional<std::vector<BundleInfo>> LoadCatalogueAsset(std::string_view relativePath = "catalogue.json",
                                                           const AssetExistsFn& assetExists = {});
