@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,20 +42,35 @@ bool NestingWithinLimit(std::string_view text) {
     return true;
 }
 
-// The first key an object repeats, in reading order, up to the first syntax error: noted by the
-// reference's own parse, which keeps every value (one pass gives the tree and the key).
+// The reference's verdict and the first key an object repeats, in reading order, up to the first
+// syntax error: its event reader, which builds nothing, so that the many texts both refuse cost
+// the reference no tree.
 struct RepeatedKeyFinder {
     std::optional<std::string> repeated;
     std::vector<std::unordered_set<std::string>> keys;
 
-    bool operator()(int, nlohmann::json::parse_event_t event, Value& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) keys.emplace_back();
-        else if (event == Event::object_end) keys.pop_back();
-        else if (event == Event::key && !keys.back().insert(parsed.get_ref<const std::string&>()).second && !repeated)
-            repeated = parsed.get_ref<const std::string&>();
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Value::number_integer_t) { return true; }
+    bool number_unsigned(Value::number_unsigned_t) { return true; }
+    bool number_float(Value::number_float_t, const Value::string_t&) { return true; }
+    bool string(Value::string_t&) { return true; }
+    bool binary(Value::binary_t&) { return true; }
+    bool start_object(std::size_t) {
+        keys.emplace_back();
         return true;
     }
+    bool key(Value::string_t& name) {
+        if (!keys.back().insert(name).second && !repeated) repeated = name;
+        return true;
+    }
+    bool end_object() {
+        keys.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -110,15 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = Fuzz::Text(data, size);
     const JsonReading reading = JsonNode::ParseNotingRepeatedKeys(text);
     const bool withinLimit = NestingWithinLimit(text);
-    std::optional<Value> reference;
     RepeatedKeyFinder finder;
-    if (withinLimit) {
-        Value parsed = Value::parse(text.begin(), text.end(), std::ref(finder), /*allow_exceptions=*/false);
-        if (!parsed.is_discarded()) reference = std::move(parsed);
-    }
-    Fuzz::Require(reading.root.has_value() == reference.has_value(), "both readers accept the same texts");
+    const bool accepted = withinLimit && Value::sax_parse(text.begin(), text.end(), &finder);
+    Fuzz::Require(reading.root.has_value() == accepted, "both readers accept the same texts");
     Fuzz::Require(JsonNode::Parse(text).has_value() == reading.root.has_value(), "noting repeated keys changes no verdict");
-    if (reference) Compare(*reference, *reading.root);
+    if (accepted) {
+        const Value reference = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        Fuzz::Require(!reference.is_discarded(), "the reference's tree reader takes what its event reader takes");
+        Compare(reference, *reading.root);
+    }
     if (withinLimit) Fuzz::Require(finder.repeated == reading.repeatedKey, "the first repeated key is the one read first");
     return 0;
 }
