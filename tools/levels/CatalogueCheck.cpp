@@ -60,12 +60,9 @@ std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::st
         const auto bundles = parsed                                     ? LoadCatalogue(std::optional<JsonNode>(root), exists)
                              : text.size() > LevelLimits::kMaxFileBytes ? LoadCatalogue(text, exists)
                                                                         : LoadCatalogue(std::optional<JsonNode>(), exists);
-        for (const std::string& line : capture.Texts(LogLevel::Error)) {
-            add(line);
-        }
-        if (!bundles && capture.Texts(LogLevel::Error).empty()) {
-            add("the game's catalogue loader refuses it");
-        }
+        std::vector<std::string> lines = capture.Texts(LogLevel::Error);
+        if (!bundles && lines.empty()) lines.emplace_back("the game's catalogue loader refuses it");
+        for (std::string& line : lines) add(std::move(line));
     }
     // Rules of the shipped layout beyond what the loader needs.
     // What is wrong with the text itself the loader has said; only a limit is news.
