@@ -19,7 +19,7 @@ namespace {
 class Section {
 public:
     Section(JsonNode object, std::string file, std::string section, std::vector<std::string>& warnings)
-          : object_(std::move(object)), file_(std::move(file)), section_(std::move(section)), warnings_(warnings) {}
+        : object_(std::move(object)), file_(std::move(file)), section_(std::move(section)), warnings_(warnings) {}
 
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
