@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "orvane/core/Json.h"
+#include "orvane/core/JsonObjectReader.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 
@@ -12,14 +13,11 @@ namespace Orvane {
 
 namespace {
 
-// Reads one JSON object: every read names its key; the first type error stops the reading; keys
-// nobody asked for become warnings.
-class ObjectReader {
+// The typed reads of the ads settings over the common object reader.
+class ObjectReader : public JsonObjectReader {
 public:
-    ObjectReader(JsonNode object, std::string name, std::string path, std::string& error, std::vector<std::string>& warnings)
-        : object_(std::move(object)), name_(std::move(name)), path_(std::move(path)), error_(error), warnings_(warnings) {}
-
-    bool Ok() const { return error_.empty(); }
+    using JsonObjectReader::JsonObjectReader;
+    explicit ObjectReader(JsonObjectReader reader) : JsonObjectReader(std::move(reader)) {}
 
     void Bool(const char* key, bool& out) {
         if (auto v = Find(key)) {
@@ -73,42 +71,17 @@ public:
                 }
             std::string expected = "one of";
             for (std::size_t i = 0; i < N; ++i) expected += std::string(i ? ", " : " ") + "\"" + names[i] + "\"";
-            Fail(key, expected.c_str());
+            Fail(key, expected);
         }
     }
     void Object(const char* key, const std::function<void(ObjectReader&)>& read) {
         if (auto v = Find(key)) {
             if (!v->IsObject()) return Fail(key, "an object of settings");
-            ObjectReader inner(*v, name_, Path(key), error_, warnings_);
+            ObjectReader inner(Inner(*v, key));
             read(inner);
             if (inner.Ok()) inner.WarnUnknown();
         }
     }
-    bool Has(const char* key) const { return object_.HasKey(key); }
-    void WarnUnknown() {
-        for (auto [key, value] : object_.Members()) {
-            bool known = false;
-            for (const std::string& k : read_) known = known || k == key;
-            if (!known) warnings_.push_back(name_ + ": unknown key \"" + Path(std::string(key)) + "\" is ignored");
-        }
-    }
-
-private:
-    std::string Path(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-    std::optional<JsonNode> Find(const char* key) {
-        read_.emplace_back(key);
-        if (!Ok() || !object_.HasKey(key)) return std::nullopt;
-        return object_[key];
-    }
-    void Fail(const char* key, const char* expected) {
-        if (Ok()) error_ = name_ + ": \"" + Path(key) + "\" must be " + expected;
-    }
-
-    JsonNode object_;
-    std::string name_, path_;
-    std::string& error_;
-    std::vector<std::string>& warnings_;
-    std::vector<std::string> read_;
 };
 
 constexpr const char* kConsentSettings[] = {"NotRequired", "RequireOnlyInEEA", "RequireAll"};

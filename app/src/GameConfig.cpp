@@ -8,6 +8,7 @@
 
 #include "orvane/ads/AdsSettingsFile.h"
 #include "orvane/core/Json.h"
+#include "orvane/core/JsonObjectReader.h"
 #include "orvane/engine/Files.h"
 #include "orvane/remote/RemoteAddress.h"
 
@@ -15,14 +16,10 @@ namespace Orvane::Shardfit {
 
 namespace {
 
-// One section's reader: every read names its key; the first type error stops the reading.
-class Section {
+// The typed reads of one section over the common object reader.
+class Section : public JsonObjectReader {
 public:
-    Section(JsonNode object, std::string file, std::string section, std::vector<std::string>& warnings)
-        : object_(std::move(object)), file_(std::move(file)), section_(std::move(section)), warnings_(warnings) {}
-
-    bool Ok() const { return error_.empty(); }
-    const std::string& Error() const { return error_; }
+    using JsonObjectReader::JsonObjectReader;
 
     void Int(const char* key, std::optional<std::int32_t>& out) {
         const std::optional<JsonNode> v = Find(key);
@@ -71,7 +68,7 @@ public:
         String(key, out);
         if (!out) return;
         if (std::string why = RemoteAddress::Refusal(*out); !why.empty()) {
-            error_ = file_ + ": \"" + section_ + "." + key + "\" cannot be used: " + why;
+            FailAs(key, "cannot be used: " + why);
             out.reset();
         }
     }
@@ -117,24 +114,8 @@ public:
         }
         out = std::move(texts);
     }
-    // Keys of the section that no read asked for.
-    void WarnUnknown() {
-        for (auto [name, value] : object_.Members()) {
-            bool known = false;
-            for (const std::string& k : read_) known = known || k == name;
-            if (!known) warnings_.push_back(file_ + ": unknown key \"" + section_ + "." + std::string(name) + "\" is ignored");
-        }
-    }
 
 private:
-    std::optional<JsonNode> Find(const char* key) {
-        read_.emplace_back(key);
-        if (!Ok() || !object_.HasKey(key)) return std::nullopt;
-        return object_[key];
-    }
-    void Fail(const char* key, const char* expected) {
-        if (Ok()) error_ = file_ + ": \"" + section_ + "." + key + "\" must be " + expected;
-    }
     static bool ReadColor(const JsonNode& v, Color& c) {
         if (!v.IsArray() || (v.Count() != 3 && v.Count() != 4)) return false;
         float channel[4] = {1, 1, 1, 1};
@@ -148,12 +129,6 @@ private:
         c = Color(channel[0], channel[1], channel[2], channel[3]);
         return true;
     }
-
-    JsonNode object_;
-    std::string file_, section_;
-    std::vector<std::string>& warnings_;
-    std::vector<std::string> read_;
-    std::string error_;
 };
 
 }  // namespace
@@ -190,7 +165,8 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
             error = name + ": \"" + key + "\" must be an object of settings";
             return false;
         }
-        Section s(value, name, key, config.warnings);
+        std::string failure;
+        Section s(value, name, key, failure, config.warnings);
         if (key == "gameManager") {
             GameManagerSettings& g = config.gameManager;
             s.Int("hintCoinCost", g.hintCoinCost);
@@ -232,7 +208,7 @@ bool ParseGameConfig(const std::string& text, const std::string& name, GameConfi
             }
         }
         if (!s.Ok()) {
-            error = s.Error();
+            error = std::move(failure);
             return false;
         }
         s.WarnUnknown();

@@ -57,9 +57,9 @@ std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::st
         // The loader takes the document read here, which is the one it would read: a text too deep
         // or not JSON it would not read either. Only a text over the size limit it reads itself.
         CaptureSink capture;
-        const auto bundles = parsed                                     ? LoadCatalogue(std::optional<JsonNode>(root), exists)
-                             : text.size() > LevelLimits::kMaxFileBytes ? LoadCatalogue(text, exists)
-                                                                        : LoadCatalogue(std::optional<JsonNode>(), exists);
+        const std::optional<JsonNode> document = parsed ? std::optional<JsonNode>(root) : std::nullopt;
+        const bool tooLarge = text.size() > LevelLimits::kMaxFileBytes;
+        const auto bundles = tooLarge ? LoadCatalogue(text, exists) : LoadCatalogue(document, exists);
         std::vector<std::string> lines = capture.Texts(LogLevel::Error);
         if (!bundles && lines.empty()) lines.emplace_back("the game's catalogue loader refuses it");
         for (std::string& line : lines) add(std::move(line));
