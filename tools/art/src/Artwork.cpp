@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "art/Png.h"
+#include "art/Quantize.h"
 #include "icons/Icons.h"
 #include "pictures/Pictures.h"
 
@@ -11,18 +13,31 @@ const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
         {"first_steps", "sunrise over layered hills", DrawFirstSteps},
         {"easy_pieces", "a pond from above with lily pads and two koi", DrawEasyPieces},
-        {"window_glass", "rain on glass over blurred city lights", DrawWindowGlass},
+        {"window_glass", "rain on glass over a city at the blue hour, its lights out of focus", DrawWindowGlass},
         {"pottery_class", "terracotta vessels with painted bands on a shelf", DrawPotteryClass},
         {"chapel_windows", "a rose window of stained glass", DrawChapelWindows},
         {"mosaic_floor", "a mosaic medallion of tesserae", DrawMosaicFloor},
         {"lantern_light", "sky lanterns rising over a lake at dusk", DrawLanternLight},
         {"river_stones", "pebbles in shallow water", DrawRiverStones},
-        {"prism_hall", "a white beam split into a spectrum by a prism", DrawPrismHall},
+        {"prism_hall", "a prism in a hall of columns throwing a spectrum across the floor", DrawPrismHall},
         {"broken_mirrors", "a kaleidoscope mirrored eight times", DrawBrokenMirrors},
         {"crystal_caves", "a cluster of faceted crystals in a low-poly cave", DrawCrystalCaves},
-        {"starfall", "a meteor over mountains under the Milky Way", DrawStarfall},
+        {"starfall", "a meteor shower over mountains at the blue hour", DrawStarfall},
     };
     return pictures;
+}
+
+std::string PicturePath(const std::string& packId, int level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.png", level + 1);
+    return "textures/" + packId + "/" + name;
+}
+
+std::string CoverPath(const std::string& packId) { return "textures/covers/" + packId + ".png"; }
+
+std::vector<std::uint8_t> EncodePicture(const Canvas& canvas) {
+    const IndexedImage image = Quantize(canvas.ToRgb8(), kPictureColours);
+    return EncodeIndexedPng(canvas.Width(), canvas.Height(), image.palette, image.indices);
 }
 
 const std::vector<Icon>& Icons() {

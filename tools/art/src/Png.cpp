@@ -79,29 +79,50 @@ std::vector<std::uint8_t> Filtered(int width, int height, int channels, const st
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(int width, int height, int channels, const std::vector<std::uint8_t>& pixels) {
-    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels))
-        throw std::invalid_argument("EncodePng: the pixel buffer does not match the size");
+namespace {
+
+std::vector<std::uint8_t> Encode(int width, int height, int channels, std::uint8_t colorType,
+                                 const std::vector<std::uint8_t>* palette, const std::vector<std::uint8_t>& pixels) {
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
     std::vector<std::uint8_t> header;
     PutU32(header, static_cast<std::uint32_t>(width));
     PutU32(header, static_cast<std::uint32_t>(height));
-    header.push_back(8);                               // bits per channel
-    header.push_back(channels == 4 ? 6 : 2);           // colour type: RGBA or RGB
+    header.push_back(8);                               // bits per channel (or per index)
+    header.push_back(colorType);
     header.insert(header.end(), {0, 0, 0});            // deflate, adaptive filters, no interlace
     Chunk(out, "IHDR", header);
+    if (palette) Chunk(out, "PLTE", *palette);
 
     const std::vector<std::uint8_t> raw = Filtered(width, height, channels, pixels);
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
         throw std::runtime_error("EncodePng: compression failed");
     packed.resize(size);
     Chunk(out, "IDAT", packed);
     Chunk(out, "IEND", {});
     return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(int width, int height, int channels, const std::vector<std::uint8_t>& pixels) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels))
+        throw std::invalid_argument("EncodePng: the pixel buffer does not match the size");
+    return Encode(width, height, channels, channels == 4 ? 6 : 2, nullptr, pixels);
+}
+
+std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, const std::vector<std::uint8_t>& palette,
+                                           const std::vector<std::uint8_t>& indices) {
+    const std::size_t entries = palette.size() / 3;
+    if (width <= 0 || height <= 0 || palette.size() % 3 != 0 || entries < 1 || entries > 256 ||
+        indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw std::invalid_argument("EncodeIndexedPng: the palette or the index buffer does not match the size");
+    for (std::uint8_t i : indices)
+        if (i >= entries) throw std::invalid_argument("EncodeIndexedPng: an index beyond the palette");
+    return Encode(width, height, 1, 3, &palette, indices);
 }
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "art/Artwork.h"
+#include "art/Math.h"
 
 namespace Orvane::Shardfit::Art {
 namespace {
@@ -74,6 +75,34 @@ Canvas ContactSheet(const std::vector<ReviewItem>& items) {
         sheet.Place(mid, x + 56, y + kSmall + 4);
     }
     return sheet;
+}
+
+Canvas Grid(const std::vector<const Canvas*>& pictures, int cell, int columns) {
+    const int rows = static_cast<int>((pictures.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+    const int gap = 8;
+    Canvas sheet(gap + columns * (cell + gap), gap + rows * (cell + gap), Rgba{0.09f, 0.1f, 0.14f, 1});
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+        const int x = gap + static_cast<int>(n % static_cast<std::size_t>(columns)) * (cell + gap);
+        const int y = gap + static_cast<int>(n / static_cast<std::size_t>(columns)) * (cell + gap);
+        sheet.Place(pictures[n]->Resized(cell, cell), x, y);
+    }
+    return sheet;
+}
+
+ToneShares MeasureTones(const Canvas& picture) {
+    ToneShares shares;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const Rgba& p = picture.Pixel(x, y);
+            const double luminance = 0.2126 * Clamp01(p.r) + 0.7152 * Clamp01(p.g) + 0.0722 * Clamp01(p.b);
+            if (luminance < 0.12) shares.dark += 1;
+            if (luminance > 0.92) shares.light += 1;
+        }
+    }
+    const double n = static_cast<double>(picture.Width()) * picture.Height();
+    shares.dark /= n;
+    shares.light /= n;
+    return shares;
 }
 
 }  // namespace Orvane::Shardfit::Art

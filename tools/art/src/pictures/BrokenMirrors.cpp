@@ -1,5 +1,6 @@
 // A kaleidoscope: one wedge of shapes (lenses, shards, rings, discs in magenta, teal and deep blue
-// with gold sparks) drawn once and mirrored round the centre eight times over, glowing at the heart.
+// with gold sparks) drawn once and mirrored round the centre, glowing at the heart. Each level
+// turns the kaleidoscope: five to ten mirrors, its own shapes and the hues in another order.
 
 #include "art/Effects.h"
 #include "art/Math.h"
@@ -8,29 +9,36 @@
 
 namespace Orvane::Shardfit::Art {
 
-Canvas DrawBrokenMirrors(int size) {
+Canvas DrawBrokenMirrors(int size, int level) {
     const double s = size;
     // The source is half as large again as the picture, centred, so that the wedge holds shapes
     // out to the picture's corners.
     const int sourceSize = size * 3 / 2;
     const Vec2 centre{sourceSize / 2.0, sourceSize / 2.0};
     const Vec2 offset{sourceSize / 2.0 - 0.5 * s, sourceSize / 2.0 - 0.5 * s};
-    const int mirrors = 8;                   // pairs of mirrored wedges
-    const double wedge = kPi / mirrors;      // the drawn wedge spans 0 .. wedge
-    Random random(0xb40c3e);
+    Random random(LevelSeed(0xb40c3e, level));
+    const int mirrors = 5 + random.Below(6);  // pairs of mirrored wedges
+    const double wedge = kPi / mirrors;       // the drawn wedge spans 0 .. wedge
+    // Where each shape sits in the wedge moves from level to level.
+    const auto jitter = [&](double v, double by) { return v + random.Range(-by, by); };
 
     // The wedge, drawn over a wider area so mirrored edges continue cleanly.
     Canvas source(sourceSize, sourceSize);
     source.DrawAll(Paint(RadialGradient(centre, 0.72 * s, Gradient{{0.0, Hex(0x2b1f5c)}, {0.55, Hex(0x14204a)}, {1.0, Hex(0x0a0f26)}})));
-    const Rgba magenta = Hex(0xd23b84), teal = Hex(0x22a9a8), blue = Hex(0x2c4fb0), gold = Hex(0xf4c24e);
+    // Three hues in turn: magenta, teal and blue in one order or another, gold the accent.
+    const Rgba hues[3] = {Hex(0xd23b84), Hex(0x22a9a8), Hex(0x2c4fb0)};
+    const int first = random.Below(3), step = 1 + random.Below(2);
+    const Rgba magenta = hues[first], teal = hues[(first + step) % 3], blue = hues[(first + 2 * step) % 3], gold = Hex(0xf4c24e);
     const auto at = [&](double r, double a) { return Polar(centre, r * s, a * wedge); };
     // Big soft lenses reaching across the wedge's edges.
-    source.Fill(Ellipse(at(0.3, 0.5), 0.12 * s, 0.05 * s, 0.5 * wedge),
-                Paint(LinearGradient(at(0.18, 0.5), at(0.42, 0.5), Gradient{{0.0, Tone(magenta, 0.3)}, {1.0, magenta}})));
-    source.Fill(Ellipse(at(0.55, 0.0), 0.1 * s, 0.045 * s, 0),
-                Paint(LinearGradient(at(0.45, 0), at(0.65, 0), Gradient{{0.0, teal}, {1.0, Tone(teal, -0.4)}})));
+    const double lens = jitter(0.3, 0.1), lens2 = jitter(0.55, 0.08);
+    source.Fill(Ellipse(at(lens, 0.5), jitter(0.12, 0.04) * s, jitter(0.05, 0.02) * s, 0.5 * wedge),
+                Paint(LinearGradient(at(lens - 0.12, 0.5), at(lens + 0.12, 0.5), Gradient{{0.0, Tone(magenta, 0.3)}, {1.0, magenta}})));
+    source.Fill(Ellipse(at(lens2, 0.0), jitter(0.1, 0.03) * s, jitter(0.045, 0.015) * s, 0),
+                Paint(LinearGradient(at(lens2 - 0.1, 0), at(lens2 + 0.1, 0), Gradient{{0.0, teal}, {1.0, Tone(teal, -0.4)}})));
     // Shards: sharp triangles.
-    for (int i = 0; i < 5; ++i) {
+    const int shards = 3 + random.Below(5);
+    for (int i = 0; i < shards; ++i) {
         const double r = random.Range(0.12, 0.38);
         const double a = random.Range(-0.2, 1.2);
         const double len = random.Range(0.05, 0.12);
@@ -46,16 +54,18 @@ Canvas DrawBrokenMirrors(int size) {
                 Paint(LinearGradient(at(0.55, 0.5), at(0.73, 0.5), Gradient{{0.0, Tone(teal, -0.2)}, {1.0, Tone(teal, -0.6)}})));
     source.Disc(at(0.72, 0.0), 0.035 * s, Tone(magenta, -0.35));
     // Rings at fixed radii: they become full circles in the mirror.
-    source.Stroke(Circle(centre, 0.2 * s), 0.012 * s, gold, true);
-    source.Stroke(Circle(centre, 0.44 * s), 0.02 * s, Tone(magenta, -0.2), true);
-    source.Stroke(Circle(centre, 0.46 * s), 0.006 * s, gold, true);
+    const double ring = jitter(0.2, 0.06), border = jitter(0.44, 0.05);
+    source.Stroke(Circle(centre, ring * s), 0.012 * s, gold, true);
+    source.Stroke(Circle(centre, border * s), 0.02 * s, Tone(magenta, -0.2), true);
+    source.Stroke(Circle(centre, (border + 0.02) * s), 0.006 * s, gold, true);
     // Discs on the mirror lines become whole; between them, halves.
-    source.Disc(at(0.37, 0.0), 0.035 * s, Paint(RadialGradient(at(0.37, 0.0), 0.035 * s, Gradient{{0.0, Tone(gold, 0.5)}, {1.0, gold}})));
-    source.Disc(at(0.62, 1.0), 0.05 * s, Paint(RadialGradient(at(0.62, 1.0), 0.05 * s, Gradient{{0.0, Tone(magenta, 0.4)}, {1.0, magenta}})));
+    const double jewel = jitter(0.37, 0.06), big = jitter(0.62, 0.08);
+    source.Disc(at(jewel, 0.0), 0.035 * s, Paint(RadialGradient(at(jewel, 0.0), 0.035 * s, Gradient{{0.0, Tone(gold, 0.5)}, {1.0, gold}})));
+    source.Disc(at(big, 1.0), 0.05 * s, Paint(RadialGradient(at(big, 1.0), 0.05 * s, Gradient{{0.0, Tone(magenta, 0.4)}, {1.0, magenta}})));
     source.Disc(at(0.13, 1.0), 0.03 * s, Tone(teal, 0.2));
     source.Fill(Star(at(0.75, 0.5), 0.05 * s, 0.02 * s, 4, 0.5 * wedge), gold);
     // The heart: a golden star glowing.
-    source.Fill(Star(centre, 0.1 * s, 0.045 * s, 8, 0), Paint(RadialGradient(centre, 0.1 * s, Gradient{{0.0, Hex(0xfff6d0)}, {1.0, gold}})));
+    source.Fill(Star(centre, 0.1 * s, 0.045 * s, 2 * mirrors, 0), Paint(RadialGradient(centre, 0.1 * s, Gradient{{0.0, Hex(0xfff6d0)}, {1.0, gold}})));
 
     // Fold every pixel into the wedge and read the source there.
     Canvas c(size, size);

@@ -1,5 +1,6 @@
 // A rose window: rings of stained glass round a golden heart, each cell lit from behind and
-// brighter at its middle, held by dark lead lines in a stone wall; the light blooms a little.
+// brighter at its middle, held by dark lead lines in a stone wall; the light blooms a little. Each
+// level has its own tracery (six to twelve petals, rings parted and scalloped anew) and glass.
 
 #include "art/Effects.h"
 #include "art/Math.h"
@@ -16,17 +17,12 @@ struct GlassRing {
     double scallop;     // how far the outer edge bulges out between cell borders (fraction of radius)
 };
 
-constexpr GlassRing kRings[] = {
-    {0.0, 0.17, 1, 0, 0},
-    {0.17, 0.4, 8, 0, 0.06},
-    {0.4, 0.66, 16, 0.5, 0.05},
-    {0.66, 0.9, 16, 0, 0.0},
-    {0.9, 1.0, 32, 0.25, 0},
-};
+constexpr int kMaxCells = 48;
 
-// Glass colours by ring, cells alternating between the two; the heart is gold.
-constexpr std::uint32_t kGlass[][2] = {
-    {0xf6c445, 0xf6c445}, {0xc8243c, 0x2a4fb8}, {0x2346a8, 0x4a2a8c}, {0xa8203a, 0x2d56c2}, {0xe8b23a, 0x2a4fb8},
+// Pairs of glass colours a ring's cells alternate between.
+constexpr std::uint32_t kGlassPairs[][2] = {
+    {0xc8243c, 0x2a4fb8}, {0x2346a8, 0x4a2a8c}, {0xa8203a, 0x2d56c2}, {0xe8b23a, 0x2a4fb8},
+    {0x1f8a5a, 0xc8243c}, {0xe08a2a, 0x2a6ab8}, {0x6a2a9c, 0xe8b23a},
 };
 
 double OuterEdge(const GlassRing& ring, double cellPhase) {
@@ -37,22 +33,38 @@ double OuterEdge(const GlassRing& ring, double cellPhase) {
 
 }  // namespace
 
-Canvas DrawChapelWindows(int size) {
+Canvas DrawChapelWindows(int size, int level) {
     const double s = size;
     Canvas c(size, size);
     const Vec2 centre{0.5 * s, 0.5 * s};
-    const double R = 0.44 * s;
+    Random random(LevelSeed(0xc4a9e1, level));
+    const double R = random.Range(0.4, 0.46) * s;
+    // The level's tracery: how many petals, where the rings part, how they scallop, which glass.
+    const int petals = 6 + 2 * random.Below(4);
+    const double b1 = random.Range(0.14, 0.2), b2 = random.Range(0.36, 0.46), b3 = random.Range(0.6, 0.72), b4 = random.Range(0.86, 0.92);
+    const GlassRing rings[] = {
+        {0.0, b1, 1, 0, 0},
+        {b1, b2, petals, 0, random.Range(0.0, 0.07)},
+        {b2, b3, 2 * petals, random.Uniform() < 0.5 ? 0.5 : 0, random.Range(0.0, 0.06)},
+        {b3, b4, random.Uniform() < 0.5 ? petals : 2 * petals, 0, random.Range(0.0, 0.03)},
+        {b4, 1.0, std::min(kMaxCells, 4 * petals), 0.25, 0},
+    };
+    std::uint32_t glassOf[5][2] = {{0xf6c445, 0xf6c445}};
+    for (int k = 1; k < 5; ++k) {
+        const auto& pair = kGlassPairs[random.Below(7)];
+        glassOf[k][0] = pair[0];
+        glassOf[k][1] = pair[1];
+    }
     const double lead = 0.006 * s;  // half width of a lead line
 
     // The stone wall: cool and dark, lit faintly from the window itself.
-    c.DrawAll(Paint(RadialGradient(centre, 0.75 * s, Gradient{{0.0, Hex(0x3b3a4a)}, {0.6, Hex(0x262633)}, {1.0, Hex(0x15151e)}})));
+    c.DrawAll(Paint(RadialGradient(centre, 0.75 * s, Gradient{{0.0, Hex(0x6a6678)}, {0.6, Hex(0x5a5668)}, {1.0, Hex(0x444052)}})));
     c.DrawAll(Paint([&](double x, double y) {
                   const double n = Fractal(x / s * 9, y / s * 9, 3, 7);
                   return Hex(0x0a0a10, static_cast<float>(0.25 * n));
               }));
 
-    Random random(0xc4a9e1);
-    double jitter[5][32];
+    double jitter[5][kMaxCells];
     for (auto& ring : jitter)
         for (double& j : ring) j = random.Range(-0.1, 0.1);
 
@@ -68,16 +80,16 @@ Canvas DrawChapelWindows(int size) {
                    double cellPhase = 0, cellF = 0;
                    int cell = 0;
                    for (k = 0; k < 5; ++k) {
-                       const GlassRing& candidate = kRings[k];
+                       const GlassRing& candidate = rings[k];
                        cellF = angle / kTau * candidate.cells + candidate.twist;
                        cellPhase = Fract(cellF);
                        if (r < OuterEdge(candidate, cellPhase) || k == 4) break;
                    }
-                   const GlassRing& ring = kRings[k];
+                   const GlassRing& ring = rings[k];
                    cell = static_cast<int>(Floor(cellF)) % ring.cells;
                    if (cell < 0) cell += ring.cells;
                    // Distance (pixels) to the lead: ring edges (inner and outer) and cell borders.
-                   const double inner = k > 0 ? OuterEdge(kRings[k - 1], Fract(angle / kTau * kRings[k - 1].cells + kRings[k - 1].twist)) : -1;
+                   const double inner = k > 0 ? OuterEdge(rings[k - 1], Fract(angle / kTau * rings[k - 1].cells + rings[k - 1].twist)) : -1;
                    double dLead = 1e9;
                    dLead = std::min(dLead, (OuterEdge(ring, cellPhase) - r) * R);
                    if (inner > 0) dLead = std::min(dLead, (r - inner) * R);
@@ -94,17 +106,17 @@ Canvas DrawChapelWindows(int size) {
                        jewel = Length(Vec2{x, y} - jc) - (k == 1 ? 0.045 : 0.035) * R;
                        dLead = std::min(dLead, jewel < 0 ? -jewel : jewel);
                    }
-                   if (k == 0) dLead = std::min(dLead, (0.17 - r) * R);
-                   Rgba col = Hex(kGlass[k][(cell + (k == 3 ? cell / 2 : 0)) % 2]);
+                   if (k == 0) dLead = std::min(dLead, (b1 - r) * R);
+                   Rgba col = Hex(glassOf[k][(cell + (k == 3 ? cell / 2 : 0)) % 2]);
                    if (jewel < 0) col = Hex(k == 1 ? 0xf6c445 : 0xd0365a);
                    // Light through the glass: brightest at each cell's middle, with its own slight tint.
                    const double across = ring.cells > 1 ? 1 - 2 * std::min(cellPhase, 1 - cellPhase) : 0;
-                   const double radial = ring.cells > 1 ? Clamp01((r - ring.r0) / (ring.r1 - ring.r0)) : r / 0.17;
+                   const double radial = ring.cells > 1 ? Clamp01((r - ring.r0) / (ring.r1 - ring.r0)) : r / b1;
                    const double glow = 1 - 0.35 * across * across - 0.35 * (radial - 0.5) * (radial - 0.5) * 4;
                    const double mottle = 0.88 + 0.24 * Noise(x / s * 16, y / s * 16, 3);
-                   const double k2 = (0.55 + 0.65 * glow) * (1.2 - 0.35 * r) * mottle * (1 + jitter[k][cell % 32]);
+                   const double k2 = (0.55 + 0.65 * glow) * (1.2 - 0.35 * r) * mottle * (1 + jitter[k][cell % kMaxCells]);
                    col = Shade(col, k2);
-                   if (k == 0) col = Lerp(Hex(0xfff3c0), Hex(0xf0b030), Smoothstep(0.0, 0.17, r));
+                   if (k == 0) col = Lerp(Hex(0xfff3c0), Hex(0xf0b030), Smoothstep(0.0, b1, r));
                    // Lead lines: dark with a faint highlight, anti-aliased by their distance.
                    const double leadCover = Clamp01(lead - dLead + 0.5);
                    return Lerp(col, Hex(0x17141c), leadCover);
@@ -125,7 +137,7 @@ Canvas DrawChapelWindows(int size) {
     c.Stroke(Circle(centre, R + lead + 0.012 * s), 0.03 * s,
              Paint(LinearGradient({0, centre.y - R}, {0, centre.y + R}, Gradient{{0.0, Hex(0x6a6678)}, {1.0, Hex(0x3a3846)}})), true);
     c.Stroke(Circle(centre, R + lead + 0.03 * s), 0.006 * s, Hex(0x1a1a22), true);
-    Vignette(c, 0.45);
+    Vignette(c, 0.3);
     return c;
 }
 

@@ -1,5 +1,6 @@
-// Crystal caves: a cluster of faceted crystals, violet and teal, grows from the floor of a dark
-// cave of low-poly rock; every facet is shaded from one light, and the cluster glows from within.
+// Crystal caves: a cluster of faceted crystals, violet and teal, grows from the floor of a cave of
+// low-poly rock; every facet is shaded from one light, and the cluster glows from within. Each
+// level grows its own cluster (five to ten crystals, leaning its own way) in its own place.
 
 #include <algorithm>
 #include <vector>
@@ -61,11 +62,14 @@ void DrawCrystal(Canvas& c, Canvas& glow, const Crystal& k) {
 
 }  // namespace
 
-Canvas DrawCrystalCaves(int size) {
+Canvas DrawCrystalCaves(int size, int level) {
     const double s = size;
     Canvas c(size, size);
-    Random random(0xc7a5a1);
-    const Vec2 heart{0.5 * s, 0.62 * s};
+    Random random(LevelSeed(0xc7a5a1, level));
+    // The cluster's place along the floor and the floor's height; the glow sits in its middle.
+    const double floorY = random.Range(0.84, 0.94);
+    const Vec2 root{random.Range(0.3, 0.7) * s, floorY * s};
+    const Vec2 heart{root.x, root.y - random.Range(0.22, 0.34) * s};
 
     // The cave: a jittered grid of points cut into triangles, each shaded as a flat facet.
     const int n = 9;
@@ -80,7 +84,7 @@ Canvas DrawCrystalCaves(int size) {
         }
     }
     const auto index = [&](int i, int j) { return static_cast<std::size_t>(j * (n + 1) + i); };
-    c.DrawAll(Hex(0x1a1030));
+    c.DrawAll(Hex(0x2a1f4a));
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             const std::size_t a = index(i, j), b = index(i + 1, j), cc = index(i + 1, j + 1), d = index(i, j + 1);
@@ -100,7 +104,8 @@ Canvas DrawCrystalCaves(int size) {
                 const Vec2 toHeart = Normalized(heart - centroid);
                 const double face = Clamp01((nx * toHeart.x + ny * toHeart.y) / len * 2.2 + nz / len * 0.3);
                 const double near = 1 - Clamp01(Length(centroid - heart) / (0.8 * s));
-                const Rgba rock = Lerp(Hex(0x1c1233), Hex(0x3b2a6a), 0.3 * face + 0.5 * near * near);
+                // Rock never sinks to black: the cave is lit by the crystals and pieces must part.
+                const Rgba rock = Lerp(Hex(0x3a2d62), Hex(0x6a55a0), 0.3 * face + 0.5 * near * near);
                 const Rgba lit = Lerp(rock, Hex(0x2f8f9a), 0.35 * face * near * near);
                 // Grown by half a pixel so neighbours meet without a seam.
                 const Contour tri = Solid({p0 + Normalized(p0 - centroid) * 0.6, p1 + Normalized(p1 - centroid) * 0.6,
@@ -110,20 +115,25 @@ Canvas DrawCrystalCaves(int size) {
         }
     }
     // A teal glow round the cluster, behind it.
-    c.DrawAll(Paint(RadialGradient(heart, 0.55 * s, Gradient{{0.0, Hex(0x3fd6cf, 0.45f)}, {0.5, Hex(0x5a3aa0, 0.2f)}, {1.0, Hex(0x5a3aa0, 0)}})),
+    c.DrawAll(Paint(RadialGradient(heart, 0.6 * s, Gradient{{0.0, Hex(0x3fd6cf, 0.5f)}, {0.5, Hex(0x6a4ab0, 0.28f)}, {1.0, Hex(0x5a3aa0, 0)}})),
               Blend::Screen);
 
-    const Vec2 root{0.5 * s, 0.9 * s};
-    std::vector<Crystal> crystals = {
-        {root + Vec2{-0.2 * s, 0.02 * s}, -0.75, 0.3 * s, 0.08 * s, 0x7b4fd0},
-        {root + Vec2{0.22 * s, 0.03 * s}, 0.8, 0.32 * s, 0.085 * s, 0x7b4fd0},
-        {root + Vec2{-0.12 * s, 0.0}, -0.42, 0.46 * s, 0.1 * s, 0x2ab8b4},
-        {root + Vec2{0.13 * s, 0.0}, 0.38, 0.42 * s, 0.095 * s, 0x8e5ae0},
-        {root + Vec2{0.3 * s, 0.06 * s}, 1.05, 0.2 * s, 0.06 * s, 0x2ab8b4},
-        {root + Vec2{-0.32 * s, 0.06 * s}, -1.1, 0.2 * s, 0.06 * s, 0x8e5ae0},
-        {root + Vec2{-0.04 * s, 0.02 * s}, -0.12, 0.62 * s, 0.13 * s, 0x3fd0c9},
-        {root + Vec2{0.05 * s, 0.04 * s}, 0.15, 0.36 * s, 0.08 * s, 0x9a6ae8},
-    };
+    // A fan of crystals from the root: the tallest near the middle, shorter and more tilted outwards.
+    static constexpr std::uint32_t kViolets[] = {0x7b4fd0, 0x8e5ae0, 0x9a6ae8}, kTeals[] = {0x2ab8b4, 0x3fd0c9, 0x48c0e0};
+    const double tealShare = random.Range(0.25, 0.65);
+    const int count = 5 + random.Below(6);
+    const double lean = random.Range(-0.25, 0.25);
+    std::vector<Crystal> crystals;
+    for (int i = 0; i < count; ++i) {
+        const double u = count == 1 ? 0 : 2.0 * i / (count - 1) - 1;  // -1 .. 1 across the fan
+        const double spread = 1 - 0.75 * u * u;
+        const std::uint32_t color = random.Uniform() < tealShare ? kTeals[random.Below(3)] : kViolets[random.Below(3)];
+        crystals.push_back({root + Vec2{(u * 0.3 + random.Range(-0.03, 0.03)) * s, (0.06 * u * u + random.Range(0, 0.02)) * s},
+                            lean + u * random.Range(0.7, 1.1), (0.16 + 0.42 * spread) * random.Range(0.75, 1.1) * s,
+                            (0.05 + 0.07 * spread) * s, color});
+    }
+    // Tall ones behind, so the short ones in front overlap them.
+    std::stable_sort(crystals.begin(), crystals.end(), [](const Crystal& a, const Crystal& b) { return a.length > b.length; });
     Canvas glow(size, size);
     for (const Crystal& k : crystals) DrawCrystal(c, glow, k);
     Bloom(c, glow, size / 10, 0.35);
@@ -131,11 +141,11 @@ Canvas DrawCrystalCaves(int size) {
     Contour ground;
     for (int i = 0; i <= 24; ++i) {
         const double u = i / 24.0;
-        ground.push_back({u * s, (0.9 + 0.03 * Sin(u * 11) + random.Range(-0.012, 0.012)) * s});
+        ground.push_back({u * s, (floorY + 0.03 * Sin(u * 11 + floorY * 40) + random.Range(-0.012, 0.012)) * s});
     }
     ground.push_back({s, s});
     ground.push_back({0, s});
-    c.Fill(ground, Paint(LinearGradient({0, 0.88 * s}, {0, s}, Gradient{{0.0, Hex(0x2a1c48)}, {1.0, Hex(0x0e0818)}})));
+    c.Fill(ground, Paint(LinearGradient({0, (floorY - 0.02) * s}, {0, s}, Gradient{{0.0, Hex(0x4a3878)}, {1.0, Hex(0x24183e)}})));
     // Sparks at the points.
     for (const Crystal& k : crystals) {
         const Vec2 tip = k.base + Rotated({0, -1}, k.angle) * k.length;
@@ -145,7 +155,7 @@ Canvas DrawCrystalCaves(int size) {
         spark.Disc(tip, r * 0.3, Hex(0xffffff));
         c.Composite(spark, Blend::Screen);
     }
-    Vignette(c, 0.45);
+    Vignette(c, 0.3);
     return c;
 }
 

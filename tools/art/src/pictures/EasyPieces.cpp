@@ -1,5 +1,6 @@
 // A pond seen from above: deep teal water lit from one side, rings spreading from a dropped pebble,
-// lily pads with one pink flower, and two koi circling each other under the surface.
+// lily pads with one pink flower, and two koi circling each other under the surface; each level
+// places the light, the rings, the fish and the pads anew.
 
 #include <vector>
 
@@ -72,10 +73,11 @@ Contour PadOutline(const Pad& p) {
 
 }  // namespace
 
-Canvas DrawEasyPieces(int size) {
+Canvas DrawEasyPieces(int size, int level) {
     const double s = size;
     Canvas c(size, size);
-    const Vec2 light{0.3 * s, 0.25 * s};
+    Random random(LevelSeed(0xe1a5, level));
+    const Vec2 light{random.Range(0.15, 0.85) * s, random.Range(0.15, 0.4) * s};
 
     c.DrawAll(Paint(RadialGradient(light, 1.1 * s,
                                    Gradient{{0.0, Hex(0x4fb3a9)}, {0.45, Hex(0x23807f)}, {1.0, Hex(0x0f3f52)}})));
@@ -87,7 +89,7 @@ Canvas DrawEasyPieces(int size) {
               Blend::Screen);
 
     // Rings from the pebble: bright crest outside, dark trough inside each.
-    const Vec2 drop{0.7 * s, 0.33 * s};
+    const Vec2 drop{random.Range(0.2, 0.8) * s, random.Range(0.2, 0.8) * s};
     c.DrawAll(Paint([&](double x, double y) {
                   const double d = Length(Vec2{x, y} - drop) / s;
                   double crest = 0, dark = 0;
@@ -107,9 +109,14 @@ Canvas DrawEasyPieces(int size) {
               }));
 
     // The koi, under the surface: shadow on the bottom first, then the fish seen through a veil of water.
+    // Two koi circling one point, this way or that, close or wide; the second orange, gold or white.
+    const Vec2 swirl{random.Range(0.3, 0.7) * s, random.Range(0.3, 0.7) * s};
+    const double orbit = random.Range(0.1, 0.16) * s, turn = random.Range(0, kTau), way = random.Uniform() < 0.5 ? -1 : 1;
+    const std::uint32_t second[3][3] = {{0xf8efe4, 0xffffff, 0xe8542a}, {0xf2b431, 0xffe08a, 0xfff3e6}, {0x2b2b30, 0x5a5a66, 0xf0702e}};
+    const auto& other = second[random.Below(3)];
     const Koi koi[2] = {
-        {{0.37 * s, 0.62 * s}, 0.13 * s, -0.4, -2.3, 0.055 * s, 0xf0702e, 0xffb070, 0xfff3e6},
-        {{0.37 * s, 0.62 * s}, 0.13 * s, kPi - 0.4, -2.3, 0.052 * s, 0xf8efe4, 0xffffff, 0xe8542a},
+        {swirl, orbit, turn, way * 2.3, 0.055 * s, 0xf0702e, 0xffb070, 0xfff3e6},
+        {swirl, orbit * random.Range(0.9, 1.15), turn + kPi + random.Range(-0.4, 0.4), way * 2.3, 0.052 * s, other[0], other[1], other[2]},
     };
     Canvas fish(size, size);
     for (const Koi& k : koi) {
@@ -140,11 +147,16 @@ Canvas DrawEasyPieces(int size) {
     c.Draw(AlphaMask(fish), Hex(0x1f8a88), Blend::Over, 0.12);
 
     // Lily pads: a cast shadow, the pad with a lighter centre, veins to the rim.
-    const Pad pads[] = {
-        {{0.16 * s, 0.2 * s}, 0.13 * s, 0.9},  {{0.84 * s, 0.72 * s}, 0.15 * s, 3.6}, {{0.62 * s, 0.9 * s}, 0.085 * s, -1.2},
-        {{0.1 * s, 0.82 * s}, 0.1 * s, -0.6},  {{0.92 * s, 0.1 * s}, 0.08 * s, 2.2},  {{0.45 * s, 0.12 * s}, 0.06 * s, 1.6},
-        {{0.7 * s, 0.6 * s}, 0.05 * s, 4.4},
-    };
+    // Lily pads wherever they fit clear of the fish, large first; the flower sits on the largest.
+    std::vector<Pad> pads;
+    const int padCount = 4 + random.Below(5);
+    for (int attempt = 0; attempt < 400 && static_cast<int>(pads.size()) < padCount; ++attempt) {
+        const double r = (pads.empty() ? random.Range(0.12, 0.16) : random.Range(0.05, 0.13)) * s;
+        const Pad p{{random.Range(0.0, 1.0) * s, random.Range(0.0, 1.0) * s}, r, random.Range(0, kTau)};
+        bool clear = Length(p.centre - swirl) > orbit + r + 0.06 * s;
+        for (const Pad& o : pads) clear = clear && Length(o.centre - p.centre) > o.radius + r + 0.01 * s;
+        if (clear) pads.push_back(p);
+    }
     Canvas padShapes(size, size);
     for (const Pad& p : pads) padShapes.Fill(PadOutline(p), Rgba{1, 1, 1, 1});
     DropShadow(c, padShapes, 0.012 * s, 0.018 * s, size / 120, 0.5, Hex(0x021418));
@@ -162,7 +174,7 @@ Canvas DrawEasyPieces(int size) {
     }
 
     // The flower on the largest pad: two rings of petals round a golden heart.
-    const Vec2 f = pads[1].centre + Vec2{-0.02 * s, -0.01 * s};
+    const Vec2 f = pads.empty() ? light : pads[0].centre + Vec2{-0.02 * s, -0.01 * s};
     Canvas flower(size, size);
     for (int ring = 0; ring < 2; ++ring) {
         const int n = ring == 0 ? 9 : 7;

@@ -1,5 +1,5 @@
-// Sunrise over layered hills: a dusk-to-gold sky, a soft sun half risen behind the farthest ridge,
-// and four sine-wave ridges that darken towards the viewer, with mist between them.
+// Sunrise over layered hills: a sky from first light to full morning, a soft sun low or high, and
+// four sine-wave ridges of the level's own shapes that darken towards the viewer, with mist between.
 
 #include "art/Effects.h"
 #include "art/Math.h"
@@ -16,7 +16,6 @@ struct Wave {
 struct Ridge {
     double base;  // fraction of the height
     Wave waves[3];
-    std::uint32_t top, bottom;
 };
 
 double RidgeY(const Ridge& r, double u) {
@@ -27,17 +26,19 @@ double RidgeY(const Ridge& r, double u) {
 
 }  // namespace
 
-Canvas DrawFirstSteps(int size) {
+Canvas DrawFirstSteps(int size, int level) {
     const double s = size;
     Canvas c(size, size);
-    const Vec2 sun{0.58 * s, 0.585 * s};
-
-    c.DrawAll(Paint(LinearGradient({0, 0}, {0, 0.66 * s},
-                                   Gradient{{0.0, Hex(0x1b2455)},
-                                            {0.35, Hex(0x4a3f86)},
-                                            {0.62, Hex(0xc0678a)},
-                                            {0.84, Hex(0xf39a7c)},
-                                            {1.0, Hex(0xffd08e)}})));
+    Random random(LevelSeed(0x5a11, level));
+    // The level's hour: 0 first light (violet sky, sun low) .. 1 full morning (blue sky, sun high).
+    const double hour = random.Uniform();
+    const Vec2 sun{random.Range(0.18, 0.82) * s, Mix(0.6, 0.3, hour) * s};
+    const Gradient dawn{{0.0, Hex(0x1b2455)}, {0.35, Hex(0x4a3f86)}, {0.62, Hex(0xc0678a)}, {0.84, Hex(0xf39a7c)}, {1.0, Hex(0xffd08e)}};
+    const Gradient morning{{0.0, Hex(0x3d6fb8)}, {0.35, Hex(0x6f9ad0)}, {0.62, Hex(0xb8c4d8)}, {0.84, Hex(0xf6c89a)}, {1.0, Hex(0xffe2a8)}};
+    c.DrawAll(Paint([&](double, double y) {
+        const double t = Clamp01(y / (0.66 * s));
+        return Lerp(dawn.At(t), morning.At(t), hour);
+    }));
 
     // Warm light around the sun, wide and faint, then close and bright.
     c.DrawAll(Paint(RadialGradient(sun, 0.75 * s,
@@ -55,12 +56,14 @@ Canvas DrawFirstSteps(int size) {
     c.Composite(Softened(rays, size / 64), Blend::Screen);
 
     // Long thin clouds lit from below: each a row of overlapping puffs, flat underneath.
-    const struct {
+    struct Cloud {
         double x, y, w, h;
-    } clouds[] = {{0.24, 0.2, 0.22, 0.03}, {0.8, 0.27, 0.18, 0.024}, {0.42, 0.35, 0.26, 0.026}, {0.1, 0.43, 0.14, 0.018}};
-    Random random(0x5a11);
+    };
+    const Cloud clouds[] = {{0.24, 0.2, 0.22, 0.03}, {0.8, 0.27, 0.18, 0.024}, {0.42, 0.35, 0.26, 0.026}, {0.1, 0.43, 0.14, 0.018}};
     Canvas cloudLayer(size, size);
-    for (const auto& k : clouds) {
+    for (Cloud k : clouds) {
+        k.x = Fract(k.x + random.Range(-0.3, 0.3));
+        k.y = Clamp(k.y + random.Range(-0.08, 0.08), 0.08, 0.5);
         const int puffs = 6;
         Shape shape;
         for (int i = 0; i < puffs; ++i) {
@@ -81,11 +84,19 @@ Canvas DrawFirstSteps(int size) {
     c.Composite(sunLayer);
     Bloom(c, sunLayer, size / 12, 0.55);
 
-    const Ridge ridges[] = {
-        {0.64, {{0.030, 0.9, 0.4}, {0.012, 2.3, 1.9}, {0.005, 5.1, 0.2}}, 0xe79a9e, 0xc97a94},
-        {0.72, {{0.035, 0.7, 2.2}, {0.014, 1.9, 0.7}, {0.006, 4.3, 2.9}}, 0xb5688f, 0x8d4e82},
-        {0.81, {{0.040, 0.6, 4.1}, {0.016, 1.6, 2.6}, {0.006, 3.7, 1.1}}, 0x6e437e, 0x4e3268},
-        {0.91, {{0.038, 0.5, 0.9}, {0.018, 1.3, 4.4}, {0.007, 3.1, 5.3}}, 0x35264f, 0x1f1834},
+    // Four ridges, each with its own waves; at dawn their tones lean violet, later green-blue.
+    const std::uint32_t dawnTones[4][2] = {{0xe79a9e, 0xc97a94}, {0xb5688f, 0x8d4e82}, {0x6e437e, 0x4e3268}, {0x35264f, 0x1f1834}};
+    const std::uint32_t dayTones[4][2] = {{0xa9c4d6, 0x8fb0c8}, {0x7fa6a8, 0x5f8c8e}, {0x4f7a6e, 0x3c6458}, {0x2f4f48, 0x223a36}};
+    Ridge ridges[4];
+    const double spacing = random.Range(0.07, 0.1);
+    for (int ri = 0; ri < 4; ++ri) {
+        Ridge& r = ridges[ri];
+        r.base = 0.93 - (3 - ri) * spacing + random.Range(-0.015, 0.015);
+        for (int w = 0; w < 3; ++w)
+            r.waves[w] = {(0.04 - 0.012 * w) * random.Range(0.6, 1.3), (0.5 + 1.2 * w) * random.Range(0.7, 1.6), random.Range(0, kTau)};
+    }
+    const auto ridgeTone = [&](int ri, int end) {
+        return Lerp(Hex(dawnTones[ri][end]), Hex(dayTones[ri][end]), hour);
     };
     for (std::size_t ri = 0; ri < 4; ++ri) {
         const Ridge& r = ridges[ri];
@@ -102,7 +113,7 @@ Canvas DrawFirstSteps(int size) {
         outline.push_back({s, s + 1});
         outline.push_back({0, s + 1});
         const double top = (r.base - 0.06) * s;
-        c.Fill(outline, Paint(LinearGradient({0, top}, {0, top + 0.22 * s}, Gradient{{0.0, Hex(r.top)}, {1.0, Hex(r.bottom)}})));
+        c.Fill(outline, Paint(LinearGradient({0, top}, {0, top + 0.22 * s}, Gradient{{0.0, ridgeTone(static_cast<int>(ri), 0)}, {1.0, ridgeTone(static_cast<int>(ri), 1)}})));
         // Rim light along the crest near the sun, on the two far ridges only.
         if (ri >= 2) continue;
         c.Stroke(std::vector<Vec2>(outline.begin(), outline.end() - 2), 0.006 * s,

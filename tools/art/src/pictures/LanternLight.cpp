@@ -1,5 +1,6 @@
 // A lantern festival at night: paper sky lanterns rising over a lake at dusk, near ones large and
-// warm, far ones small sparks, all blooming softly, with their light laid on the water.
+// warm, far ones small sparks, all blooming softly, with their light laid on the water. Each level
+// has its own hour, shore and lanterns.
 
 #include <algorithm>
 #include <vector>
@@ -37,11 +38,18 @@ Contour LanternBody(const Lantern& l) {
 
 }  // namespace
 
-Canvas DrawLanternLight(int size) {
+Canvas DrawLanternLight(int size, int level) {
     const double s = size;
     Canvas c(size, size);
-    const double horizon = 0.8 * s;
-    const Gradient sky{{0.0, Hex(0x0f0d33)}, {0.4, Hex(0x33195a)}, {0.72, Hex(0x8e3a6c)}, {0.93, Hex(0xe0785e)}, {1.0, Hex(0xf6a066)}};
+    Random random(LevelSeed(0x1a47e7, level));
+    const double horizon = random.Range(0.7, 0.86) * s;
+    // The hour after sunset: early (rose and amber low in the sky) or later (violet deepening).
+    const double late = random.Uniform();
+    const Gradient early{{0.0, Hex(0x2a2a6a)}, {0.4, Hex(0x5a3a8a)}, {0.72, Hex(0xc0588a)}, {0.93, Hex(0xf0906a)}, {1.0, Hex(0xffb878)}};
+    const Gradient night{{0.0, Hex(0x1c1a4e)}, {0.4, Hex(0x3a2a72)}, {0.72, Hex(0x7a3a7a)}, {0.93, Hex(0xc0605e)}, {1.0, Hex(0xe08a60)}};
+    std::vector<ColorStop> stops;
+    for (double t : {0.0, 0.4, 0.72, 0.93, 1.0}) stops.push_back({t, Lerp(early.At(t), night.At(t), late)});
+    const Gradient sky(stops);
     c.DrawAll(Paint(LinearGradient({0, 0}, {0, horizon}, sky)));
     // The lake: the sky mirrored and darkened.
     c.Fill(Contour{{0, horizon}, {s, horizon}, {s, s}, {0, s}}, Paint([&](double, double y) {
@@ -50,24 +58,28 @@ Canvas DrawLanternLight(int size) {
            }));
     // Far hills on the shore.
     Contour hills;
+    const double hillWave = random.Range(5, 13), hillPhase = random.Range(0, kTau);
     for (int i = 0; i <= 128; ++i) {
         const double u = i / 128.0;
-        const double y = horizon - (0.035 + 0.025 * Sin(u * 9.0 + 1.3) + 0.015 * Sin(u * 23.0 + 0.4)) * s;
+        const double y = horizon - (0.035 + 0.025 * Sin(u * hillWave + hillPhase) + 0.015 * Sin(u * 23.0 + 0.4 + hillPhase)) * s;
         hills.push_back({u * s, y});
     }
     hills.push_back({s, horizon + 0.004 * s});
     hills.push_back({0, horizon + 0.004 * s});
     c.Fill(hills, Hex(0x241436));
 
-    Random random(0x1a47e7);
     std::vector<Lantern> lanterns;
-    // Far sparks first, then ever nearer and larger lanterns; the big one is placed by hand.
-    lanterns.push_back({{0.37 * s, 0.55 * s}, 0.19 * s, -0.06});
-    lanterns.push_back({{0.7 * s, 0.42 * s}, 0.12 * s, 0.08});
-    for (int attempt = 0; attempt < 2000 && lanterns.size() < 62; ++attempt) {
+    // The near lantern (the focal point) and a second one, then far sparks and ever nearer lanterns
+    // wherever they fit: few and large on some levels, a crowd on others.
+    const double nearX = random.Range(0.2, 0.8);
+    lanterns.push_back({{nearX * s, random.Range(0.4, 0.6) * s}, random.Range(0.15, 0.22) * s, random.Range(-0.1, 0.1)});
+    lanterns.push_back({{Fract(nearX + random.Range(0.3, 0.7)) * s, random.Range(0.25, 0.5) * s}, random.Range(0.09, 0.13) * s,
+                        random.Range(-0.1, 0.1)});
+    const auto crowd = static_cast<std::size_t>(20 + random.Below(50));
+    for (int attempt = 0; attempt < 2000 && lanterns.size() < crowd; ++attempt) {
         const double depth = random.Uniform();  // 0 far .. 1 near
         const double h = (0.012 + 0.085 * depth * depth) * s;
-        const double y = Mix(0.12, 0.68, random.Uniform() * 0.6 + depth * 0.4) * s;
+        const double y = Mix(0.12, horizon / s - 0.12, random.Uniform() * 0.6 + depth * 0.4) * s;
         const Lantern l{{random.Range(0.03, 0.97) * s, y}, h, random.Range(-0.12, 0.12)};
         bool clear = true;
         for (const Lantern& o : lanterns) clear = clear && Length(o.centre - l.centre) > 0.5 * (o.height + l.height) + 0.01 * s;

@@ -1,10 +1,12 @@
-// Terracotta vessels on a shelf: an amphora between a round pot and a small jug, each turned and
-// shaded like a body of revolution, with painted bands that curve round it, in a warm room.
+// Terracotta vessels on a shelf: two to four of them (round pots, amphorae, jugs, tall vases, bowls),
+// each turned and shaded like a body of revolution, with painted bands that curve round it, in a
+// warm room; each level sets its own vessels, bands, shelf and window light.
 
 #include <vector>
 
 #include "art/Effects.h"
 #include "art/Math.h"
+#include "art/Random.h"
 #include "pictures/Pictures.h"
 
 namespace Orvane::Shardfit::Art {
@@ -94,14 +96,54 @@ Rgba VesselColor(const Vessel& v, double x, double y, double s) {
 
 }  // namespace
 
-Canvas DrawPotteryClass(int size) {
+// A vessel of one of five families, `h` pixels tall, standing on the shelf at cx.
+Vessel MakeVessel(Random& random, int family, double cx, double h, double shelf) {
+    const double w = h * random.Range(0.9, 1.15);  // radii below are fractions of the height
+    const auto radius = [&](double k) { return k * w; };
+    Vessel v{cx, shelf - h, shelf, {}, {}, 0};
+    switch (family) {
+        case 0:  // round pot
+            v.profile = {{0.0, radius(0.27)}, {0.06, radius(0.25)}, {0.16, radius(0.31)}, {0.48, radius(0.52)}, {0.78, radius(0.44)}, {1.0, radius(0.22)}};
+            break;
+        case 1:  // amphora, with handles
+            v.profile = {{0.0, radius(0.11)}, {0.04, radius(0.09)}, {0.16, radius(0.085)}, {0.28, radius(0.18)}, {0.5, radius(0.26)},
+                         {0.78, radius(0.18)}, {0.93, radius(0.09)}, {1.0, radius(0.1)}};
+            break;
+        case 2:  // jug
+            v.profile = {{0.0, radius(0.2)}, {0.1, radius(0.16)}, {0.3, radius(0.2)}, {0.6, radius(0.36)}, {0.85, radius(0.32)}, {1.0, radius(0.2)}};
+            break;
+        case 3:  // tall vase
+            v.profile = {{0.0, radius(0.16)}, {0.08, radius(0.12)}, {0.35, radius(0.1)}, {0.62, radius(0.2)}, {0.86, radius(0.18)}, {1.0, radius(0.12)}};
+            break;
+        default:  // wide bowl
+            v.profile = {{0.0, radius(0.62)}, {0.2, radius(0.6)}, {0.55, radius(0.48)}, {0.85, radius(0.3)}, {1.0, radius(0.2)}};
+            break;
+    }
+    static constexpr std::uint32_t kPaint[] = {0x3b2418, 0xf2dcc0, 0x2e8c8a, 0xc0503a, 0x2a4a7a, 0xe8b44a};
+    static constexpr std::uint32_t kClay[] = {0xc2603a, 0xcf6a3d, 0xb8583a, 0xd8824e, 0xa8502f};
+    v.clay = kClay[random.Below(5)];
+    // Thin dark bands framing one or two wide painted ones, some of them zigzags.
+    double at = random.Range(0.05, 0.25);
+    const int bands = 2 + random.Below(3);
+    for (int b = 0; b < bands && at < 0.85; ++b) {
+        const bool wide = b % 2 == 1;
+        const double width = wide ? random.Range(0.06, 0.14) : random.Range(0.02, 0.04);
+        v.bands.push_back({at, at + width, wide ? kPaint[1 + random.Below(5)] : kPaint[0], wide && random.Uniform() < 0.5 ? 6 + random.Below(8) : 0});
+        at += width + random.Range(0.03, 0.18);
+    }
+    return v;
+}
+
+Canvas DrawPotteryClass(int size, int level) {
     const double s = size;
     Canvas c(size, size);
-    const double shelf = 0.78 * s;
+    Random random(LevelSeed(0x9077e7, level));
+    const double shelf = random.Range(0.72, 0.84) * s;
+    const Vec2 window{random.Uniform() < 0.5 ? random.Range(0.1, 0.35) * s : random.Range(0.65, 0.9) * s, random.Range(0.05, 0.25) * s};
 
     // A plastered wall in warm light from a window to the upper left.
     c.DrawAll(Paint(LinearGradient({0, 0}, {0, shelf}, Gradient{{0.0, Hex(0xe9d2b0)}, {1.0, Hex(0xd9b98f)}})));
-    c.DrawAll(Paint(RadialGradient({0.22 * s, 0.12 * s}, 0.9 * s,
+    c.DrawAll(Paint(RadialGradient(window, 0.9 * s,
                                    Gradient{{0.0, Hex(0xfff4dc, 0.75f)}, {0.6, Hex(0xfff4dc, 0.1f)}, {1.0, Hex(0xfff4dc, 0)}})),
               Blend::Screen);
     c.DrawAll(Paint([&](double x, double y) {
@@ -113,30 +155,15 @@ Canvas DrawPotteryClass(int size) {
            Paint(LinearGradient({0, shelf}, {0, s}, Gradient{{0.0, Hex(0xa8683f)}, {0.06, Hex(0x8a4f2e)}, {1.0, Hex(0x4a2617)}})));
     c.Fill(Contour{{0, shelf - 0.012 * s}, {s, shelf - 0.012 * s}, {s, shelf}, {0, shelf}}, Hex(0xc98a5a));
 
-    const std::vector<Vessel> vessels = {
-        // The round pot, left.
-        {0.2 * s, 0.47 * s, shelf,
-         {{0.0, 0.085 * s}, {0.05, 0.08 * s}, {0.14, 0.1 * s}, {0.45, 0.165 * s}, {0.75, 0.14 * s}, {1.0, 0.07 * s}},
-         {{0.04, 0.1, 0xf2dcc0, 0}, {0.22, 0.3, 0x3b2418, 0}, {0.3, 0.42, 0x2e8c8a, 9}, {0.44, 0.48, 0x3b2418, 0}},
-         0xc2603a},
-        // The amphora, centre: the focal piece.
-        {0.52 * s, 0.13 * s, shelf,
-         {{0.0, 0.075 * s}, {0.04, 0.06 * s}, {0.16, 0.055 * s}, {0.28, 0.12 * s}, {0.5, 0.175 * s}, {0.78, 0.12 * s},
-          {0.93, 0.06 * s}, {1.0, 0.07 * s}},
-         {{0.02, 0.05, 0x3b2418, 0},
-          {0.3, 0.335, 0x3b2418, 0},
-          {0.345, 0.44, 0xf2dcc0, 12},
-          {0.45, 0.485, 0x3b2418, 0},
-          {0.6, 0.66, 0x2e8c8a, 0},
-          {0.9, 0.93, 0x3b2418, 0}},
-         0xcf6a3d},
-        // The jug, right.
-        {0.82 * s, 0.5 * s, shelf,
-         {{0.0, 0.06 * s}, {0.1, 0.05 * s}, {0.3, 0.065 * s}, {0.6, 0.115 * s}, {0.85, 0.1 * s}, {1.0, 0.065 * s}},
-         {{0.32, 0.38, 0x3b2418, 0}, {0.55, 0.72, 0xf2dcc0, 0}, {0.6, 0.67, 0xc0503a, 7}},
-         0xb8583a},
-    };
-
+    // Two to four vessels spread along the shelf, the middle one (the focal piece) tallest.
+    std::vector<Vessel> vessels;
+    const int count = 2 + random.Below(3);
+    for (int i = 0; i < count; ++i) {
+        const double cx = (i + 0.5) / count * s + random.Range(-0.03, 0.03) * s;
+        const bool focal = i == count / 2;
+        const double h = (focal ? random.Range(0.5, 0.62) : random.Range(0.26, 0.42)) * s * (count == 4 ? 0.85 : 1.0);
+        vessels.push_back(MakeVessel(random, random.Below(5), cx, h, shelf));
+    }
     // Shadows cast on the wall to the right and on the shelf.
     Canvas shapes(size, size);
     for (const Vessel& v : vessels) shapes.Fill(Silhouette(v), Rgba{1, 1, 1, 1});
@@ -148,14 +175,15 @@ Canvas DrawPotteryClass(int size) {
 
     for (const Vessel& v : vessels) {
         // Handles on the amphora first, behind the body's edge.
-        if (v.top < 0.2 * s) {
+        if (v.profile.size() == 8) {  // an amphora
             for (double side : {-1.0, 1.0}) {
                 std::vector<Vec2> handle;
                 for (int i = 0; i <= 24; ++i) {
                     const double a = kPi * i / 24;
-                    handle.push_back({v.cx + side * (0.06 * s + 0.075 * s * Sin(a)), v.top + 0.075 * s + 0.11 * s * (1 - Cos(a)) / 2});
+                    const double h = v.bottom - v.top;
+                    handle.push_back({v.cx + side * (0.09 * h + 0.11 * h * Sin(a)), v.top + 0.11 * h + 0.17 * h * (1 - Cos(a)) / 2});
                 }
-                c.Stroke(handle, 0.022 * s, Paint(LinearGradient({v.cx, v.top}, {v.cx + side * 0.14 * s, v.top + 0.15 * s},
+                c.Stroke(handle, 0.033 * (v.bottom - v.top), Paint(LinearGradient({v.cx, v.top}, {v.cx + side * 0.14 * s, v.top + 0.15 * s},
                                                                  Gradient{{0.0, Hex(0xb25a34)}, {1.0, Hex(0x7a3620)}})));
             }
         }

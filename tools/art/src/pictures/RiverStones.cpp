@@ -37,10 +37,14 @@ Contour Outline(const Stone& st) {
 
 }  // namespace
 
-Canvas DrawRiverStones(int size) {
+Canvas DrawRiverStones(int size, int level) {
     const double s = size;
     Canvas c(size, size);
-    Random random(0x7105e5);
+    Random random(LevelSeed(0x7105e5, level));
+    // Where the light comes from, and the focal stone: its place, size and colour.
+    const Vec2 sunSide{random.Range(0.1, 0.9), random.Range(0.1, 0.4)};
+    const Vec2 focal{random.Range(0.25, 0.75), random.Range(0.25, 0.75)};
+    const Rgba accents[] = {Hex(0xb4553a), Hex(0xd08a3a), Hex(0x4a7ab0), Hex(0xe8e0d0)};
 
     // Water over the bed, with bright wavering caustic lines.
     c.DrawAll(Paint(LinearGradient({0, 0}, {s, s}, Gradient{{0.0, Hex(0x1a5562)}, {1.0, Hex(0x0a2631)}})));
@@ -54,10 +58,13 @@ Canvas DrawRiverStones(int size) {
     const Rgba greys[] = {Hex(0x9aa5ac), Hex(0xc9c3b4), Hex(0xaf9f8c), Hex(0x7f8b96), Hex(0xddd5c4), Hex(0x8f9a8a)};
     std::vector<Stone> stones;
     // The focal stone, then the rest from large to small wherever they fit with a gap of water.
-    stones.push_back({{0.52 * s, 0.5 * s}, 0.15 * s, 0.78, 0.35, 0.03, 0.02, 0.4, 1.3, Hex(0xb4553a)});
-    for (int attempt = 0; attempt < 6000 && stones.size() < 64; ++attempt) {
+    stones.push_back({focal * s, random.Range(0.12, 0.18) * s, random.Range(0.65, 0.85), random.Range(0, kPi), 0.03, 0.02, 0.4, 1.3,
+                      accents[random.Below(4)]});
+    // Big cobbles on some levels, fine gravel on others.
+    const double coarseness = random.Range(0.7, 1.25);
+    for (int attempt = 0; attempt < 6000 && stones.size() < 80; ++attempt) {
         const double t = static_cast<double>(attempt) / 6000;
-        const double r = Mix(0.13, 0.035, Sqrt(t)) * s * random.Range(0.85, 1.1);
+        const double r = Mix(0.13, 0.035, Sqrt(t)) * coarseness * s * random.Range(0.85, 1.1);
         Stone st{{random.Range(-0.05, 1.05) * s, random.Range(-0.05, 1.05) * s},
                  r,
                  random.Range(0.62, 0.92),
@@ -78,12 +85,13 @@ Canvas DrawRiverStones(int size) {
 
     Canvas shapes(size, size);
     for (const Stone& st : stones) shapes.Fill(Outline(st), Rgba{1, 1, 1, 1});
-    DropShadow(c, shapes, 0.012 * s, 0.02 * s, size / 70, 0.6, Hex(0x041820));
+    const Vec2 away = Normalized(Vec2{0.5, 0.6} - sunSide) * (0.024 * s);  // shadows fall from the light
+    DropShadow(c, shapes, away.x, away.y, size / 70, 0.6, Hex(0x041820));
 
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const Stone& st = stones[i];
         const Contour outline = Outline(st);
-        const Vec2 lightDir = Normalized({-0.55, -0.65});
+        const Vec2 lightDir = Normalized(sunSide - Vec2{0.5, 0.6});
         const auto seed = static_cast<std::uint32_t>(100 + i);
         c.Fill(outline, Paint([&, seed](double x, double y) {
                    // Position in the stone's own frame, scaled so the edge is at distance 1.
@@ -106,7 +114,7 @@ Canvas DrawRiverStones(int size) {
                }));
     }
     // The surface of the water over everything: a faint moving light.
-    c.DrawAll(Paint(RadialGradient({0.25 * s, 0.2 * s}, 0.9 * s, Gradient{{0.0, Hex(0xd8fff6, 0.16f)}, {1.0, Hex(0xd8fff6, 0)}})),
+    c.DrawAll(Paint(RadialGradient(sunSide * s, 0.9 * s, Gradient{{0.0, Hex(0xd8fff6, 0.16f)}, {1.0, Hex(0xd8fff6, 0)}})),
               Blend::Screen);
     Vignette(c, 0.4);
     return c;

@@ -1,5 +1,8 @@
-// Rain on glass: city lights at night blurred into soft discs behind misted glass, and sharp
-// droplets in front, each a small lens that shows the lights upside down, with a few trails.
+// Rain on glass: a city at the blue hour seen through a wet window. Behind the glass, out of focus,
+// a skyline with lit windows and big round lights, brightest in one warm cluster (the focal point:
+// a café's lamps, a lit corner); on the glass, sharp drops, each a small lens that shows the
+// street upside down, and a few trails wiped clear. Each level has its own street: the skyline, the
+// cluster's place, the lights, the drops and the hour.
 
 #include <vector>
 
@@ -18,99 +21,118 @@ struct Drop {
 
 }  // namespace
 
-Canvas DrawWindowGlass(int size) {
+Canvas DrawWindowGlass(int size, int level) {
     const double s = size;
-    Random random(0x57a55e);
+    Random random(LevelSeed(0x57a55e, level));
+    const double hour = random.Uniform();  // 0 dusk, warm; 1 later, bluer
+    const double street = random.Range(0.62, 0.74) * s;
 
-    // The city behind the glass.
+    // The city behind the glass, drawn sharp; it is blurred below.
     Canvas city(size, size);
-    city.DrawAll(Paint(LinearGradient({0, 0}, {0, s},
-                                      Gradient{{0.0, Hex(0x0b1430)}, {0.5, Hex(0x18204a)}, {0.8, Hex(0x2a1f48)}, {1.0, Hex(0x1a1430)}})));
-    // A warm haze over the street, lower middle.
-    city.DrawAll(Paint(RadialGradient({0.55 * s, 0.72 * s}, 0.55 * s,
-                                      Gradient{{0.0, Hex(0xff8a4c, 0.35f)}, {1.0, Hex(0xff8a4c, 0)}})),
-                 Blend::Screen);
-    const Rgba lights[] = {Hex(0xffb35c), Hex(0xff8a4c), Hex(0xffd79a), Hex(0xe0569a), Hex(0x4fc3c9), Hex(0xfff1d8)};
-    const int weights[] = {5, 4, 3, 2, 1, 1};
-    for (int i = 0; i < 46; ++i) {
-        int pick = random.Below(16);
-        int which = 0;
-        while (pick >= weights[which]) pick -= weights[which++];
-        // Most lights hang in a band across the lower middle, a few stray higher.
-        const double x = random.Range(-0.05, 1.05) * s;
-        const double band = random.Uniform() < 0.8 ? random.Range(0.45, 0.95) : random.Range(0.1, 0.45);
-        const double r = random.Range(0.025, 0.075) * s * (0.6 + 0.6 * band);
-        const Vec2 c{x, band * s};
-        const Rgba color = lights[which];
-        // A bokeh disc: even light with a brighter rim.
-        city.Disc(c, r,
-                  Paint(RadialGradient(c, r, Gradient{{0.0, WithAlpha(color, 0.32)}, {0.85, WithAlpha(color, 0.42)}, {1.0, WithAlpha(color, 0.6)}})),
-                  Blend::Add);
+    const Gradient dusk{{0.0, Hex(0x46559a)}, {0.5, Hex(0x7a6aa8)}, {0.85, Hex(0xd88a8a)}, {1.0, Hex(0xf0a878)}};
+    const Gradient later{{0.0, Hex(0x35508e)}, {0.5, Hex(0x4e6aa8)}, {0.85, Hex(0x8a7aa8)}, {1.0, Hex(0xb08a98)}};
+    city.DrawAll(Paint([&](double, double y) {
+        const double t = Clamp01(y / street);
+        return Lerp(dusk.At(t), later.At(t), hour);
+    }));
+    // The skyline: blocks of several heights, each with rows of lit windows.
+    for (int layer = 0; layer < 2; ++layer) {
+        double x = -random.Range(0, 0.1) * s;
+        const Rgba wall = layer == 0 ? Hex(0x5a5a8e) : Hex(0x44467a);
+        while (x < s) {
+            const double w = random.Range(0.08, 0.18) * s;
+            const double top = street - random.Range(layer == 0 ? 0.2 : 0.08, layer == 0 ? 0.45 : 0.3) * s;
+            city.Fill(Contour{{x, top}, {x + w, top}, {x + w, street}, {x, street}}, wall);
+            const double cell = 0.025 * s;
+            for (double wy = top + cell; wy < street - cell; wy += cell * 1.6)
+                for (double wx = x + cell * 0.6; wx < x + w - cell; wx += cell * 1.4)
+                    if (random.Uniform() < 0.45)
+                        city.Fill(Contour{{wx, wy}, {wx + cell * 0.7, wy}, {wx + cell * 0.7, wy + cell}, {wx, wy + cell}},
+                                  Hex(random.Uniform() < 0.7 ? 0xffd48a : 0xbfe0ff, 0.85f));
+            x += w + random.Range(0.0, 0.03) * s;
+        }
     }
-    // The focal cluster: a few big warm lights just below the centre.
-    const Vec2 cluster[] = {{0.47, 0.6}, {0.58, 0.57}, {0.52, 0.68}, {0.64, 0.66}};
-    for (Vec2 p : cluster) {
-        const Vec2 c = p * s;
-        const double r = 0.085 * s;
-        city.Disc(c, r, Paint(RadialGradient(c, r, Gradient{{0.0, Hex(0xffd08a, 0.45f)}, {0.85, Hex(0xffc070, 0.55f)}, {1.0, Hex(0xffe0a8, 0.75f)}})),
-                  Blend::Add);
-    }
-    const Canvas sharp = city.Blurred(size / 256);
-    const Canvas misted = city.Downsampled(2).Blurred(size / 256);
-    Canvas glass(size, size);
-    glass.Composite(misted);
-    Bloom(glass, city, size / 8, 0.18);
-    // Mist on the glass: a pale veil.
-    glass.DrawAll(Hex(0x8a9ac8), Blend::Screen, 0.08);
+    // The street: wet, lit from the shops, reflecting everything.
+    city.Fill(Contour{{0, street}, {s, street}, {s, s}, {0, s}},
+              Paint(LinearGradient({0, street}, {0, s}, Gradient{{0.0, Hex(0x6a5a8a)}, {1.0, Hex(0x4a4a78)}})));
 
-    // Drops, large first, never overlapping.
+    // Round lights out of focus: street lamps, cars, signs. The cluster is the focal point.
+    Canvas bokeh(size, size);
+    const Vec2 focus{random.Uniform() < 0.5 ? random.Range(0.25, 0.4) * s : random.Range(0.6, 0.75) * s, street + random.Range(-0.12, 0.02) * s};
+    const Rgba warm[] = {Hex(0xffb35c), Hex(0xff9a4c), Hex(0xffd79a)};
+    const Rgba accents[] = {Hex(0xe0569a), Hex(0x4fc3c9), Hex(0x8ad06a)};
+    const Rgba accent = accents[random.Below(3)];
+    for (int i = 0; i < 7; ++i) {
+        const Vec2 p = focus + Vec2{random.Gauss() * 0.06 * s, random.Gauss() * 0.04 * s};
+        const double r = random.Range(0.05, 0.09) * s;
+        bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(warm[i % 3], 0.5)}, {0.85, WithAlpha(warm[i % 3], 0.6)}, {1.0, WithAlpha(warm[i % 3], 0.8)}})),
+                   Blend::Add);
+    }
+    const int scattered = 14 + random.Below(14);
+    for (int i = 0; i < scattered; ++i) {
+        const Vec2 p{random.Range(-0.02, 1.02) * s, street + random.Range(-0.3, 0.25) * s};
+        const double r = random.Range(0.02, 0.05) * s;
+        const Rgba col = random.Uniform() < 0.3 ? accent : warm[random.Below(3)];
+        bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(col, 0.35)}, {0.85, WithAlpha(col, 0.45)}, {1.0, WithAlpha(col, 0.65)}})),
+                   Blend::Add);
+    }
+
+    // Through the glass: the city out of focus and the lights over it; sharp for the drops' lenses.
+    const Canvas sharpCity = city;
+    Canvas glass = city.Downsampled(2).Blurred(std::max(1, size / 256));
+    glass.Composite(Softened(bokeh, std::max(1, size / 512)), Blend::Screen);
+    Bloom(glass, bokeh, size / 10, 0.35);
+    Canvas sharp = sharpCity;
+    sharp.Composite(bokeh, Blend::Screen);
+    // A veil of mist on the glass.
+    glass.DrawAll(Hex(0xb8c4e8), Blend::Screen, 0.1);
+
+    // Drops, large first, never overlapping; few small ones, so they read as drops and not dots.
     std::vector<Drop> drops;
-    for (int attempt = 0; attempt < 4000 && drops.size() < 55; ++attempt) {
+    const int wantDrops = 26 + random.Below(20);
+    for (int attempt = 0; attempt < 3000 && static_cast<int>(drops.size()) < wantDrops; ++attempt) {
         const double t = random.Uniform();
-        const double r = (0.008 + 0.03 * t * t * t) * s;
+        const double r = (0.012 + 0.03 * t * t) * s;
         const Vec2 c{random.Range(0.02, 0.98) * s, random.Range(0.02, 0.98) * s};
-        bool clear = true;
-        for (const Drop& d : drops) clear = clear && Length(d.centre - c) > d.radius + r + 0.012 * s;
+        bool clear = Length(c - focus) > 0.1 * s + r;  // the cluster stays clear of drops
+        for (const Drop& d : drops) clear = clear && Length(d.centre - c) > d.radius + r + 0.015 * s;
         if (clear) drops.push_back({c, r});
     }
-    drops.push_back({{0.36 * s, 0.42 * s}, 0.05 * s});  // the big one, left of the lights
 
-    // Trails behind the larger drops: glass wiped clear, showing the lights sharper.
+    // Trails behind the larger drops: glass wiped clear, showing the city sharper.
     for (const Drop& d : drops) {
-        if (d.radius < 0.022 * s) continue;
-        const double length = random.Range(0.12, 0.3) * s;
+        if (d.radius < 0.026 * s) continue;
+        const double length = random.Range(0.1, 0.28) * s;
         const Vec2 top = d.centre - Vec2{random.Range(-0.01, 0.01) * s, length};
-        const Mask trail = StrokeMask({d.centre, LerpPoint(d.centre, top, 0.5) + Vec2{0.006 * s, 0}, top}, d.radius * 0.9, false, size, size);
+        const Mask trail = StrokeMask({d.centre, LerpPoint(d.centre, top, 0.5) + Vec2{0.006 * s, 0}, top}, d.radius * 0.8, false, size, size);
         glass.Draw(trail, Paint([&](double x, double y) {
                        Rgba p = sharp.Sample(x, y);
                        const double fade = Clamp01((y - top.y) / length);
-                       return Rgba{p.r, p.g, p.b, static_cast<float>(0.55 * fade)};
+                       return Rgba{p.r, p.g, p.b, static_cast<float>(0.5 * fade)};
                    }));
     }
 
-    const Vec2 focus{0.55 * s, 0.63 * s};
     for (const Drop& d : drops) {
         const Vec2 c = d.centre;
         const double r = d.radius;
         const Contour outline = Ellipse(c + Vec2{0, 0.08 * r}, r * 0.94, r * 1.06, 0);
-        // Shadow below the drop on the glass.
-        glass.Fill(Transformed(outline, c, 0, 1.04, {0, 0.1 * r}), Rgba{0.02f, 0.02f, 0.06f, 1}, Blend::Over, 0.35);
-        // Inside: the scene flipped through the drop, as a small lens does, a little brighter.
+        // A faint shadow below the drop, then the scene flipped through it as a small lens does.
+        glass.Fill(Transformed(outline, c, 0, 1.04, {0, 0.12 * r}), Hex(0x2a2a50), Blend::Over, 0.2);
         glass.Fill(outline, Paint([&](double x, double y) {
                        const Vec2 p{x, y};
-                       // Each drop sees a wide patch of the street, pulled towards the bright cluster.
-                       const Vec2 q = LerpPoint(c, focus, 0.45) - (p - c) * 4.5;
+                       const Vec2 q = LerpPoint(c, focus, 0.35) - (p - c) * 4.0;
                        Rgba v = sharp.Sample(Clamp(q.x, 0, s - 1), Clamp(q.y, 0, s - 1));
                        const double edge = Clamp01(Length(p - c) / r);
-                       const double k = 1.15 - 0.45 * edge * edge;
-                       return Rgba{static_cast<float>(v.r * k), static_cast<float>(v.g * k), static_cast<float>(v.b * k), 1};
+                       const double k = 1.2 - 0.3 * edge * edge;
+                       return Rgba{static_cast<float>(std::min(1.0, v.r * k)), static_cast<float>(std::min(1.0, v.g * k)),
+                                   static_cast<float>(std::min(1.0, v.b * k)), 1};
                    }));
-        // Dark rim above, a bright crescent where light gathers at the bottom, a glint at the top left.
-        glass.Stroke(Arc(c, r * 0.97, kPi * 1.05, kPi * 1.95), 0.12 * r, Hex(0x05060f, 0.45f));
-        glass.Stroke(Arc(c + Vec2{0, 0.08 * r}, r * 0.8, kPi * 0.3, kPi * 0.7), 0.1 * r, Hex(0xfff2d8, 0.2f));
-        glass.Disc(c + Vec2{-0.38 * r, -0.42 * r}, 0.16 * r, Hex(0xffffff, 0.85f));
+        // A thin darker rim above, a bright crescent below, a glint at the top left.
+        glass.Stroke(Arc(c, r * 0.96, kPi * 1.1, kPi * 1.9), 0.1 * r, Hex(0x23244a, 0.45f));
+        glass.Stroke(Arc(c + Vec2{0, 0.08 * r}, r * 0.8, kPi * 0.2, kPi * 0.8), 0.16 * r, Hex(0xfff2d8, 0.55f));
+        glass.Disc(c + Vec2{-0.36 * r, -0.4 * r}, 0.2 * r, Hex(0xffffff, 0.95f));
     }
-    Vignette(glass, 0.4);
+    Vignette(glass, 0.25);
     return glass;
 }
 
