@@ -1,10 +1,13 @@
 // The play board of the real game scene on a 28-piece shipped level: a drag event, a level set-up,
-// and a whole frame of the game screen with a hint pulsing.
+// and a whole frame of the game screen with a hint pulsing; and a level's start as a row press
+// makes it, up to its first frame, with the level's own picture loaded.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "GameScene.h"
@@ -131,3 +134,26 @@ void BM_GameScreen_Frame(benchmark::State& state) {
 BENCHMARK(BM_GameScreen_Frame)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// What a press on a level row does (the game manager starts the level; the game screen loads the
+// level's picture and sets up the board) and the first frame after it. Each run starts another of
+// the shipped levels, so every picture is decoded afresh (the last one was let go with its board).
+void BM_GameScreen_LevelStartToFirstFrame(benchmark::State& state) {
+    GameBench b(28);
+    if (!b.area) {
+        state.SkipWithError("no shipped level with 28 pieces");
+        return;
+    }
+    GameManager& gm = *GameManager::Instance();
+    std::vector<std::pair<PackInfo*, LevelData*>> levels;
+    for (BundleInfo& bundle : gm.BundleInfos())
+        for (auto& pack : bundle.packInfos)
+            for (LevelData& l : pack->LevelDatas()) levels.emplace_back(pack.get(), &l);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& [pack, level] = levels[next++ % levels.size()];
+        gm.StartLevel(*pack, *level);
+        b.engine->Step();
+    }
+}
+BENCHMARK(BM_GameScreen_LevelStartToFirstFrame)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"
+#include "orvane/game/Catalogue.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ using namespace Orvane;
 
 const std::string kAssets = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
 
-// The 1024 x 1024 picture of the first pack, decoded whole (the largest start-up image).
+// The picture of the first level, decoded whole (the largest start-up image).
 void BM_Startup_DecodeFirstPicture(benchmark::State& state) {
     Files::SetAssetsFolder(kAssets);
     for (auto _ : state) {
-        TexturePtr t = Texture::LoadAsset("textures/first_steps.png");
+        TexturePtr t = Texture::LoadAsset(Shardfit::LevelPicturePath("first_steps", 0));
         benchmark::DoNotOptimize(t->PixelAt(0, 0));
     }
 }

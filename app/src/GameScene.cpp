@@ -225,7 +225,7 @@ MainParts BuildMain(Object& screens, const Theme& th) {
     Object& card = ui::MakePanel({.name = "hero", .parent = frame.body, .anchor = Vector2{0.5f, 0.52f}, .size = {760, 760},
                                   .color = th.surface, .radius = th.cardRadius, .shadow = true, .raycastTarget = false});
     ui::MakeImage({.name = "picture", .parent = &card, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-40, -40},
-                   .asset = "textures/first_steps.png", .preserveAspect = false});
+                   .asset = LevelPicturePath("first_steps", 0), .preserveAspect = false});
     MainParts parts;
     parts.screen = frame.screen;
     parts.play = &ui::MakeButton({.name = "play_button", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
@@ -254,7 +254,7 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
                                       .position = {24, 0}, .size = {pic, pic}, .color = th.raised, .radius = 24, .raycastTarget = false});
     item.pictureImage = &ui::MakeImage({.name = "picture", .parent = &frameObj, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-12, -12},
                                          .preserveAspect = false});
-    item.packPicture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+    item.packPicture = [](const std::string& packId) { return ui::LoadTexture(PackCoverPath(packId)); };
     const float left = 24 + pic + 32;
     item.nameText = &ui::MakeText({.name = "name", .parent = &card, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1},
                                     .position = {left, -28}, .size = {-left - 24, 64}, .text = "Pack", .role = TextRole::Title,
@@ -374,7 +374,7 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     area.polygonGhostAlpha = 0.35f;
     area.keepTrayPiecesInsideCells = true;
     area.polygonColors = DefaultPolygonColors();
-    area.polygonTextures = {ui::LoadTexture("textures/first_steps.png")};
+    area.polygonTextures = {ui::LoadTexture(LevelPicturePath("first_steps", 0))};
     if (!area.polygonTextures.front()) area.polygonTextures = {Texture::White()};
     area.hintMinAlpha = 0.25f;
     area.hintMaxAlpha = 0.75f;
@@ -398,9 +398,9 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
                                              .position = {th.grid, 0}, .size = {400, th.buttonHeight}, .label = "Reset", .icon = "icons/reset.png",
                                              .style = ui::ButtonStyle::Secondary});
     reset.onClick.Add([&screen] { screen.OnResetClicked(); });
-    // Each pack's own picture, unless the settings file chose the pictures.
+    // Each level's own picture, unless the settings file chose the pictures.
     if (!config.gameArea.polygonTextures)
-        screen.packTexture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+        screen.levelTexture = [](const LevelData& level) { return ui::LoadTexture(LevelPicturePath(level.PackId(), level.LevelIndex())); };
     return {&screen, &area};
 }
 
@@ -488,7 +488,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
 }
 
 std::vector<std::string> GameSceneImages() {
-    return {"textures/first_steps.png", "icons/coin.png",     "icons/star.png",        "icons/back.png",
+    return {LevelPicturePath("first_steps", 0), "icons/coin.png",     "icons/star.png",        "icons/back.png",
             "icons/play.png",           "icons/settings.png", "icons/arrow_left.png",  "icons/arrow_right.png",
             "icons/lock.png",           "icons/tick.png",     "icons/hint.png",        "icons/reset.png"};
 }

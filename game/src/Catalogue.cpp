@@ -1,6 +1,7 @@
 #include "orvane/game/Catalogue.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 
@@ -24,6 +25,14 @@ const char* ToString(PackUnlockType type) {
     }
     return "None";
 }
+
+std::string LevelPicturePath(std::string_view packId, std::int32_t levelIndex) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", static_cast<int>(levelIndex) + 1);
+    return "textures/" + std::string(packId) + "/" + number + ".png";
+}
+
+std::string PackCoverPath(std::string_view packId) { return "textures/covers/" + std::string(packId) + ".png"; }
 
 std::vector<LevelData>& PackInfo::LevelDatas() {
     if (!levelDatas_) {

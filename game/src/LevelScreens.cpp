@@ -108,8 +108,8 @@ void GameScreen::Initialize() {
 void GameScreen::SetupBoard() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gameArea || !gm->ActiveLevelData() || !gm->ActiveLevelSaveData()) return;
-    if (gm->ActivePackInfo() && packTexture)
-        if (TexturePtr picture = packTexture(gm->ActivePackInfo()->packId)) gameArea->polygonTextures = {std::move(picture)};
+    if (levelTexture)
+        if (TexturePtr picture = levelTexture(*gm->ActiveLevelData())) gameArea->polygonTextures = {std::move(picture)};
     gameArea->SetupLevel(*gm->ActiveLevelData(), *gm->ActiveLevelSaveData());
 }
 

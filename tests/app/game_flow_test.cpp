@@ -2,7 +2,9 @@
 // again after a restart, a level left half done coming back with its pieces and its hint.
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Texture.h"
+#include "orvane/game/Catalogue.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/GameManager.h"
 #include "orvane/game/LevelScreens.h"
@@ -106,6 +110,25 @@ TEST_F(GameFlow, ALevelLeftWithTwoPiecesAndAHintComesBackAfterARestart) {
     ASSERT_EQ(area->HintPolygonObjects().size(), 1u);
     EXPECT_EQ(area->HintPolygonObjects()[0].index, hinted);
     EXPECT_EQ(level.Id(), levelId);
+}
+
+// The board shows the started level's own picture: two levels of a pack, and a level of another.
+TEST_F(GameFlow, EachLevelStartsWithItsOwnPicture) {
+    GameRun run(data.Path(), false);
+    GameArea* area = run.Find<GameArea>();
+    ASSERT_NE(area, nullptr);
+    std::set<const Texture*> seen;
+    for (const auto& [packId, index] : {std::pair<std::string, std::size_t>{"first_steps", 0}, {"first_steps", 1}, {"starfall", 4}}) {
+        PackInfo* pack = run.Gm().FindPack(packId);
+        ASSERT_NE(pack, nullptr) << packId;
+        ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[index])) << packId << " " << index;
+        run.Frames(2);
+        ASSERT_EQ(area->polygonTextures.size(), 1u);
+        ASSERT_NE(area->polygonTextures.front(), nullptr);
+        EXPECT_EQ(area->polygonTextures.front()->Name(), LevelPicturePath(packId, static_cast<std::int32_t>(index)));
+        seen.insert(area->polygonTextures.front().get());
+    }
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include <SDL.h>
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "art/Png.h"
+#include "art/Quantize.h"
 #include "art/Random.h"
 
 namespace Orvane::Shardfit::Art {
@@ -55,6 +59,42 @@ TEST(ArtPng, AnotherDecoderReadsBackEveryPixel) {
             }
         }
     }
+}
+
+// A picture with few colours comes back exactly through the palette; a smooth one with many comes
+// back within a few levels of each channel, as the decoder of another library reads it.
+TEST(ArtPng, PaletteImagesReadBackThroughAnotherDecoder) {
+    struct Case {
+        const char* name;
+        int colours;
+        int tolerance;
+    };
+    for (const Case& k : {Case{"four colours", 4, 0}, Case{"a smooth two-hue gradient", 256, 16}}) {
+        const int w = 61, h = 40;
+        std::vector<std::uint8_t> rgb;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (k.tolerance == 0) {
+                    const int q = (x / 16 + y / 10) % 4;
+                    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(q * 80), static_cast<std::uint8_t>(200 - q * 40), 90});
+                } else {
+                    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6), static_cast<std::uint8_t>(255 - x * 2)});
+                }
+            }
+        const IndexedImage image = Quantize(rgb, k.colours);
+        ASSERT_LE(image.palette.size(), static_cast<std::size_t>(3 * k.colours)) << k.name;
+        int dw = 0, dh = 0;
+        const auto decoded = Decode(EncodeIndexedPng(w, h, image.palette, image.indices), dw, dh);
+        ASSERT_FALSE(decoded.empty()) << k.name << ": " << IMG_GetError();
+        ASSERT_EQ(dw, w);
+        ASSERT_EQ(dh, h);
+        int worst = 0;
+        for (int i = 0; i < w * h; ++i)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(decoded[static_cast<std::size_t>(i * 4 + c)] - rgb[static_cast<std::size_t>(i * 3 + c)]));
+        EXPECT_LE(worst, k.tolerance) << k.name;
+    }
+    EXPECT_THROW(EncodeIndexedPng(2, 1, {0, 0, 0}, {0, 1}), std::invalid_argument);  // an index beyond the palette
 }
 
 TEST(ArtPng, ABufferOfTheWrongSizeIsRefused) {

@@ -40,5 +40,26 @@ TEST(ShippedLevels, CatalogueLoadsAndEveryLevelReadsTheSameThroughBothReaders) {
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
+// Every level of the shipped catalogue has its picture among the assets, and every pack its cover.
+TEST(ShippedLevels, EveryLevelHasItsPictureAndEveryPackItsCover) {
+    const std::string assets = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
+    if (!Files::Exists(assets + "/catalogue.json")) GTEST_SKIP() << "no shipped catalogue in " << assets;
+    Files::SetAssetsFolder(assets);
+    auto bundles = LoadCatalogueAsset();
+    ASSERT_TRUE(bundles);
+    for (BundleInfo& bundle : *bundles) {
+        for (auto& pack : bundle.packInfos) {
+            EXPECT_TRUE(Files::AssetExists(PackCoverPath(pack->packId))) << PackCoverPath(pack->packId);
+            for (std::size_t i = 0; i < pack->levelFiles.size(); ++i) {
+                const std::string picture = LevelPicturePath(pack->packId, static_cast<std::int32_t>(i));
+                EXPECT_TRUE(Files::AssetExists(picture)) << picture;
+            }
+        }
+    }
+    EXPECT_EQ(LevelPicturePath("starfall", 0), "textures/starfall/01.png");
+    EXPECT_EQ(LevelPicturePath("starfall", 29), "textures/starfall/30.png");
+    EXPECT_EQ(PackCoverPath("starfall"), "textures/covers/starfall.png");
+}
+
 }  // namespace
 }  // namespace Orvane::Shardfit

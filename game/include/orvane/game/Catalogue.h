@@ -47,6 +47,12 @@ struct BundleInfo {
     std::vector<std::unique_ptr<PackInfo>> packInfos;
 };
 
+// Where a level's board picture and a pack's card-size cover lie among the assets:
+// "textures/<packId>/<NN>.png" with NN the level's number (index + 1) in two digits, and
+// "textures/covers/<packId>.png". Every level has its own picture; the cover is the first level's.
+std::string LevelPicturePath(std::string_view packId, std::int32_t levelIndex);
+std::string PackCoverPath(std::string_view packId);
+
 // Loads the catalogue text. On any fault (text not JSON, wrong types, an empty or repeated pack id,
 // an unknown unlock type, a negative or non-integer amount, a level file that does not exist) one
 // error line per fault names its place, e.g.

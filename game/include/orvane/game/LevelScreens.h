@@ -74,9 +74,8 @@ class GameScreen : public Screen {
 public:
     Ref<GameArea> gameArea;
     Ref<Text> hintCostText;
-    // The board picture of a pack, loaded when its first level starts; none keeps the game area's
-    // textures.
-    std::function<TexturePtr(const std::string& packId)> packTexture;
+    // The board picture of a level, loaded when it starts; none keeps the game area's textures.
+    std::function<TexturePtr(const LevelData& level)> levelTexture;
 
     GameScreen() = default;
     void RemapReferences(const CloneMap& m) override;

@@ -32,7 +32,7 @@ Canvas DrawFirstSteps(int size, int level) {
     Random random(LevelSeed(0x5a11, level));
     // The level's hour: 0 first light (violet sky, sun low) .. 1 full morning (blue sky, sun high).
     const double hour = random.Uniform();
-    const Vec2 sun{random.Range(0.18, 0.82) * s, Mix(0.6, 0.3, hour) * s};
+    const Vec2 sun{random.Range(0.12, 0.88) * s, Mix(0.62, 0.22, hour) * s};
     const Gradient dawn{{0.0, Hex(0x1b2455)}, {0.35, Hex(0x4a3f86)}, {0.62, Hex(0xc0678a)}, {0.84, Hex(0xf39a7c)}, {1.0, Hex(0xffd08e)}};
     const Gradient morning{{0.0, Hex(0x3d6fb8)}, {0.35, Hex(0x6f9ad0)}, {0.62, Hex(0xb8c4d8)}, {0.84, Hex(0xf6c89a)}, {1.0, Hex(0xffe2a8)}};
     c.DrawAll(Paint([&](double, double y) {
@@ -88,10 +88,12 @@ Canvas DrawFirstSteps(int size, int level) {
     const std::uint32_t dawnTones[4][2] = {{0xe79a9e, 0xc97a94}, {0xb5688f, 0x8d4e82}, {0x6e437e, 0x4e3268}, {0x35264f, 0x1f1834}};
     const std::uint32_t dayTones[4][2] = {{0xa9c4d6, 0x8fb0c8}, {0x7fa6a8, 0x5f8c8e}, {0x4f7a6e, 0x3c6458}, {0x2f4f48, 0x223a36}};
     Ridge ridges[4];
-    const double spacing = random.Range(0.07, 0.1);
+    // A high or low horizon, ridges close together or far apart.
+    const double farthest = random.Range(0.5, 0.72);
+    const double spacing = (0.93 - farthest) / 3;
     for (int ri = 0; ri < 4; ++ri) {
         Ridge& r = ridges[ri];
-        r.base = 0.93 - (3 - ri) * spacing + random.Range(-0.015, 0.015);
+        r.base = farthest + ri * spacing + random.Range(-0.015, 0.015);
         for (int w = 0; w < 3; ++w)
             r.waves[w] = {(0.04 - 0.012 * w) * random.Range(0.6, 1.3), (0.5 + 1.2 * w) * random.Range(0.7, 1.6), random.Range(0, kTau)};
     }

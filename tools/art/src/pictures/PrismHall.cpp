@@ -40,7 +40,7 @@ Canvas DrawPrismHall(int size, int level) {
     // The window on the left or the right, the spectrum thrown away from it.
     const double side = random.Uniform() < 0.5 ? 1 : -1;
     const auto X = [&](double u) { return (side > 0 ? u : 1 - u) * s; };
-    const double floorY = random.Range(0.6, 0.7) * s;
+    const double floorY = random.Range(0.52, 0.76) * s;
     const double evening = random.Uniform();
     const Rgba sun = Lerp(Hex(0xfff2d8), Hex(0xffd2a0), evening);
 
@@ -61,7 +61,7 @@ Canvas DrawPrismHall(int size, int level) {
     // Columns along the far wall, each with a lit side and a shade side.
     const int columns = 2 + random.Below(4);
     const double columnWidth = random.Range(0.05, 0.08) * s;
-    const double windowU = random.Range(0.12, 0.3), windowW = random.Range(0.14, 0.2);
+    const double windowU = random.Range(0.05, 0.32), windowW = random.Range(0.12, 0.24);
     for (int i = 0; i < columns; ++i) {
         const double u = windowU + windowW + 0.08 + (0.92 - windowU - windowW - 0.08) * (i + 0.5) / columns;
         const double x = X(u);
@@ -76,7 +76,7 @@ Canvas DrawPrismHall(int size, int level) {
     // The window: a tall arch of bright sky, its frame and mullion.
     const double wx0 = X(windowU), wx1 = X(windowU + windowW);
     const double wl = std::min(wx0, wx1), wr = std::max(wx0, wx1);
-    const double wTop = random.Range(0.06, 0.14) * s, wBottom = floorY - random.Range(0.12, 0.2) * s;
+    const double wTop = random.Range(0.04, 0.2) * s, wBottom = floorY - random.Range(0.06, 0.22) * s;
     c.Fill(Arch(wl - 0.015 * s, wr + 0.015 * s, wTop - 0.015 * s, wBottom + 0.015 * s), Hex(0x7a6e78));
     c.Fill(Arch(wl, wr, wTop, wBottom),
            Paint(LinearGradient({0, wTop}, {0, wBottom}, Gradient{{0.0, Lerp(Hex(0x9ac4ec), Hex(0xf0b890), evening)}, {1.0, sun}})));
@@ -84,7 +84,7 @@ Canvas DrawPrismHall(int size, int level) {
     c.Stroke({{wl, (wTop + wBottom) / 2}, {wr, (wTop + wBottom) / 2}}, 0.008 * s, Hex(0x7a6e78));
 
     // The plinth and the prism on it, away from the window.
-    const double prismU = random.Range(0.42, 0.6);
+    const double prismU = random.Range(0.4, 0.66);
     const Vec2 plinthTop{X(prismU), floorY + random.Range(-0.06, 0.02) * s};
     const double plinthW = random.Range(0.1, 0.14) * s, plinthH = random.Range(0.2, 0.28) * s;
     const Contour plinth = {{plinthTop.x - plinthW / 2, plinthTop.y}, {plinthTop.x + plinthW / 2, plinthTop.y},
