@@ -196,6 +196,7 @@ Mask StrokeMask(const std::vector<Vec2>& points, double lineWidth, bool closed, 
     }
     const Box box = Clip(minX - half - 1, minY - half - 1, maxX + half + 1, maxY + half + 1, width, height);
     Mask m = EmptyOver(box);
+    if (m.Empty()) return m;  // wholly off the canvas (or thinner than a pixel column there): no rows
     const std::size_t n = points.size();
     const std::size_t segments = closed ? n : (n > 1 ? n - 1 : 1);
     for (std::size_t i = 0; i < segments; ++i) {

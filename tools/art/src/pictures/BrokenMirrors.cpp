@@ -31,10 +31,13 @@ Canvas DrawBrokenMirrors(int size, int level) {
     const Rgba magenta = hues[first], teal = hues[(first + step) % 3], blue = hues[(first + 2 * step) % 3], gold = Hex(0xf4c24e);
     const auto at = [&](double r, double a) { return Polar(centre, r * s, a * wedge); };
     // Big soft lenses reaching across the wedge's edges.
+    // Drawn into named values first: the order a call's arguments are worked out in is the
+    // compiler's, and the random numbers must come in one order on every build.
     const double lens = jitter(0.3, 0.1), lens2 = jitter(0.55, 0.08);
-    source.Fill(Ellipse(at(lens, 0.5), jitter(0.12, 0.04) * s, jitter(0.05, 0.02) * s, 0.5 * wedge),
+    const double lensLong = jitter(0.12, 0.04), lensShort = jitter(0.05, 0.02), lens2Long = jitter(0.1, 0.03), lens2Short = jitter(0.045, 0.015);
+    source.Fill(Ellipse(at(lens, 0.5), lensLong * s, lensShort * s, 0.5 * wedge),
                 Paint(LinearGradient(at(lens - 0.12, 0.5), at(lens + 0.12, 0.5), Gradient{{0.0, Tone(magenta, 0.3)}, {1.0, magenta}})));
-    source.Fill(Ellipse(at(lens2, 0.0), jitter(0.1, 0.03) * s, jitter(0.045, 0.015) * s, 0),
+    source.Fill(Ellipse(at(lens2, 0.0), lens2Long * s, lens2Short * s, 0),
                 Paint(LinearGradient(at(lens2 - 0.1, 0), at(lens2 + 0.1, 0), Gradient{{0.0, teal}, {1.0, Tone(teal, -0.4)}})));
     // Shards: sharp triangles.
     const int shards = 3 + random.Below(5);

@@ -63,7 +63,8 @@ Canvas DrawStarfall(int size, int level) {
     sky.DrawAll(Paint(RadialGradient({glowX * s, horizon}, 0.65 * s, Gradient{{0.0, Hex(0xffa878, 0.65f)}, {1.0, Hex(0xff9a7a, 0)}})),
                 Blend::Screen);
     // The Milky Way: a soft band of light broken by darker lanes, at the level's angle.
-    const double tilt = random.Range(0.35, 1.2) * (random.Uniform() < 0.5 ? -1 : 1);
+    const double steepness = random.Range(0.35, 1.2);
+    const double tilt = random.Uniform() < 0.5 ? -steepness : steepness;
     const Vec2 along = Normalized({Cos(tilt), Sin(tilt)});
     const Vec2 through{random.Range(0.3, 0.7), random.Range(0.25, 0.45)};
     const std::uint32_t lanes = static_cast<std::uint32_t>(21 + level);
@@ -133,11 +134,14 @@ Canvas DrawStarfall(int size, int level) {
 
     // Two ranges: a hazy far one in the sky's own lavender, and a near one, darker, lit at the crest.
     const double farBase = horizon / s - random.Range(0.1, 0.16);
-    const auto far = RidgeHeights(random, 7, farBase + random.Range(-0.04, 0.04), farBase + random.Range(-0.04, 0.04), 0.16);
+    // Named values before the calls: the random numbers must come in one order on every build.
+    const double farLeft = farBase + random.Range(-0.04, 0.04), farRight = farBase + random.Range(-0.04, 0.04);
+    const auto far = RidgeHeights(random, 7, farLeft, farRight, 0.16);
     c.Fill(Mountains(far, s, horizon + 1), Paint(LinearGradient({0, (farBase - 0.1) * s}, {0, horizon},
                                                                 Gradient{{0.0, Hex(0x6f6cb0)}, {1.0, Hex(0x55528f)}})));
     const double nearBase = horizon / s - random.Range(0.02, 0.07);
-    const auto nearRange = RidgeHeights(random, 7, nearBase + random.Range(-0.04, 0.03), nearBase + random.Range(-0.04, 0.03), 0.1);
+    const double nearLeft = nearBase + random.Range(-0.04, 0.03), nearRight = nearBase + random.Range(-0.04, 0.03);
+    const auto nearRange = RidgeHeights(random, 7, nearLeft, nearRight, 0.1);
     c.Fill(Mountains(nearRange, s, horizon + 1),
            Paint(LinearGradient({0, (nearBase - 0.08) * s}, {0, horizon}, Gradient{{0.0, Hex(0x3e3a78)}, {1.0, Hex(0x2c2a5c)}})));
     std::vector<Vec2> crest;

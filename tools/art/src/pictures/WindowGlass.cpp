@@ -63,7 +63,7 @@ Canvas DrawWindowGlass(int size, int level) {
     const Rgba accents[] = {Hex(0xe0569a), Hex(0x4fc3c9), Hex(0x8ad06a)};
     const Rgba accent = accents[random.Below(3)];
     for (int i = 0; i < 7; ++i) {
-        const Vec2 p = focus + Vec2{random.Gauss() * 0.06 * s, random.Gauss() * 0.04 * s};
+        const Vec2 p = focus + Vec2{random.Range(-0.1, 0.1) * s, random.Range(-0.07, 0.07) * s};
         const double r = random.Range(0.05, 0.09) * s;
         bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(warm[i % 3], 0.5)}, {0.85, WithAlpha(warm[i % 3], 0.6)}, {1.0, WithAlpha(warm[i % 3], 0.8)}})),
                    Blend::Add);
