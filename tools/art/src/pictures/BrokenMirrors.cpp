@@ -24,7 +24,7 @@ Canvas DrawBrokenMirrors(int size, int level) {
 
     // The wedge, drawn over a wider area so mirrored edges continue cleanly.
     Canvas source(sourceSize, sourceSize);
-    source.DrawAll(Paint(RadialGradient(centre, 0.72 * s, Gradient{{0.0, Hex(0x2b1f5c)}, {0.55, Hex(0x14204a)}, {1.0, Hex(0x0a0f26)}})));
+    source.DrawAll(Paint(RadialGradient(centre, 0.72 * s, Gradient{{0.0, Hex(0x33266a)}, {0.55, Hex(0x1c2a5a)}, {1.0, Hex(0x121a3a)}})));
     // Three hues in turn: magenta, teal and blue in one order or another, gold the accent.
     const Rgba hues[3] = {Hex(0xd23b84), Hex(0x22a9a8), Hex(0x2c4fb0)};
     const int first = random.Below(3), step = 1 + random.Below(2);
@@ -88,7 +88,7 @@ Canvas DrawBrokenMirrors(int size, int level) {
     glow.Disc(middle, 0.12 * s, Paint(RadialGradient(middle, 0.12 * s, Gradient{{0.0, Hex(0xffe7a0)}, {1.0, Hex(0xffb060, 0)}})));
     Bloom(c, c, size / 30, 0.18);
     Bloom(c, glow, size / 12, 0.6);
-    Vignette(c, 0.5);
+    Vignette(c, 0.4);
     return c;
 }
 

@@ -152,7 +152,8 @@ Canvas DrawEasyPieces(int size, int level) {
     const int padCount = 4 + random.Below(5);
     for (int attempt = 0; attempt < 400 && static_cast<int>(pads.size()) < padCount; ++attempt) {
         const double r = (pads.empty() ? random.Range(0.12, 0.16) : random.Range(0.05, 0.13)) * s;
-        const Pad p{{random.Range(0.0, 1.0) * s, random.Range(0.0, 1.0) * s}, r, random.Range(0, kTau)};
+        const double margin = pads.empty() ? 0.16 : 0.0;  // the flower's pad stays whole on the picture
+        const Pad p{{random.Range(margin, 1 - margin) * s, random.Range(margin, 1 - margin) * s}, r, random.Range(0, kTau)};
         bool clear = Length(p.centre - swirl) > orbit + r + 0.06 * s;
         for (const Pad& o : pads) clear = clear && Length(o.centre - p.centre) > o.radius + r + 0.01 * s;
         if (clear) pads.push_back(p);

@@ -42,7 +42,7 @@ Canvas DrawLanternLight(int size, int level) {
     const double s = size;
     Canvas c(size, size);
     Random random(LevelSeed(0x1a47e7, level));
-    const double horizon = random.Range(0.7, 0.86) * s;
+    const double horizon = random.Range(0.58, 0.86) * s;
     // The hour after sunset: early (rose and amber low in the sky) or later (violet deepening).
     const double late = random.Uniform();
     const Gradient early{{0.0, Hex(0x2a2a6a)}, {0.4, Hex(0x5a3a8a)}, {0.72, Hex(0xc0588a)}, {0.93, Hex(0xf0906a)}, {1.0, Hex(0xffb878)}};
@@ -59,20 +59,26 @@ Canvas DrawLanternLight(int size, int level) {
     // Far hills on the shore.
     Contour hills;
     const double hillWave = random.Range(5, 13), hillPhase = random.Range(0, kTau);
+    // Low shores on some levels, on others a wooded headland rising on one side.
+    const double headland = random.Uniform() < 0.5 ? random.Range(0.08, 0.22) : 0.0;
+    const double headlandAt = random.Uniform() < 0.5 ? random.Range(-0.1, 0.2) : random.Range(0.8, 1.1);
+    const double headlandWidth = random.Range(0.15, 0.3);
     for (int i = 0; i <= 128; ++i) {
         const double u = i / 128.0;
-        const double y = horizon - (0.035 + 0.025 * Sin(u * hillWave + hillPhase) + 0.015 * Sin(u * 23.0 + 0.4 + hillPhase)) * s;
+        const double d = (u - headlandAt) / headlandWidth;
+        const double y = horizon - (0.035 + 0.025 * Sin(u * hillWave + hillPhase) + 0.015 * Sin(u * 23.0 + 0.4 + hillPhase) +
+                                    headland * Exp(-d * d)) * s;
         hills.push_back({u * s, y});
     }
     hills.push_back({s, horizon + 0.004 * s});
     hills.push_back({0, horizon + 0.004 * s});
-    c.Fill(hills, Hex(0x241436));
+    c.Fill(hills, Hex(0x2e1c44));
 
     std::vector<Lantern> lanterns;
     // The near lantern (the focal point) and a second one, then far sparks and ever nearer lanterns
     // wherever they fit: few and large on some levels, a crowd on others.
     const double nearX = random.Range(0.2, 0.8);
-    lanterns.push_back({{nearX * s, random.Range(0.4, 0.6) * s}, random.Range(0.15, 0.22) * s, random.Range(-0.1, 0.1)});
+    lanterns.push_back({{nearX * s, random.Range(0.28, 0.62) * horizon}, random.Range(0.13, 0.26) * s, random.Range(-0.1, 0.1)});
     lanterns.push_back({{Fract(nearX + random.Range(0.3, 0.7)) * s, random.Range(0.25, 0.5) * s}, random.Range(0.09, 0.13) * s,
                         random.Range(-0.1, 0.1)});
     const auto crowd = static_cast<std::size_t>(20 + random.Below(50));

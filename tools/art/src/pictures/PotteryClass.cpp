@@ -2,6 +2,8 @@
 // each turned and shaded like a body of revolution, with painted bands that curve round it, in a
 // warm room; each level sets its own vessels, bands, shelf and window light.
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "art/Effects.h"
@@ -98,6 +100,7 @@ Rgba VesselColor(const Vessel& v, double x, double y, double s) {
 
 // A vessel of one of five families, `h` pixels tall, standing on the shelf at cx.
 Vessel MakeVessel(Random& random, int family, double cx, double h, double shelf) {
+    if (family == 4) h *= 0.55;  // a bowl is low and wide
     const double w = h * random.Range(0.9, 1.15);  // radii below are fractions of the height
     const auto radius = [&](double k) { return k * w; };
     Vessel v{cx, shelf - h, shelf, {}, {}, 0};
@@ -162,7 +165,12 @@ Canvas DrawPotteryClass(int size, int level) {
         const double cx = (i + 0.5) / count * s + random.Range(-0.03, 0.03) * s;
         const bool focal = i == count / 2;
         const double h = (focal ? random.Range(0.5, 0.62) : random.Range(0.26, 0.42)) * s * (count == 4 ? 0.85 : 1.0);
-        vessels.push_back(MakeVessel(random, random.Below(5), cx, h, shelf));
+        Vessel v = MakeVessel(random, random.Below(focal ? 4 : 5), cx, h, shelf);  // the focal piece is never a low bowl
+        // Whole on the picture: moved in from an edge it would cross.
+        double widest = 0;
+        for (const Vec2& p : v.profile) widest = std::max(widest, p.y);
+        v.cx = Clamp(v.cx, widest + 0.03 * s, s - widest - 0.03 * s);
+        vessels.push_back(std::move(v));
     }
     // Shadows cast on the wall to the right and on the shelf.
     Canvas shapes(size, size);

@@ -44,7 +44,7 @@ Canvas DrawRiverStones(int size, int level) {
     // Where the light comes from, and the focal stone: its place, size and colour.
     const Vec2 sunSide{random.Range(0.1, 0.9), random.Range(0.1, 0.4)};
     const Vec2 focal{random.Range(0.25, 0.75), random.Range(0.25, 0.75)};
-    const Rgba accents[] = {Hex(0xb4553a), Hex(0xd08a3a), Hex(0x4a7ab0), Hex(0xe8e0d0)};
+    const Rgba accents[] = {Hex(0xb4553a), Hex(0xd08a3a), Hex(0x4a7ab0), Hex(0x4f9a68)};
 
     // Water over the bed, with bright wavering caustic lines.
     c.DrawAll(Paint(LinearGradient({0, 0}, {s, s}, Gradient{{0.0, Hex(0x1a5562)}, {1.0, Hex(0x0a2631)}})));
@@ -58,7 +58,7 @@ Canvas DrawRiverStones(int size, int level) {
     const Rgba greys[] = {Hex(0x9aa5ac), Hex(0xc9c3b4), Hex(0xaf9f8c), Hex(0x7f8b96), Hex(0xddd5c4), Hex(0x8f9a8a)};
     std::vector<Stone> stones;
     // The focal stone, then the rest from large to small wherever they fit with a gap of water.
-    stones.push_back({focal * s, random.Range(0.12, 0.18) * s, random.Range(0.65, 0.85), random.Range(0, kPi), 0.03, 0.02, 0.4, 1.3,
+    stones.push_back({focal * s, random.Range(0.14, 0.19) * s, random.Range(0.65, 0.85), random.Range(0, kPi), 0.03, 0.02, 0.4, 1.3,
                       accents[random.Below(4)]});
     // Big cobbles on some levels, fine gravel on others.
     const double coarseness = random.Range(0.7, 1.25);
