@@ -11,7 +11,7 @@ namespace {
 struct Bin {
     std::uint32_t count = 0;
     std::uint64_t sum[3] = {0, 0, 0};
-    std::uint8_t key[3] = {0, 0, 0};  // 5-bit channels
+    std::uint8_t key[3] = {0, 0, 0};  // 6-bit channels
 };
 
 struct Box {
@@ -21,7 +21,7 @@ struct Box {
 };
 
 Box Bounds(const std::vector<Bin>& bins, std::size_t begin, std::size_t end) {
-    Box b{begin, end, 0, {31, 31, 31}, {0, 0, 0}};
+    Box b{begin, end, 0, {63, 63, 63}, {0, 0, 0}};
     for (std::size_t i = begin; i < end; ++i) {
         b.count += bins[i].count;
         for (int c = 0; c < 3; ++c) {
@@ -46,10 +46,10 @@ int LongestChannel(const Box& b) {
 IndexedImage Quantize(const std::vector<std::uint8_t>& rgb, int colours) {
     if (colours < 2 || colours > 256 || rgb.size() % 3 != 0) throw std::invalid_argument("Quantize: bad arguments");
     const std::size_t pixels = rgb.size() / 3;
-    std::vector<Bin> histogram(32768);
+    std::vector<Bin> histogram(1 << 18);
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* p = &rgb[i * 3];
-        Bin& bin = histogram[static_cast<std::size_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3))];
+        Bin& bin = histogram[static_cast<std::size_t>((p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2))];
         ++bin.count;
         for (int c = 0; c < 3; ++c) bin.sum[c] += p[c];
     }
@@ -57,9 +57,9 @@ IndexedImage Quantize(const std::vector<std::uint8_t>& rgb, int colours) {
     for (std::size_t k = 0; k < histogram.size(); ++k) {
         if (!histogram[k].count) continue;
         Bin b = histogram[k];
-        b.key[0] = static_cast<std::uint8_t>(k >> 10);
-        b.key[1] = static_cast<std::uint8_t>((k >> 5) & 31);
-        b.key[2] = static_cast<std::uint8_t>(k & 31);
+        b.key[0] = static_cast<std::uint8_t>(k >> 12);
+        b.key[1] = static_cast<std::uint8_t>((k >> 6) & 63);
+        b.key[2] = static_cast<std::uint8_t>(k & 63);
         bins.push_back(b);
     }
 

@@ -12,7 +12,7 @@ struct IndexedImage {
     std::vector<std::uint8_t> indices;  // one per pixel
 };
 
-// Median cut over a 5-bit-per-channel histogram, each box's colour the mean of its pixels, then each
+// Median cut over a 6-bit-per-channel histogram, each box's colour the mean of its pixels, then each
 // pixel mapped to its nearest palette colour. `rgb` holds 3 bytes per pixel; 2 <= colours <= 256.
 IndexedImage Quantize(const std::vector<std::uint8_t>& rgb, int colours);
 
