@@ -1,8 +1,8 @@
 // Rain on glass: a city at the blue hour seen through a wet window. Behind the glass, out of focus,
-// a skyline with lit windows and big round lights, brightest in one warm cluster (the focal point:
-// a café's lamps, a lit corner); on the glass, sharp drops, each a small lens that shows the
-// street upside down, and a few trails wiped clear. Each level has its own street: the skyline, the
-// cluster's place, the lights, the drops and the hour.
+// a skyline with lit windows and big round lights, and one bright thing that draws the eye (a
+// cluster of café lamps, a line of traffic, one great lamp); on the glass, sharp drops, each a
+// small lens that shows the street upside down, and a few trails wiped clear. Each level has its
+// own street: the skyline and its height, the focal light and its place, the drops, the hour.
 
 #include <vector>
 
@@ -24,13 +24,18 @@ struct Drop {
 Canvas DrawWindowGlass(int size, int level) {
     const double s = size;
     Random random(LevelSeed(0x57a55e, level));
-    const double hour = random.Uniform();  // 0 dusk, warm; 1 later, bluer
-    const double street = random.Range(0.62, 0.74) * s;
+    const double hour = random.Uniform();  // 0 dusk, warm; 1 later, bluer (or teal, in the rain)
+    const bool teal = random.Uniform() < 0.35;
+    const double street = random.Range(0.5, 0.78) * s;
+    // What draws the eye: a cluster of café lamps, a line of traffic down the street, or one
+    // great lamp near the glass.
+    const int focalKind = random.Below(3);
 
     // The city behind the glass, drawn sharp; it is blurred below.
     Canvas city(size, size);
     const Gradient dusk{{0.0, Hex(0x46559a)}, {0.5, Hex(0x7a6aa8)}, {0.85, Hex(0xd88a8a)}, {1.0, Hex(0xf0a878)}};
-    const Gradient later{{0.0, Hex(0x35508e)}, {0.5, Hex(0x4e6aa8)}, {0.85, Hex(0x8a7aa8)}, {1.0, Hex(0xb08a98)}};
+    const Gradient later = teal ? Gradient{{0.0, Hex(0x2f5470)}, {0.5, Hex(0x3f7088)}, {0.85, Hex(0x6a9098)}, {1.0, Hex(0x98a8a0)}}
+                                : Gradient{{0.0, Hex(0x35508e)}, {0.5, Hex(0x4e6aa8)}, {0.85, Hex(0x8a7aa8)}, {1.0, Hex(0xb08a98)}};
     city.DrawAll(Paint([&](double, double y) {
         const double t = Clamp01(y / street);
         return Lerp(dusk.At(t), later.At(t), hour);
@@ -41,7 +46,8 @@ Canvas DrawWindowGlass(int size, int level) {
         const Rgba wall = layer == 0 ? Hex(0x5a5a8e) : Hex(0x44467a);
         while (x < s) {
             const double w = random.Range(0.08, 0.18) * s;
-            const double top = street - random.Range(layer == 0 ? 0.2 : 0.08, layer == 0 ? 0.45 : 0.3) * s;
+            const double rise = random.Range(layer == 0 ? 0.2 : 0.08, layer == 0 ? 0.45 : 0.3);
+            const double top = street - rise * s * (street / (0.68 * s));
             city.Fill(Contour{{x, top}, {x + w, top}, {x + w, street}, {x, street}}, wall);
             const double cell = 0.025 * s;
             for (double wy = top + cell; wy < street - cell; wy += cell * 1.6)
@@ -62,11 +68,31 @@ Canvas DrawWindowGlass(int size, int level) {
     const Rgba warm[] = {Hex(0xffb35c), Hex(0xff9a4c), Hex(0xffd79a)};
     const Rgba accents[] = {Hex(0xe0569a), Hex(0x4fc3c9), Hex(0x8ad06a)};
     const Rgba accent = accents[random.Below(3)];
-    for (int i = 0; i < 7; ++i) {
-        const Vec2 p = focus + Vec2{random.Range(-0.1, 0.1) * s, random.Range(-0.07, 0.07) * s};
-        const double r = random.Range(0.05, 0.09) * s;
-        bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(warm[i % 3], 0.5)}, {0.85, WithAlpha(warm[i % 3], 0.6)}, {1.0, WithAlpha(warm[i % 3], 0.8)}})),
+    const auto light = [&](Vec2 p, double r, Rgba col, double strength) {
+        bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(col, 0.5 * strength)}, {0.85, WithAlpha(col, 0.6 * strength)},
+                                                             {1.0, WithAlpha(col, 0.8 * strength)}})),
                    Blend::Add);
+    };
+    if (focalKind == 0) {
+        for (int i = 0; i < 7; ++i) {
+            const Vec2 p = focus + Vec2{random.Range(-0.1, 0.1) * s, random.Range(-0.07, 0.07) * s};
+            light(p, random.Range(0.05, 0.09) * s, warm[i % 3], 1);
+        }
+    } else if (focalKind == 1) {
+        // Head lamps coming, tail lamps going: pairs shrinking along the street towards a far point.
+        const Vec2 far{random.Range(0.3, 0.7) * s, street - 0.03 * s};
+        const Vec2 nearEnd{(random.Uniform() < 0.5 ? 0.05 : 0.95) * s, street + 0.22 * s};
+        for (int i = 0; i < 9; ++i) {
+            const double t = i / 8.0;
+            const Vec2 p = LerpPoint(nearEnd, far, t);
+            const double r = Mix(0.075, 0.022, t) * s;
+            const Rgba col = i % 2 == 0 ? Hex(0xfff0d0) : Hex(0xff5a4a);
+            light(p, r, col, 1.0);
+            light(p + Vec2{Mix(0.11, 0.03, t) * s, 0}, r, col, 1.0);
+        }
+    } else {
+        light(focus, random.Range(0.12, 0.16) * s, Hex(0xffd08a), 1.2);
+        light(focus, 0.05 * s, Hex(0xfff4dc), 1.2);
     }
     const int scattered = 14 + random.Below(14);
     for (int i = 0; i < scattered; ++i) {
