@@ -74,19 +74,23 @@ void BM_Placement_TryGetValidGridPosition(benchmark::State& state) {
     const int placed = static_cast<int>(state.range(0));
     LevelData level(LevelFile::FromText(LevelText(placed)), "bench", 0);
     std::vector<PolygonData> datas = level.PolygonDatas();
-    // The dragged piece is a copy of piece 0 and is dropped right onto it: every placed piece is
-    // walked, its neighbours' boxes touch, and the coincident one runs every triangle pair.
+    // The dragged piece is a copy of piece 0 and is dropped right onto it, with piece 0 last in the
+    // list: every other placed piece is walked (its neighbours' boxes touch), then the coincident
+    // one runs the edge pairs and the area test of its triangles and refuses the drop.
     datas.push_back(datas[0]);
     std::vector<Piece> pieces;
-    for (int i = 0; i < placed; ++i)
+    for (int i = 1; i < placed; ++i)
         pieces.push_back(Piece{i, true, datas[static_cast<std::size_t>(i)].gridBounds.min()});
+    pieces.push_back(Piece{0, true, datas[0].gridBounds.min()});
     pieces.push_back(Piece{placed, false, {}});
     const Piece& active = pieces.back();
     // Board 1000 layout units, 100 per cell; the 2 x 2 piece's centre over cell (0, 0).
     Placement::DragLayout layout{{-400.f, -400.f}, {1000.f, 1000.f}, {200.f, 200.f}, 100.f};
     Vector2 cell;
-    if (!Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell) || !(cell == Vector2(0, 0)))
-        state.SkipWithError("fixture does not land on cell (0, 0)");
+    Vector2 candidate;
+    if (!Placement::CandidateGridPosition(layout, candidate) || !(candidate == Vector2(0, 0)) ||
+        Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell))
+        state.SkipWithError("fixture does not refuse cell (0, 0)");
     std::size_t allocations = Bench::AllocationCount();
     for (auto _ : state) {
         bool ok = Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell);
