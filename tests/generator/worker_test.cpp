@@ -4,13 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "orvane/engine/DurableFiles.h"
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "TempPath.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
-using Orvane::Shardfit::PuzzleCreatorWorker;
+using Orvane::Generator::PuzzleCreatorWorker;
 namespace fs = std::filesystem;
 
 PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }
@@ -142,7 +145,21 @@ TEST_F(WorkerRun, WithOverwriteNamesAreFixedAndProgressIsLevelsOverTotal) {
     // A second run replaces the files.
     auto again = Make(1, true, 6);
     again->Run();
+    Orvane::Files::WaitForReleasedFiles();
     EXPECT_EQ(Names().size(), 3u);
+}
+
+TEST_F(WorkerRun, LevelFilesAreReplacedThroughTheDurableWriterLeavingNoTemporary) {
+    // The fixed temporary name of a plain write-and-rename, taken by something else.
+    std::filesystem::create_directory(folder / "P.json.tmp");
+    std::ofstream(folder / "P_1.json") << "old";
+    auto w = Make(2, true);
+    w->Run();
+    ASSERT_FALSE(w->error.has_value()) << *w->error;
+    Orvane::Files::WaitForReleasedFiles();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P.json.tmp", "P_1.json"}));
+    EXPECT_NE(Read("P_1.json"), "old");
+    EXPECT_EQ(Read("P.json").rfind("{\"timestamp\":", 0), 0u);
 }
 
 TEST_F(WorkerRun, WithoutOverwriteExistingFilesAreKeptAndNamesSkipThem) {

@@ -209,14 +209,15 @@ TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {
     std::vector<std::string> lines;
     std::istringstream out(run.out);
     for (std::string line; std::getline(out, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1 + 1 + 101 + 1u) << run.out;
+    ASSERT_EQ(lines.size(), 1 + 1 + 101 + 1 + 1u) << run.out;
     EXPECT_EQ(lines[0], dir / "b_deep.json" + ": the text nests 50002 levels, more than the limit of 128 levels");
     EXPECT_EQ(lines[1], dir / "c_grid.json" + ": grid_size is 1000000, more than the limit of 4096");
     EXPECT_EQ(lines[2], dir / "d_stacked.json" + ": polygons[0] and polygons[1] overlap");
     EXPECT_EQ(lines[102], dir / "d_stacked.json" + ": and 399 more problems");
     EXPECT_EQ(lines[103], dir / "e_overlap.json" + ": polygons[0] and polygons[1] overlap");
     // The count covers the problems left out of the listing.
-    EXPECT_EQ(run.err, "502 problems\n");
+    EXPECT_EQ(lines[104], "5 levels checked, 502 problems");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(HostileLevelFiles, TheHelpStatesTheLimits) {
