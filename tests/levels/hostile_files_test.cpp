@@ -15,6 +15,7 @@
 #include "LevelRender.h"
 #include "LevelTexts.h"
 #include "TempPath.h"
+#include "ToolRun.h"
 #include "orvane/levels/LevelCheck.h"
 
 namespace Orvane::Shardfit {
@@ -170,29 +171,6 @@ TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred)
 TEST(HostileLevelFiles, ALargeTilingStaysValid) {
     // 2048 pieces that touch along every side and overlap nowhere.
     EXPECT_TRUE(CheckLevelText(Dominoes(64)).empty());
-}
-
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-ToolRun RunLevels(const std::string& args, const TempFolder& dir) {
-    const std::string errPath = dir / "stderr.txt";
-    const std::string command = std::string("'") + SHARDFIT_LEVELS_BINARY + "' " + args + " 2>'" + errPath + "'";
-    ToolRun run{-1, {}, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    return run;
 }
 
 TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {
