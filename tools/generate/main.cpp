@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -158,12 +159,21 @@ int main(int argc, char** argv) {
     if (!s.unchecked) std::cout << "levels drawn again because they failed the check: " << refused << '\n';
     if (worker.error) {
         std::cout.flush();
-        // The first line says what failed; the stack trace below it is for whoever debugs the generator.
-        const std::string& error = *worker.error;
+        // The message says what failed; the stack trace below it ("  at " lines) is for whoever
+        // debugs the generator.
+        std::string message;
+        bool traced = false;
+        std::istringstream lines(*worker.error);
+        for (std::string line; std::getline(lines, line);) {
+            const bool frame = line.rfind("  at ", 0) == 0;
+            traced = traced || frame;
+            if (s.verbose || !frame) message += line + '\n';
+        }
+        while (!s.verbose && message.size() > 1 && message[message.size() - 2] == '\n') message.pop_back();
         std::cerr << "shardfit-generate: the run failed after " << worker.WrittenLevels().size() << " of " << s.levels
                   << " levels; files already written are kept.\n"
-                  << (s.verbose ? error : error.substr(0, error.find('\n'))) << '\n';
-        if (!s.verbose && error.find('\n') != std::string::npos) std::cerr << "(--verbose shows the stack trace)\n";
+                  << message;
+        if (!s.verbose && traced) std::cerr << "(--verbose shows the stack trace)\n";
         return 1;
     }
     return 0;
