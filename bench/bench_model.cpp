@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,46 @@ void BM_Placement_TryGetValidGridPosition(benchmark::State& state) {
         static_cast<double>(Bench::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Placement_TryGetValidGridPosition)->Arg(40);
+
+// Every piece of the shipped level with the most triangles lifted in turn and dropped back on its
+// solution place among all the others: accepted drops, where the irregular neighbours' boxes
+// overlap and their triangles run the edge pairs and the area test. The time is per drop.
+void BM_Placement_ShippedDropsThatFit(benchmark::State& state) {
+    const std::string path = std::string(SHARDFIT_SOURCE_DIR) + "/assets/levels/starfall/level.json";
+    std::optional<std::string> text = Files::ReadAllText(path);
+    if (!text) {
+        state.SkipWithError("no shipped level");
+        return;
+    }
+    LevelData level(LevelFile::FromText(*text), "bench", 0);
+    const std::vector<PolygonData>& datas = level.PolygonDatas();
+    const float scale = 1000.f / static_cast<float>(level.GridSize());
+    std::vector<Piece> pieces;
+    std::vector<Placement::DragLayout> layouts;
+    for (std::size_t i = 0; i < datas.size(); ++i) {
+        const Rect& b = datas[i].gridBounds;
+        pieces.push_back(Piece{static_cast<int>(i), true, b.min()});
+        const Vector2 size = b.size() * scale;
+        layouts.push_back({{b.x * scale + size.x / 2 - 500.f, b.y * scale + size.y / 2 - 500.f}, {1000.f, 1000.f}, size, scale});
+    }
+    Vector2 cell;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].isOnBoard = false;
+        if (!Placement::TryGetValidGridPosition(layouts[i], datas, pieces, pieces[i], cell) || !(cell == pieces[i].gridPosition))
+            state.SkipWithError("a shipped piece does not fit on its solution place");
+        pieces[i].isOnBoard = true;
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            pieces[i].isOnBoard = false;
+            bool ok = Placement::TryGetValidGridPosition(layouts[i], datas, pieces, pieces[i], cell);
+            benchmark::DoNotOptimize(ok);
+            pieces[i].isOnBoard = true;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pieces.size()));
+}
+BENCHMARK(BM_Placement_ShippedDropsThatFit);
 
 void BM_Level_Parse(benchmark::State& state) {
     const std::string text = LevelText(static_cast<int>(state.range(0)));
