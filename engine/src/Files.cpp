@@ -1,22 +1,9 @@
 #include "orvane/engine/Files.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
-#include <random>
 #include <system_error>
 
 #include "orvane/engine/Log.h"
@@ -25,7 +12,6 @@ namespace Orvane::Files {
 namespace {
 std::string g_dataFolder = ".";
 std::string g_assetsFolder = "assets";
-
 }  // namespace
 
 std::optional<std::string> ReadAllText(const std::string& path) {
