@@ -83,6 +83,8 @@ void PuzzleCreatorWorker::DoWork() {
     ++numLevelsGenerated;
     SetProgress(float(numLevelsGenerated) / float(numLevels));
     if (numLevelsGenerated >= numLevels) {
+        // The replaced files go on a background thread; a finished run leaves only level files.
+        Files::WaitForReleasedFiles();
         Stop();
     }
 }

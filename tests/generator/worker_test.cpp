@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "orvane/engine/DurableFiles.h"
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "orvane/levels/LevelCheck.h"
@@ -146,7 +145,6 @@ TEST_F(WorkerRun, WithOverwriteNamesAreFixedAndProgressIsLevelsOverTotal) {
     // A second run replaces the files.
     auto again = Make(1, true, 6);
     again->Run();
-    Orvane::Files::WaitForReleasedFiles();
     EXPECT_EQ(Names().size(), 3u);
 }
 
@@ -157,7 +155,6 @@ TEST_F(WorkerRun, LevelFilesAreReplacedThroughTheDurableWriterLeavingNoTemporary
     auto w = Make(2, true);
     w->Run();
     ASSERT_FALSE(w->error.has_value()) << *w->error;
-    Orvane::Files::WaitForReleasedFiles();
     EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P.json.tmp", "P_1.json"}));
     EXPECT_NE(Read("P_1.json"), "old");
     EXPECT_EQ(Read("P.json").rfind("{\"timestamp\":", 0), 0u);
