@@ -18,6 +18,8 @@
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
 constexpr std::uint64_t kFirstSeed = 20240611;
@@ -76,9 +78,9 @@ void BM_Generator_Level(benchmark::State& state, std::int32_t pieces) {
         // A board that cannot be closed costs as much as the others and counts.
         try {
             Puzzle puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
-            const auto triangles = Orvane::Shardfit::PuzzleCreatorWorker::GetTriangles(puzzle.polygons);
+            const auto triangles = Orvane::Generator::PuzzleCreatorWorker::GetTriangles(puzzle.polygons);
             const std::string text =
-                Orvane::Shardfit::PuzzleCreatorWorker::CreateLevelFileContents(puzzle, triangles, 1700000000000.0);
+                Orvane::Generator::PuzzleCreatorWorker::CreateLevelFileContents(puzzle, triangles, 1700000000000.0);
             bytes += text.size();
             benchmark::DoNotOptimize(text.data());
             sites = puzzle.fortuneSites;

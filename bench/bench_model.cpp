@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,19 +75,23 @@ void BM_Placement_TryGetValidGridPosition(benchmark::State& state) {
     const int placed = static_cast<int>(state.range(0));
     LevelData level(LevelFile::FromText(LevelText(placed)), "bench", 0);
     std::vector<PolygonData> datas = level.PolygonDatas();
-    // The dragged piece is a copy of piece 0 and is dropped right onto it: every placed piece is
-    // walked, its neighbours' boxes touch, and the coincident one runs every triangle pair.
+    // The dragged piece is a copy of piece 0 and is dropped right onto it, with piece 0 last in the
+    // list: every other placed piece is walked (its neighbours' boxes touch), then the coincident
+    // one runs the edge pairs and the area test of its triangles and refuses the drop.
     datas.push_back(datas[0]);
     std::vector<Piece> pieces;
-    for (int i = 0; i < placed; ++i)
+    for (int i = 1; i < placed; ++i)
         pieces.push_back(Piece{i, true, datas[static_cast<std::size_t>(i)].gridBounds.min()});
+    pieces.push_back(Piece{0, true, datas[0].gridBounds.min()});
     pieces.push_back(Piece{placed, false, {}});
     const Piece& active = pieces.back();
     // Board 1000 layout units, 100 per cell; the 2 x 2 piece's centre over cell (0, 0).
     Placement::DragLayout layout{{-400.f, -400.f}, {1000.f, 1000.f}, {200.f, 200.f}, 100.f};
     Vector2 cell;
-    if (!Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell) || !(cell == Vector2(0, 0)))
-        state.SkipWithError("fixture does not land on cell (0, 0)");
+    Vector2 candidate;
+    if (!Placement::CandidateGridPosition(layout, candidate) || !(candidate == Vector2(0, 0)) ||
+        Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell))
+        state.SkipWithError("fixture does not refuse cell (0, 0)");
     std::size_t allocations = Bench::AllocationCount();
     for (auto _ : state) {
         bool ok = Placement::TryGetValidGridPosition(layout, datas, pieces, active, cell);
@@ -97,6 +102,46 @@ void BM_Placement_TryGetValidGridPosition(benchmark::State& state) {
         static_cast<double>(Bench::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Placement_TryGetValidGridPosition)->Arg(40);
+
+// Every piece of the shipped level with the most triangles lifted in turn and dropped back on its
+// solution place among all the others: accepted drops, where the irregular neighbours' boxes
+// overlap and their triangles run the edge pairs and the area test. The time is per drop.
+void BM_Placement_ShippedDropsThatFit(benchmark::State& state) {
+    const std::string path = std::string(SHARDFIT_SOURCE_DIR) + "/assets/levels/starfall/level.json";
+    std::optional<std::string> text = Files::ReadAllText(path);
+    if (!text) {
+        state.SkipWithError("no shipped level");
+        return;
+    }
+    LevelData level(LevelFile::FromText(*text), "bench", 0);
+    const std::vector<PolygonData>& datas = level.PolygonDatas();
+    const float scale = 1000.f / static_cast<float>(level.GridSize());
+    std::vector<Piece> pieces;
+    std::vector<Placement::DragLayout> layouts;
+    for (std::size_t i = 0; i < datas.size(); ++i) {
+        const Rect& b = datas[i].gridBounds;
+        pieces.push_back(Piece{static_cast<int>(i), true, b.min()});
+        const Vector2 size = b.size() * scale;
+        layouts.push_back({{b.x * scale + size.x / 2 - 500.f, b.y * scale + size.y / 2 - 500.f}, {1000.f, 1000.f}, size, scale});
+    }
+    Vector2 cell;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].isOnBoard = false;
+        if (!Placement::TryGetValidGridPosition(layouts[i], datas, pieces, pieces[i], cell) || !(cell == pieces[i].gridPosition))
+            state.SkipWithError("a shipped piece does not fit on its solution place");
+        pieces[i].isOnBoard = true;
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            pieces[i].isOnBoard = false;
+            bool ok = Placement::TryGetValidGridPosition(layouts[i], datas, pieces, pieces[i], cell);
+            benchmark::DoNotOptimize(ok);
+            pieces[i].isOnBoard = true;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pieces.size()));
+}
+BENCHMARK(BM_Placement_ShippedDropsThatFit);
 
 void BM_Level_Parse(benchmark::State& state) {
     const std::string text = LevelText(static_cast<int>(state.range(0)));

@@ -124,18 +124,18 @@ Routine MobileAdsManager::CheckUserLocation() {
     const std::string base = MobileAdsSettings::Shared().consentLocationBaseAddress;
     UserLocation location = UserLocation::Unknown;
     if (std::string why = CheckLocationAddress(base); !why.empty()) {
-        Error("Error when checking users location, error: " + why);
+        Info("Error when checking users location, error: " + why);
     } else {
         WebRequestPtr request = WebRequest::Make("GET", base + kLocationPath);
         WebClient::Current().Send(request);
         co_await Wait(request);
         if (request->GetResult() != WebRequest::Result::Success) {
-            Error("Error when checking users location, error: " + request->Error());
+            Info("Error when checking users location, error: " + request->Error());
         } else {
             if (std::optional<UserLocation> answer = ReadLocationAnswer(request->Text())) {
                 location = *answer;
             } else {
-                Error("Could not parse response, invalid or unexpected format");
+                Info("Could not parse response, invalid or unexpected format");
             }
         }
     }

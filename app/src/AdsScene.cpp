@@ -1,6 +1,5 @@
 #include "AdsScene.h"
 
-#include <limits>
 
 #include "Autoplay.h"
 #include "GameScene.h"
@@ -167,15 +166,10 @@ T& MakeService(Scene& scene, const char* name) {
 void AttachAdHooks(GameManager& gm) {
     // Level start: an interstitial from the ads manager, paced by level count and time.
     gm.levelStartHook.AddListener(gm, [&g = gm] {
-        const std::int32_t left = g.NumLevelsTillAd();
-        g.SetNumLevelsTillAd(left > std::numeric_limits<std::int32_t>::min() ? left - 1 : left);
-        const double now = Utilities::SystemTimeInMilliseconds();
-        if (g.NumLevelsTillAd() > 0 || now - g.LastAdTimestamp() < static_cast<double>(g.minTimeBetweenAds) * 1000.0) return;
-        MobileAdsManager* ads = MobileAdsManager::Instance();
-        if (ads && ads->ShowInterstitialAd()) {
-            g.SetNumLevelsTillAd(g.numLevelsBetweenAds);
-            g.SetLastAdTimestamp(now);
-        }
+        g.PaceInterstitial(Utilities::SystemTimeInMilliseconds(), [] {
+            MobileAdsManager* ads = MobileAdsManager::Instance();
+            return ads && ads->ShowInterstitialAd();
+        });
     });
     // Completion, in this order: the remote rewards client's AddCoin (its own entry, attached
     // before this one by the remote rewards side), then the direct controller's unpaced

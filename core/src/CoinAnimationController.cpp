@@ -6,6 +6,7 @@
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/SoundManager.h"
 #include "orvane/core/UIAnimation.h"
+#include "orvane/engine/Log.h"
 #include "orvane/engine/Time.h"
 
 namespace Orvane {
@@ -36,7 +37,15 @@ void CoinAnimationController::Play(Object& coinObject, std::int32_t amount, Coin
     if (auto* sounds = SoundManager::Instance()) sounds->Play("coins_rewarded");
     const int n = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(amountPerCoin)));
     st.numCoinsFinished = 0;
-    if (!coinAnimationContainer || !animateToMarker) return;
+    if (!coinAnimationContainer || !animateToMarker) {
+        // Nothing to fly in or to: the coins arrive at once, so whoever waits for them goes on.
+        Log::Warning("CoinAnimationController", std::string("Play | no ") + (coinAnimationContainer ? "marker" : "container") +
+                                                    " to animate the coins with, they arrive at once");
+        st.numCoinsFinished = n;
+        if (auto* currencies = CurrencyManager::Instance()) currencies->UpdateCurrencyText(kCoins, -1);
+        if (st.onCoinFinishedAnimating) st.onCoinFinishedAnimating(n, n);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (RoutineId id = StartRoutine(AnimateCoin(&coinObject, n))) st.routines.push_back(id);
     }

@@ -150,10 +150,21 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
     LayoutTray(pieces);
     state_->polygonObjects.reserve(pieces);
     PlaceInTray();
+    // Saved positions come back without the drag's board test, but a piece that would cover one
+    // restored before it (a save of a build that let pieces stack) stays in the tray and leaves the
+    // record, so that the level cannot be completed by pieces on top of each other.
+    GameManager* gm = GameManager::Instance();
+    const bool ownRecord = gm && gm->ActiveLevelSaveData() == &levelSaveData;
     for (std::size_t i = 0; i < pieces; ++i) {
         const auto index = static_cast<std::int32_t>(i);
-        if (auto placed = levelSaveData.placedPositions.find(index); placed != levelSaveData.placedPositions.end())
-            MoveOntoBoard(state_->polygonObjects[i], placed->second, false);
+        if (auto placed = levelSaveData.placedPositions.find(index); placed != levelSaveData.placedPositions.end()) {
+            PolygonObject& piece = state_->polygonObjects[i];
+            if (Placement::CanPlaceActivePolygonOnGridAt(levelData.PolygonDatas(), state_->polygonObjects, piece, placed->second)) {
+                MoveOntoBoard(piece, placed->second, false);
+            } else if (ownRecord) {
+                gm->PolygonRemovedFromBoard(index);
+            }
+        }
         if (levelSaveData.hintsDisplayed.count(index)) DisplayHint(index);
     }
 }
@@ -353,15 +364,10 @@ void GameArea::OnPointerUp(PointerEventData& e) {
         const std::int32_t index = piece.index;
         Vector2 cell;
         const bool valid = TryGetValidGridPosition(cell);
-        if (state_->ghostTaken) {
-            ObjectPool::ReturnObjectToPool(state_->ghost.polygonImage->GetObject());
-            state_->ghost = PolygonObject{};
-            state_->ghostTaken = false;
-        }
-        // The hold ends before the report: completion inside it may set up the next level.
-        state_->isPointerActive = false;
-        state_->activePolygon = -1;
         GameManager* gm = GameManager::Instance();
+        // The report comes first, then the ghost goes back and the hold ends. A completion inside
+        // the report may set up the next level: that set-up has already taken every image back
+        // (ghostTaken is false then) and `piece` is not touched after it.
         if (valid) {
             MoveOntoBoard(piece, cell, false);
             if (!placedSoundId.empty())
@@ -371,7 +377,11 @@ void GameArea::OnPointerUp(PointerEventData& e) {
             MoveToMarker(piece);
             if (gm) gm->PolygonRemovedFromBoard(index);
         }
-        return;
+        if (state_->ghostTaken) {
+            ObjectPool::ReturnObjectToPool(state_->ghost.polygonImage->GetObject());
+            state_->ghost = PolygonObject{};
+            state_->ghostTaken = false;
+        }
     }
     state_->isPointerActive = false;
     state_->activePolygon = -1;

@@ -1,5 +1,7 @@
 #include "orvane/game/GameManager.h"
 
+#include <limits>
+
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/PopupManager.h"
 #include "orvane/core/ScreenManager.h"
@@ -167,6 +169,16 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
     polygonIndex = candidates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(candidates.size())))];
     activeRecord_->hintsDisplayed.insert(polygonIndex);
     return true;
+}
+
+void GameManager::PaceInterstitial(double nowMilliseconds, const std::function<bool()>& showInterstitial) {
+    std::int32_t& left = progress_.NumLevelsTillAd;
+    if (left > std::numeric_limits<std::int32_t>::min()) --left;
+    if (left > 0 || nowMilliseconds - progress_.LastAdTimestamp < static_cast<double>(minTimeBetweenAds) * 1000.0) return;
+    if (showInterstitial && showInterstitial()) {
+        left = numLevelsBetweenAds;
+        progress_.LastAdTimestamp = nowMilliseconds;
+    }
 }
 
 void GameManager::ResetActiveLevel() {

@@ -123,7 +123,8 @@ void GameScreen::OnHintClicked() {
 
 void GameScreen::OnResetClicked() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->IsActiveDataAvailable()) return;
+    if (!gm) return;
+    // Without an active level the game manager says so; the board set-up then does nothing.
     gm->ResetActiveLevel();
     SetupBoard();
 }

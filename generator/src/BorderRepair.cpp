@@ -7,6 +7,8 @@
 #include "orvane/core/Worker.h"
 #include "orvane/generator/PuzzleCreator.h"
 
+namespace Orvane::Generator {
+
 namespace {
 
 // Position key of the closure test: both coordinates at 7 significant digits, so that positions that
@@ -300,3 +302,5 @@ std::vector<PolygonRef> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge, c
     }
     return result;
 }
+
+}  // namespace Orvane::Generator

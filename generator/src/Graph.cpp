@@ -6,6 +6,8 @@
 
 #include "orvane/core/JsonWriter.h"
 
+namespace Orvane::Generator {
+
 bool ApproximatelyEqual(float a, float b) {
     const float tolerance =
         std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8.0f);
@@ -88,3 +90,5 @@ void Puzzle::Clear() {
     fortuneSites.clear();
     vEdges.clear();
 }
+
+}  // namespace Orvane::Generator

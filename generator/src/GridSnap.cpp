@@ -26,6 +26,8 @@
 #include "orvane/core/Worker.h"
 #include "orvane/generator/PuzzleCreator.h"
 
+namespace Orvane::Generator {
+
 namespace {
 
 struct Vec {
@@ -457,3 +459,5 @@ bool PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point, cons
     }
     return true;
 }
+
+}  // namespace Orvane::Generator

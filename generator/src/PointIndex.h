@@ -11,6 +11,8 @@
 
 #include "orvane/generator/Graph.h"
 
+namespace Orvane::Generator {
+
 class PointIndex {
 public:
     // `position` is the point's place in the list being mirrored; positions must be added in
@@ -99,3 +101,5 @@ private:
     std::unordered_map<std::uint64_t, std::vector<Entry>> cells_;
     std::vector<Entry> loose_;
 };
+
+}  // namespace Orvane::Generator

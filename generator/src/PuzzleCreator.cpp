@@ -12,6 +12,8 @@
 #include "orvane/core/Worker.h"
 #include "orvane/engine/Log.h"
 
+namespace Orvane::Generator {
+
 namespace {
 
 // Far beyond any playable board, and inside what the diagram builder's exact arithmetic accepts.
@@ -193,3 +195,5 @@ void PuzzleCreator::RemovePoints(Puzzle& puzzle) {
         RemovePoints(polygon->edges);
     }
 }
+
+}  // namespace Orvane::Generator

@@ -4,37 +4,21 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "orvane/core/Utilities.h"
+#include "orvane/engine/DurableFiles.h"
 #include "orvane/generator/PuzzleCreator.h"
 
-namespace Orvane::Shardfit {
+namespace Orvane::Generator {
 
 namespace {
 
-// Writes next to the target and renames, so that a failed write never leaves a partial level behind.
+// Through the save's durable replace: a crash during a long run leaves every level file whole (the
+// old one or the new one), and a written level is on disk before the next is drawn.
 void WriteTextFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw TracedError("Cannot write level file " + path);
-        }
-        out.write(text.data(), std::streamsize(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw TracedError("Cannot write level file " + path);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        throw TracedError("Cannot write level file " + path + ": " + ec.message());
+    if (!Files::ReplaceAtomically(path, text)) {
+        throw TracedError("Cannot write level file " + path);
     }
 }
 
@@ -76,11 +60,13 @@ void PuzzleCreatorWorker::DoWork() {
             throw TracedError("No valid level after " + std::to_string(level.redraws) +
                               " draws; last problem: " + lastProblem);
         }
+        bool unclosed = false;
         try {
             contents = DrawLevel(level.pieces);
             lastProblem = check_ ? check_(contents) : std::string();
         } catch (const UnclosedBoardError& e) {
             lastProblem = e.what();
+            unclosed = true;
         } catch (const std::exception& e) {
             if (!check_) throw;
             lastProblem = e.what();
@@ -89,6 +75,7 @@ void PuzzleCreatorWorker::DoWork() {
             break;
         }
         ++level.redraws;
+        ++(unclosed ? level.unclosedRedraws : level.refusedRedraws);
     }
     level.path = outFolderPath + "/" + GetFilename() + ".json";
     WriteTextFile(level.path, contents);
@@ -96,6 +83,8 @@ void PuzzleCreatorWorker::DoWork() {
     ++numLevelsGenerated;
     SetProgress(float(numLevelsGenerated) / float(numLevels));
     if (numLevelsGenerated >= numLevels) {
+        // The replaced files go on a background thread; a finished run leaves only level files.
+        Files::WaitForReleasedFiles();
         Stop();
     }
 }
@@ -302,4 +291,4 @@ std::string PuzzleCreatorWorker::PrintPoints(const std::vector<PointRef>& points
     return text;
 }
 
-}  // namespace Orvane::Shardfit
+}  // namespace Orvane::Generator

@@ -4,6 +4,8 @@
 
 #include "orvane/core/Worker.h"
 
+namespace Orvane::Generator {
+
 std::int32_t SeededPuzzleRandom::Range(std::int32_t minInclusive, std::int32_t maxExclusive) {
     if (maxExclusive < minInclusive) {
         throw Orvane::TracedError("Random range is empty: minimum " + std::to_string(minInclusive) +
@@ -21,3 +23,5 @@ std::int32_t SeededPuzzleRandom::Range(std::int32_t minInclusive, std::int32_t m
     }
     return static_cast<std::int32_t>(std::int64_t{minInclusive} + std::int64_t(draw % span));
 }
+
+}  // namespace Orvane::Generator

@@ -30,6 +30,8 @@ struct point_traits<SitePoint> {
 };
 }  // namespace boost::polygon
 
+namespace Orvane::Generator {
+
 namespace {
 
 // Keeps every product below 2^53, so that the exact integer numerators convert to doubles unchanged.
@@ -223,3 +225,5 @@ std::vector<VoronoiEdge> BuildClippedVoronoi(const std::vector<VoronoiSite>& sit
     }
     return result;
 }
+
+}  // namespace Orvane::Generator

@@ -363,6 +363,14 @@ int RefusingPort() {
     return ntohs(addr.sin_port);
 }
 
+// Lines at one level that contain a text.
+std::size_t CountAtLevel(const CaptureSink& log, LogLevel level, const std::string& part) {
+    std::size_t n = 0;
+    for (const std::string& line : log.Texts(level))
+        if (line.find(part) != std::string::npos) ++n;
+    return n;
+}
+
 TEST_F(ManagerTest, TheLocationCheckDecidesWhetherConsentIsNeeded) {
     using L = MobileAdsManager::UserLocation;
     Loopback server;
@@ -394,8 +402,11 @@ TEST_F(ManagerTest, TheLocationCheckDecidesWhetherConsentIsNeeded) {
         EXPECT_TRUE(log_.Contains(LogLevel::Info, std::string("[MobileAdsManager] User location: ") + MobileAdsManager::UserLocationName(row.location)));
         // Only outside the EEA may ads run without an answer.
         EXPECT_EQ(m.IsInitialized(), row.location == L::NotInEEA);
+        // A failed check is information: the consent flow goes on without an answer.
+        EXPECT_EQ(CountAtLevel(log_, LogLevel::Error, "location"), 0u);
+        EXPECT_EQ(CountAtLevel(log_, LogLevel::Error, "Could not parse"), 0u);
         if (row.errorLine) {
-            EXPECT_TRUE(log_.Contains(LogLevel::Error, row.errorLine));
+            EXPECT_TRUE(log_.Contains(LogLevel::Info, row.errorLine));
         } else {
             EXPECT_EQ(CountContaining(log_, "Error when checking"), 0u);
         }
@@ -442,6 +453,7 @@ TEST_F(ManagerTest, ALocationCheckThatCannotConnectOrIsNotPrivateEndsUnknown) {
         ASSERT_TRUE(Wait([&] { return CountContaining(log_, "[MobileAdsManager] User location: ") > 0; }));
         EXPECT_EQ(m.GetUserLocation(), MobileAdsManager::UserLocation::Unknown);
         EXPECT_EQ(CountContaining(log_, line), 1u);
+        EXPECT_EQ(CountAtLevel(log_, LogLevel::Error, "location"), 0u);
         EXPECT_FALSE(m.IsInitialized());
         m.GetObject().Destroy();
         Frames(1);

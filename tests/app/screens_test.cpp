@@ -241,6 +241,14 @@ TEST_F(Screens, HintAndResetButtonsOfTheGameScreen) {
     EXPECT_TRUE(run->Gm().ActiveLevelSaveData()->placedPositions.empty());
 }
 
+TEST_F(Screens, TheResetButtonWithoutALevelLetsTheGameManagerSaySo) {
+    CaptureSink log;
+    auto* game = run->Find<GameScreen>();
+    ASSERT_EQ(run->Gm().ActiveLevelData(), nullptr);
+    game->OnResetClicked();
+    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"[GameManager] ResetActiveLevel | Data is null"});
+}
+
 class CompletePopup : public Screens {
 protected:
     // Completes level `index` of first_steps through the board.

@@ -2,6 +2,7 @@
 // ghost, dropping, hints and the restore of a saved level.
 
 #include <cmath>
+#include <functional>
 
 #include "GameTestScene.h"
 #include "orvane/core/ObjectPool.h"
@@ -241,6 +242,99 @@ TEST_F(GameAreaTest, TheLastPieceCompletesTheLevelWithinItsReleaseAndLaterPresse
     EXPECT_FALSE(b.area->IsPointerActive());
     b.Start(1);
     EXPECT_EQ(b.area->Grid()->GetColor(), b.area->gridLineColor);
+}
+
+// What the board looks like at the moment the last drop completes the level, and what a handler
+// of the completion may do with it.
+struct AtCompletion {
+    static inline GameArea* area = nullptr;
+    static inline bool ghostShown = false, held = false, called = false;
+    static inline std::function<void()> then;
+    static void Handle(const std::string&, const DataList&) {
+        called = true;
+        ghostShown = area->IsGhostShown();
+        held = area->IsPointerActive();
+        if (then) then();
+    }
+};
+
+TEST_F(GameAreaTest, TheDropIsReportedBeforeTheGhostGoesBackAndTheHoldEnds) {
+    for (const bool setUpAgain : {false, true}) {
+        SCOPED_TRACE(setUpAgain ? "the completion sets up the next level at once" : "plain completion");
+        Board b(data.Path());
+        b.Start(0);
+        AtCompletion::area = b.area;
+        AtCompletion::called = AtCompletion::ghostShown = AtCompletion::held = false;
+        AtCompletion::then = nullptr;
+        if (setUpAgain) AtCompletion::then = [&b] { b.Start(1); };
+        GameEventManager::Instance()->RegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId,
+                                                           EventHandler::Of(&AtCompletion::Handle));
+        for (int i = 0; i < 3; ++i) b.Drag(b.area->MarkerScreenPoint(i), b.area->SolutionScreenPoint(i));
+        GameEventManager::Instance()->UnRegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId,
+                                                             EventHandler::Of(&AtCompletion::Handle));
+        AtCompletion::then = nullptr;
+        ASSERT_TRUE(AtCompletion::called);
+        EXPECT_TRUE(AtCompletion::ghostShown);
+        EXPECT_TRUE(AtCompletion::held);
+        EXPECT_FALSE(b.area->IsPointerActive());
+        EXPECT_FALSE(b.area->IsGhostShown());
+        if (setUpAgain) {
+            // The new level's pieces all lie in the tray, none of their images given back by the
+            // release that ended inside the set-up, and the next drag works.
+            ASSERT_EQ(b.area->PolygonObjects().size(), 3u);
+            for (const PolygonObject& piece : b.area->PolygonObjects()) {
+                EXPECT_FALSE(piece.isOnBoard);
+                ASSERT_TRUE(piece.polygonImage);
+                EXPECT_TRUE(piece.polygonImage->GetObject().ActiveSelf());
+                EXPECT_EQ(piece.polygonImage->GetObject().Parent(), piece.polygonContainerMarker);
+            }
+            b.Drag(b.area->MarkerScreenPoint(2), b.area->SolutionScreenPoint(2));
+            EXPECT_TRUE(b.Piece(2).isOnBoard);
+            EXPECT_EQ(b.g.gm->ActiveLevelSaveData()->placedPositions.count(2), 1u);
+        }
+    }
+}
+
+TEST_F(GameAreaTest, APieceDroppedOntoAnIdenticalPlacedPieceGoesBackToTheTray) {
+    Board b(data.Path());
+    b.Start(0);
+    b.Drag(b.area->MarkerScreenPoint(0), b.area->SolutionScreenPoint(0));
+    ASSERT_TRUE(b.Piece(0).isOnBoard);
+    // The strips are identical: piece 1 dragged onto piece 0's cell shows no ghost and is refused.
+    const Vector2 from = b.area->MarkerScreenPoint(1), to = b.area->BoardCellScreenPoint(1, Vector2(0, 0));
+    b.g.E().PointerDown(from);
+    b.g.Frames(1);
+    for (int i = 1; i <= 5; ++i) {
+        b.g.E().PointerMove(from + (to - from) * (static_cast<float>(i) / 5.f));
+        b.g.Frames(1);
+    }
+    EXPECT_FALSE(b.area->IsGhostShown());
+    b.g.E().PointerUp(to);
+    b.g.Frames(1);
+    EXPECT_FALSE(b.Piece(1).isOnBoard);
+    EXPECT_EQ(b.g.gm->ActiveLevelSaveData()->placedPositions.count(1), 0u);
+    // Beside it, it fits.
+    b.Drag(b.area->MarkerScreenPoint(1), b.area->BoardCellScreenPoint(1, Vector2(0, 1)));
+    EXPECT_TRUE(b.Piece(1).isOnBoard);
+}
+
+TEST_F(GameAreaTest, ASavedPieceOnTopOfAnEarlierOneStaysInTheTrayAndLeavesTheRecord) {
+    Board b(data.Path());
+    ASSERT_TRUE(b.g.gm->StartLevel(b.Pack(), b.Level(0)));
+    LevelSaveData& record = *b.g.gm->ActiveLevelSaveData();
+    // A save of a build that let pieces stack: all three strips at the bottom row.
+    for (int i = 0; i < 3; ++i) record.placedPositions[i] = Vector2(0, 0);
+    b.area->SetupLevel(*b.g.gm->ActiveLevelData(), record);
+    EXPECT_TRUE(b.Piece(0).isOnBoard);
+    EXPECT_FALSE(b.Piece(1).isOnBoard);
+    EXPECT_FALSE(b.Piece(2).isOnBoard);
+    EXPECT_EQ(record.placedPositions.size(), 1u);
+    EXPECT_EQ(record.placedPositions.count(0), 1u);
+    // The two left can still be placed, and only then is the level complete.
+    b.Drag(b.area->MarkerScreenPoint(1), b.area->SolutionScreenPoint(1));
+    EXPECT_FALSE(b.g.gm->IsLevelCompleted(b.Level(0)));
+    b.Drag(b.area->MarkerScreenPoint(2), b.area->SolutionScreenPoint(2));
+    EXPECT_TRUE(b.g.gm->IsLevelCompleted(b.Level(0)));
 }
 
 TEST_F(GameAreaTest, SavedPiecesAndHintsComeBackAndEachHintCallAddsAPulsingCopy) {

@@ -58,7 +58,7 @@ TEST(Placement, LinesIntersectOnlyWhenOpenSegmentsCross) {
     for (const Case& c : cases) EXPECT_EQ(LinesIntersect(c.a, c.b, c.c, c.d), c.crosses);
 }
 
-TEST(Placement, TrianglesOverlapOnlyThroughACrossingEdge) {
+TEST(Placement, TrianglesOverlapWhenTheirInsidesShareArea) {
     const TriangleData big({0, 0}, {6, 0}, {0, 6});
     struct Case {
         TriangleData other;
@@ -66,20 +66,36 @@ TEST(Placement, TrianglesOverlapOnlyThroughACrossingEdge) {
         bool overlap;
     };
     const Case cases[] = {
-        {TriangleData({1, 1}, {2, 1}, {1, 2}), {1, 1}, false},   // wholly inside, no edge crossing
-        {big, {1, 1}, false},                                    // coincident
+        {TriangleData({1, 1}, {2, 1}, {1, 2}), {1, 1}, true},    // wholly inside, no edge crossing
+        {big, {1, 1}, true},                                     // coincident
+        {TriangleData({0, 6}, {6, 0}, {0, 0}), {1, 1}, true},    // coincident, the other winding
+        {TriangleData({0, 0}, {3, 0}, {0, 3}), {1, 1}, true},    // a corner shared, edges along edges
+        {TriangleData({2, 0}, {4, 0}, {2, 2}), {1, 1}, true},    // edge on edge, third corner inside
+        {TriangleData({2, 2}, {-2, -2}, {10, -2}), {1, 1}, true},  // a corner inside, edges through big's corners
         {TriangleData({6, 0}, {6, 6}, {0, 6}), {1, 1}, false},   // the square's other half: shared diagonal
+        {TriangleData({0, 0}, {0, 6}, {-3, 3}), {1, 1}, false},  // shared left edge, outside
+        {TriangleData({3, 3}, {6, 3}, {3, 6}), {1, 1}, false},   // a corner on the hypotenuse, outside
+        {TriangleData({0, 0}, {1, 0}, {2, 0}), {1, 1}, false},   // no area: lies along the bottom edge
         {TriangleData({0, 0}, {6, 0}, {6, 6}), {1, 1}, true},    // shared bottom edge, diagonals cross
         {TriangleData({-1, 1}, {2, 1}, {-1, 2}), {1, 1}, true},  // pokes in through the left edge
         {TriangleData({0, 0}, {1, 0}, {0, 1}), {0, 0}, false},   // boxes only touch at (1, 1)
         {TriangleData({0, 0}, {2, 0}, {0, 2}), {9, 1}, false},   // boxes apart
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(TrianglesOverlap(big, c.other, {1, 1}, c.offset), c.overlap) << c.other.ToString();
+        EXPECT_EQ(TrianglesOverlap(c.other, big, c.offset, {1, 1}), c.overlap) << "swapped " << c.other.ToString();
+    }
     // Offsets shift both triangles: the same pair side by side, then moved into each other.
     const TriangleData unit({0, 0}, {2, 0}, {0, 2});
     EXPECT_FALSE(TrianglesOverlap(unit, unit, {0, 0}, {2, 0}));
     EXPECT_TRUE(TrianglesOverlap(unit, unit, {0, 0}, {1, 0}));
+    // For the area test, rounding of fractional coordinates leaves a shared edge a shared edge
+    // (the edge test's own bounds are strict in 32-bit floats; level coordinates are whole).
+    const Vector2 o{0.3f, 0.7f};
+    const Vector2 lower[3] = {Vector2{0.1f, 0.1f} + o, Vector2{2.7f, 0.3f} + o, Vector2{0.3f, 1.9f} + o};
+    const Vector2 upper[3] = {Vector2{2.7f, 0.3f} + o, Vector2{2.9f, 2.3f} + o, Vector2{0.3f, 1.9f} + o};
+    EXPECT_FALSE(TriangleInteriorsMeet(lower, upper));
+    EXPECT_TRUE(TriangleInteriorsMeet(lower, lower));
 }
 
 TEST(Placement, PointInTriangleIncludesEdgesButNotCornersEitherWinding) {
@@ -108,14 +124,40 @@ TEST(Placement, TouchingBoxesAreAcceptedWithoutLookingAtTriangles) {
     EXPECT_FALSE(board.CanPlaceAt({0.5f, 0}));
 }
 
-TEST(Placement, SharedEdgesTJunctionsAndCoincidentPiecesDoNotCollide) {
-    EXPECT_TRUE(Board(Box(1, 1), Box(1, 1), {1, 0}).CanPlaceAt({0, 0}));  // full shared edge
-    EXPECT_TRUE(Board(Box(1, 1), Box(2, 1), {0, 1}).CanPlaceAt({0, 0}));  // T-junction below a longer piece
-    EXPECT_TRUE(Board(Box(2, 2), Box(2, 2), {3, 3}).CanPlaceAt({3, 3}));  // exactly on an identical piece
-    // A 1 x 1 piece in any corner of a placed 2 x 2 piece.
-    Board square(Box(1, 1), Box(2, 2), {2, 2});
-    for (Vector2 corner : {Vector2{2, 2}, Vector2{3, 2}, Vector2{2, 3}, Vector2{3, 3}})
-        EXPECT_TRUE(square.CanPlaceAt(corner)) << corner.x << "," << corner.y;
+TEST(Placement, PiecesOnOrInsideAPlacedPieceCollideThoseSharingEdgesOrCornersFit) {
+    struct Case {
+        const char* what;
+        PolygonData dragged, placed;
+        Vector2 placedAt, droppedAt;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"exactly on an identical piece", Box(2, 2), Box(2, 2), {3, 3}, {3, 3}, false},
+        {"1 x 1 in the lower-left corner of a 2 x 2", Box(1, 1), Box(2, 2), {2, 2}, {2, 2}, false},
+        {"1 x 1 in the lower-right corner of a 2 x 2", Box(1, 1), Box(2, 2), {2, 2}, {3, 2}, false},
+        {"1 x 1 in the upper-left corner of a 2 x 2", Box(1, 1), Box(2, 2), {2, 2}, {2, 3}, false},
+        {"1 x 1 in the upper-right corner of a 2 x 2", Box(1, 1), Box(2, 2), {2, 2}, {3, 3}, false},
+        {"2 x 2 over a placed 1 x 1", Box(2, 2), Box(1, 1), {3, 3}, {2, 2}, false},
+        {"1 x 1 in the middle of a 3 x 3", Box(1, 1), Box(3, 3), {0, 0}, {1, 1}, false},
+        {"full shared edge", Box(1, 1), Box(1, 1), {1, 0}, {0, 0}, true},
+        {"T-junction below a longer piece", Box(1, 1), Box(2, 1), {0, 1}, {0, 0}, true},
+        {"shared corner", Box(1, 1), Box(1, 1), {1, 1}, {0, 0}, true},
+        {"beside a 2 x 2", Box(1, 1), Box(2, 2), {2, 2}, {4, 3}, true},
+        {"on top of a 2 x 2", Box(2, 1), Box(2, 2), {2, 2}, {2, 4}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Board(c.dragged, c.placed, c.placedAt).CanPlaceAt(c.droppedAt), c.fits) << c.what;
+}
+
+TEST(Placement, TwoTrianglePiecesOfOneSquareFitTogetherButNotOnEachOther) {
+    // The square (0,0)-(2,2) cut along its diagonal into two pieces, each one triangle.
+    PolygonData lower, upper;
+    lower.gridBounds = upper.gridBounds = Rect(0, 0, 2, 2);
+    lower.triangles = {TriangleData({0, 0}, {2, 2}, {2, 0})};
+    upper.triangles = {TriangleData({0, 0}, {0, 2}, {2, 2})};
+    EXPECT_TRUE(Board(lower, upper, {0, 0}).CanPlaceAt({0, 0}));
+    EXPECT_TRUE(Board(upper, lower, {0, 0}).CanPlaceAt({0, 0}));
+    EXPECT_FALSE(Board(lower, lower, {0, 0}).CanPlaceAt({0, 0}));
+    EXPECT_FALSE(Board(upper, lower, {0, 0}).CanPlaceAt({1, 0}));
 }
 
 TEST(Placement, CrossedPiecesSharingOneCellCollide) {

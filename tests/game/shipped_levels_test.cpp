@@ -8,9 +8,30 @@
 #include "orvane/engine/Log.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/LevelParse.h"
+#include "orvane/game/Placement.h"
 
 namespace Orvane::Shardfit {
 namespace {
+
+struct BoardPiece {
+    int index = 0;
+    bool isOnBoard = true;
+    Vector2 gridPosition;
+};
+
+// Every piece may be dropped at its solution place with all the others there: the board test
+// refuses no piece of the shipped solutions.
+void ExpectSolvable(LevelData& level) {
+    const std::vector<PolygonData>& datas = level.PolygonDatas();
+    std::vector<BoardPiece> pieces;
+    for (std::size_t i = 0; i < datas.size(); ++i) pieces.push_back({static_cast<int>(i), true, datas[i].gridBounds.min()});
+    for (BoardPiece& piece : pieces) {
+        piece.isOnBoard = false;
+        EXPECT_TRUE(Placement::CanPlaceActivePolygonOnGridAt(datas, pieces, piece, piece.gridPosition))
+            << level.Id() << " piece " << piece.index;
+        piece.isOnBoard = true;
+    }
+}
 
 TEST(ShippedLevels, CatalogueLoadsAndEveryLevelReadsTheSameThroughBothReaders) {
     const std::string assets = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
@@ -33,6 +54,7 @@ TEST(ShippedLevels, CatalogueLoadsAndEveryLevelReadsTheSameThroughBothReaders) {
                 EXPECT_GT(level.GridSize(), 0) << level.Id();
                 EXPECT_FALSE(level.PolygonDatas().empty()) << level.Id();
                 EXPECT_FALSE(level.Timestamp().empty()) << level.Id();
+                ExpectSolvable(level);
             }
         }
     }

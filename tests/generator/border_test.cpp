@@ -3,6 +3,8 @@
 #include "orvane/core/Worker.h"
 #include "orvane/generator/PuzzleCreator.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
 PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }

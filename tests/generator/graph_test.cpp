@@ -4,6 +4,8 @@
 
 #include "orvane/generator/Graph.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
 PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }

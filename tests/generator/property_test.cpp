@@ -17,9 +17,11 @@
 #include "orvane/levels/LevelCheck.h"
 #include "TempPath.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
-using Orvane::Shardfit::PuzzleCreatorWorker;
+using Orvane::Generator::PuzzleCreatorWorker;
 
 // The move as stated: every corner of every piece, through Polygon::GetEdges and the corner test in
 // its plain acos form.

@@ -7,6 +7,8 @@
 
 #include "orvane/generator/Voronoi.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
 std::vector<VoronoiSite> RandomLatticeSites(int count, int size, std::mt19937& rng) {

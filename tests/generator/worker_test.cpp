@@ -6,11 +6,14 @@
 
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
+#include "orvane/levels/LevelCheck.h"
 #include "TempPath.h"
+
+using namespace Orvane::Generator;
 
 namespace {
 
-using Orvane::Shardfit::PuzzleCreatorWorker;
+using Orvane::Generator::PuzzleCreatorWorker;
 namespace fs = std::filesystem;
 
 PointRef P(float x, float y) { return std::make_shared<Point2D>(x, y); }
@@ -145,6 +148,18 @@ TEST_F(WorkerRun, WithOverwriteNamesAreFixedAndProgressIsLevelsOverTotal) {
     EXPECT_EQ(Names().size(), 3u);
 }
 
+TEST_F(WorkerRun, LevelFilesAreReplacedThroughTheDurableWriterLeavingNoTemporary) {
+    // The fixed temporary name of a plain write-and-rename, taken by something else.
+    std::filesystem::create_directory(folder / "P.json.tmp");
+    std::ofstream(folder / "P_1.json") << "old";
+    auto w = Make(2, true);
+    w->Run();
+    ASSERT_FALSE(w->error.has_value()) << *w->error;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P.json", "P.json.tmp", "P_1.json"}));
+    EXPECT_NE(Read("P_1.json"), "old");
+    EXPECT_EQ(Read("P.json").rfind("{\"timestamp\":", 0), 0u);
+}
+
 TEST_F(WorkerRun, WithoutOverwriteExistingFilesAreKeptAndNamesSkipThem) {
     std::ofstream(folder / "P.json") << "keep";
     std::ofstream(folder / "P_1.json") << "keep too";
@@ -209,6 +224,58 @@ TEST_F(WorkerRun, ABoardThatCannotBeClosedIsDrawnAgainFromTheSameSourceWithoutAC
     EXPECT_EQ(w.WrittenLevels()[0].redraws, 1);
     EXPECT_EQ(w.WrittenLevels()[1].redraws, 0);
     EXPECT_EQ(Read("P.json"), expected);
+}
+
+TEST_F(WorkerRun, DrawsTheCheckRefusesAreDrawnAgainAndCountedApartFromUnclosedBoards) {
+    auto w = Make(2, true);
+    std::vector<std::string> seen;
+    w->SetLevelCheck([&](const std::string& text) {
+        seen.push_back(text);
+        // The first level's first two draws are refused.
+        return seen.size() <= 2 ? std::string("refused for the test") : std::string();
+    });
+    w->Run();
+    ASSERT_FALSE(w->error.has_value()) << *w->error;
+    ASSERT_EQ(w->WrittenLevels().size(), 2u);
+    const auto& first = w->WrittenLevels()[0];
+    EXPECT_EQ(first.redraws, 2);
+    EXPECT_EQ(first.refusedRedraws, 2);
+    EXPECT_EQ(first.unclosedRedraws, 0);
+    EXPECT_EQ(w->WrittenLevels()[1].redraws, 0);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(Read("P.json"), seen[2]);
+    EXPECT_EQ(Read("P_1.json"), seen[3]);
+}
+
+TEST_F(WorkerRun, APieceTheSnappingLeftSelfIntersectingEndsAnUncheckedRunAndIsDrawnAgainWithTheCheck) {
+    // Seed 21 with 12 pieces draws, as its 12th level, a board with a piece whose outline crosses
+    // itself: ear clipping finds no clockwise ear in the lobe that runs the other way.
+    auto make = [&](const char* prefix) {
+        auto w = std::make_unique<PuzzleCreatorWorker>(12, 12, 12, prefix, folder.string(), true,
+                                                       std::make_shared<SeededPuzzleRandom>(21));
+        w->SetTimeSource([] { return 1700000000000.0; });
+        return w;
+    };
+    auto unchecked = make("U");
+    unchecked->Run();
+    ASSERT_TRUE(unchecked->error.has_value());
+    EXPECT_EQ(unchecked->error->rfind("Piece has no ear to clip", 0), 0u) << *unchecked->error;
+    EXPECT_EQ(unchecked->WrittenLevels().size(), 11u);
+
+    auto checked = make("C");
+    checked->SetLevelCheck([](const std::string& text) {
+        return Orvane::Shardfit::DescribeLevelProblems(Orvane::Shardfit::CheckLevelText(text));
+    });
+    checked->Run();
+    ASSERT_FALSE(checked->error.has_value()) << *checked->error;
+    ASSERT_EQ(checked->WrittenLevels().size(), 12u);
+    std::int32_t refused = 0;
+    for (const auto& level : checked->WrittenLevels()) {
+        EXPECT_EQ(level.redraws, level.refusedRedraws + level.unclosedRedraws);
+        refused += level.refusedRedraws;
+        EXPECT_TRUE(Orvane::Shardfit::CheckLevelFile(level.path).empty()) << level.path;
+    }
+    EXPECT_GE(refused, 1);
 }
 
 // Passes a seeded source's draws through and records each one.

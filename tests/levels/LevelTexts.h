@@ -33,6 +33,15 @@ inline std::string Stacked(std::int64_t size, std::size_t count) {
     return Level(size, std::vector<std::string>(count, Rectangle(0, 0, size, size)));
 }
 
+// `count` pieces on a 4096 grid, each of 100 triangles that cover half the board: within every
+// limit, refused by the check, and far more drawing than a board holds.
+inline std::string HalfBoardPieces(std::size_t count) {
+    std::string points;
+    for (int t = 0; t < 100; ++t) points += (t == 0 ? "" : ",") + std::string("0,4096,4096,0,0,0");
+    const std::string piece = R"({"bounds":[0,0,4096,4096],"triangle_points":[)" + points + "]}";
+    return Level(4096, std::vector<std::string>(count, piece));
+}
+
 inline const std::string kTwoPieces = Level(2, {Rectangle(0, 0, 2, 1), Rectangle(0, 1, 2, 1)});
 
 }  // namespace Orvane::Shardfit::LevelTexts

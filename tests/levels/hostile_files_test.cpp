@@ -15,6 +15,7 @@
 #include "LevelRender.h"
 #include "LevelTexts.h"
 #include "TempPath.h"
+#include "ToolRun.h"
 #include "orvane/levels/LevelCheck.h"
 
 namespace Orvane::Shardfit {
@@ -172,29 +173,6 @@ TEST(HostileLevelFiles, ALargeTilingStaysValid) {
     EXPECT_TRUE(CheckLevelText(Dominoes(64)).empty());
 }
 
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-ToolRun RunLevels(const std::string& args, const TempFolder& dir) {
-    const std::string errPath = dir / "stderr.txt";
-    const std::string command = std::string("'") + SHARDFIT_LEVELS_BINARY + "' " + args + " 2>'" + errPath + "'";
-    ToolRun run{-1, {}, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    return run;
-}
-
 TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {
     TempFolder dir;
     Write(dir / "a_good.json", kTwoPieces);
@@ -209,14 +187,15 @@ TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {
     std::vector<std::string> lines;
     std::istringstream out(run.out);
     for (std::string line; std::getline(out, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1 + 1 + 101 + 1u) << run.out;
+    ASSERT_EQ(lines.size(), 1 + 1 + 101 + 1 + 1u) << run.out;
     EXPECT_EQ(lines[0], dir / "b_deep.json" + ": the text nests 50002 levels, more than the limit of 128 levels");
     EXPECT_EQ(lines[1], dir / "c_grid.json" + ": grid_size is 1000000, more than the limit of 4096");
     EXPECT_EQ(lines[2], dir / "d_stacked.json" + ": polygons[0] and polygons[1] overlap");
     EXPECT_EQ(lines[102], dir / "d_stacked.json" + ": and 399 more problems");
     EXPECT_EQ(lines[103], dir / "e_overlap.json" + ": polygons[0] and polygons[1] overlap");
     // The count covers the problems left out of the listing.
-    EXPECT_EQ(run.err, "502 problems\n");
+    EXPECT_EQ(lines[104], "5 levels checked, 502 problems");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(HostileLevelFiles, TheHelpStatesTheLimits) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,9 +21,11 @@
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "orvane/levels/LevelCheck.h"
 
+using namespace Orvane::Generator;
+
 namespace {
 
-using Orvane::Shardfit::PuzzleCreatorWorker;
+using Orvane::Generator::PuzzleCreatorWorker;
 
 // Larger boards take minutes per level and make unplayable puzzles.
 constexpr std::int32_t kMaxPieces = 1000;
@@ -36,7 +39,8 @@ struct Settings {
     bool overwrite = false;
     std::uint64_t seed = 0;
     std::uint64_t timestamp = 0;
-    bool check = false;
+    bool unchecked = false;
+    bool verbose = false;
 };
 
 // Empty when the settings can work, else the reason.
@@ -87,9 +91,15 @@ int main(int argc, char** argv) {
     auto* seedOption = app.add_option("--seed", s.seed, "Seed of the random source (default: random, printed)");
     auto* timeOption =
         app.add_option("--timestamp", s.timestamp, "Level timestamp in milliseconds since 1970 (default: now)");
-    app.add_flag("--check", s.check,
-                 "Validate every level before writing it and draw it again when it fails (without it, only "
-                 "boards that cannot be closed are drawn again)");
+    bool checkFlag = false;
+    app.add_flag("--check", checkFlag,
+                 "Validate every level before writing it and draw it again when it fails (the default; kept for "
+                 "scripts that ask for it)");
+    app.add_flag("--unchecked", s.unchecked,
+                 "Write the levels as the algorithm draws them, without the check: only boards that cannot be "
+                 "closed are drawn again, and a level the check would refuse can be written")
+        ->excludes("--check");
+    app.add_flag("--verbose", s.verbose, "On a failed run, print the stack trace of the failure too");
     CLI11_PARSE(app, argc, argv);
 
     if (const std::string problem = Validate(s); !problem.empty()) {
@@ -116,7 +126,7 @@ int main(int argc, char** argv) {
         const double fixed = double(s.timestamp);
         worker.SetTimeSource([fixed] { return fixed; });
     }
-    if (s.check) {
+    if (!s.unchecked) {
         worker.SetLevelCheck([](const std::string& text) {
             return Orvane::Shardfit::DescribeLevelProblems(Orvane::Shardfit::CheckLevelText(text));
         });
@@ -137,23 +147,33 @@ int main(int argc, char** argv) {
     DrawProgress(worker.Progress(), s.levels, tty);
     if (tty) std::fputc('\n', stderr);
 
-    std::int32_t redraws = 0;
+    std::int32_t unclosed = 0, refused = 0;
     for (const auto& level : worker.WrittenLevels()) {
         std::cout << "wrote " << level.path << " (" << level.pieces << " pieces";
         if (level.redraws > 0) std::cout << ", " << level.redraws << (level.redraws == 1 ? " redraw" : " redraws");
         std::cout << ")\n";
-        redraws += level.redraws;
+        unclosed += level.unclosedRedraws;
+        refused += level.refusedRedraws;
     }
-    if (s.check) {
-        std::cout << "levels drawn again after failing the check: " << redraws << '\n';
-    } else {
-        std::cout << "boards drawn again because they could not be closed: " << redraws << '\n';
-    }
+    std::cout << "boards drawn again because they could not be closed: " << unclosed << '\n';
+    if (!s.unchecked) std::cout << "levels drawn again because they failed the check: " << refused << '\n';
     if (worker.error) {
         std::cout.flush();
+        // The message says what failed; the stack trace below it ("  at " lines) is for whoever
+        // debugs the generator.
+        std::string message;
+        bool traced = false;
+        std::istringstream lines(*worker.error);
+        for (std::string line; std::getline(lines, line);) {
+            const bool frame = line.rfind("  at ", 0) == 0;
+            traced = traced || frame;
+            if (s.verbose || !frame) message += line + '\n';
+        }
+        while (!s.verbose && message.size() > 1 && message[message.size() - 2] == '\n') message.pop_back();
         std::cerr << "shardfit-generate: the run failed after " << worker.WrittenLevels().size() << " of " << s.levels
                   << " levels; files already written are kept.\n"
-                  << *worker.error << '\n';
+                  << message;
+        if (!s.verbose && traced) std::cerr << "(--verbose shows the stack trace)\n";
         return 1;
     }
     return 0;

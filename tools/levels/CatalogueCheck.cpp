@@ -2,6 +2,7 @@
 // every level it lists; and the choice between catalogue and level for a path.
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "LevelShape.h"
@@ -23,20 +24,40 @@ bool IsPackId(const std::string& id) {
 
 }  // namespace
 
-std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
-    std::string text;
-    LevelProblem unread;
-    if (!ReadCheckedFile(path, text, unread)) {
-        return {{path.string(), std::move(unread)}};
-    }
+namespace {
+
+// The same file however a batch names it.
+std::filesystem::path Canonical(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : canonical;
+}
+
+// The catalogue's check on its text; `onLevel` hears of every listed level that is checked.
+std::vector<FileProblem> CheckCatalogueFileText(const std::filesystem::path& path, std::string_view text,
+                                                const std::function<void(const std::filesystem::path&)>& onLevel) {
     const std::filesystem::path folder = path.parent_path();
     CatalogueLevels levels;
     levels.exists = [&](const std::string& relative) {
         std::error_code ec;
         return std::filesystem::is_regular_file(folder / relative, ec);
     };
-    levels.check = [&](const std::string& relative) { return CheckLevelFile(folder / relative); };
+    levels.check = [&](const std::string& relative) {
+        if (onLevel) onLevel(folder / relative);
+        return CheckLevelFile(folder / relative);
+    };
     return CheckCatalogueText(text, path.string(), levels);
+}
+
+}  // namespace
+
+std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
+    std::string text;
+    LevelProblem unread;
+    if (!ReadCheckedFile(path, text, unread)) {
+        return {{path.string(), std::move(unread)}};
+    }
+    return CheckCatalogueFileText(path, text, nullptr);
 }
 
 std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name, const CatalogueLevels& levels) {
@@ -113,35 +134,96 @@ std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::st
     return finish();
 }
 
-std::vector<FileProblem> CheckPath(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        std::vector<FileProblem> out;
-        for (const auto& file : files) {
-            for (FileProblem& p : CheckPath(file)) out.push_back(std::move(p));
-        }
-        return out;
-    }
-    if (!std::filesystem::exists(path, ec)) {
-        return {{path.string(), {"format", "does not exist"}}};
-    }
-    std::string text;
-    LevelProblem unread;
-    // What the game's single-pass reader takes is a level; anything else is looked into.
+std::vector<FileProblem> CheckPath(const std::filesystem::path& path) { return CheckPaths({path}).problems; }
+
+}  // namespace Orvane::Shardfit
+
+namespace Orvane::Shardfit {
+
+CheckedFileKind RecogniseFile(std::string_view text) {
     LevelParse::Parsed level;
-    if (ReadCheckedFile(path, text, unread) && !LevelParse::ParseCanonical(text, level)) {
-        ProblemReport ignored;  // the level check says what is wrong with the text
-        JsonNode root;
-        if (ParseCheckedDocument(text, false, ignored, root) && root.HasKey("bundles")) {
-            return CheckCatalogueFile(path);
+    if (LevelParse::ParseCanonical(text, level)) return CheckedFileKind::Level;
+    ProblemReport ignored;  // what is wrong with the text the check of its kind says
+    JsonNode root;
+    if (!ParseCheckedDocument(text, false, ignored, root)) return CheckedFileKind::Level;
+    if (!root.IsObject()) return CheckedFileKind::Neither;
+    if (root.HasKey("bundles")) return CheckedFileKind::Catalogue;
+    for (const char* key : {"timestamp", "grid_size", "polygons"})
+        if (root.HasKey(key)) return CheckedFileKind::Level;
+    return CheckedFileKind::Neither;
+}
+
+std::size_t CheckRun::ProblemCount() const {
+    std::size_t n = 0;
+    for (const FileProblem& p : problems) n += p.problem.count;
+    return n;
+}
+
+std::string CheckRun::Summary() const {
+    auto counted = [](std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); };
+    std::string line = counted(levels, "level");
+    if (catalogues > 0) line += " and " + counted(catalogues, "catalogue");
+    const std::size_t n = ProblemCount();
+    return line + " checked, " + (n == 0 ? std::string("no problems") : counted(n, "problem"));
+}
+
+CheckRun CheckPaths(const std::vector<std::filesystem::path>& paths) {
+    struct File {
+        std::filesystem::path path;
+        CheckedFileKind kind = CheckedFileKind::Level;
+        std::string text;
+        bool read = false;
+        LevelProblem unread;
+    };
+    // Every file of the batch in the order named (a folder's files sorted), each once.
+    std::vector<File> files;
+    std::set<std::filesystem::path> named;
+    auto add = [&](const std::filesystem::path& path) {
+        if (named.insert(Canonical(path)).second) files.push_back({path});
+    };
+    CheckRun run;
+    for (const std::filesystem::path& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            std::vector<std::filesystem::path> found;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec)) {
+                if (entry.is_regular_file() && entry.path().extension() == ".json") found.push_back(entry.path());
+            }
+            std::sort(found.begin(), found.end());
+            for (const auto& file : found) add(file);
+        } else if (!std::filesystem::exists(path, ec)) {
+            run.problems.push_back({path.string(), {"format", "does not exist"}});
+        } else {
+            add(path);
         }
     }
-    return CheckLevelFile(path);
+    for (File& file : files) {
+        file.read = ReadCheckedFile(file.path, file.text, file.unread);
+        if (file.read) file.kind = RecogniseFile(file.text);
+    }
+    // Catalogues first, so that the levels they list are checked with them and not again.
+    std::set<std::filesystem::path> checkedLevels;
+    auto take = [&](std::vector<FileProblem> problems) {
+        for (FileProblem& p : problems) run.problems.push_back(std::move(p));
+    };
+    for (File& file : files) {
+        if (!file.read || file.kind != CheckedFileKind::Catalogue) continue;
+        ++run.catalogues;
+        take(CheckCatalogueFileText(file.path, file.text, [&](const std::filesystem::path& level) {
+            if (checkedLevels.insert(Canonical(level)).second) ++run.levels;
+        }));
+    }
+    for (File& file : files) {
+        if (!file.read) {
+            run.problems.push_back({file.path.string(), std::move(file.unread)});
+        } else if (file.kind == CheckedFileKind::Neither) {
+            run.notes.push_back(file.path.string() + ": skipped, neither a level nor a catalogue");
+        } else if (file.kind == CheckedFileKind::Level && checkedLevels.insert(Canonical(file.path)).second) {
+            ++run.levels;
+            for (LevelProblem& p : CheckLevelText(file.text)) run.problems.push_back({file.path.string(), std::move(p)});
+        }
+    }
+    return run;
 }
 
 }  // namespace Orvane::Shardfit

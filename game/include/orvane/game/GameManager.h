@@ -5,6 +5,7 @@
 // remote-reward services attach their calls without the game knowing them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ public:
     void SetNumLevelsTillAd(std::int32_t value) { progress_.NumLevelsTillAd = value; }
     void SetLastAdTimestamp(double value) { progress_.LastAdTimestamp = value; }
     const GameProgress& Progress() const { return progress_; }
+    // The level-start pacing of paced interstitials: one level start fewer till the next; once none
+    // is left and minTimeBetweenAds seconds have passed since the last, `showInterstitial` is
+    // asked, and only when it reports one shown do the counter and the time start again. So a
+    // refused request asks again at every later start.
+    void PaceInterstitial(double nowMilliseconds, const std::function<bool()>& showInterstitial);
 
     bool DebugUnlockAllPacks() const;
     bool DebugUnlockAllLevels() const;

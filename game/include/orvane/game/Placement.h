@@ -39,8 +39,50 @@ inline bool LinesIntersect(Vector2 l1a, Vector2 l1b, Vector2 l2a, Vector2 l2b) {
     return s > 0 && s < 1;
 }
 
-// Box rejection, then the nine edge pairs in fixed order. No containment test: nested, coincident
-// and edge-sharing triangles do not overlap.
+inline float Sign(Vector2 p1, Vector2 p2, Vector2 p3);
+
+// Squared distance below which two points are the same (0.00001 squared, in 32-bit floats).
+inline constexpr float kCoincideSquared = 9.99999944e-11f;
+
+// Whether the interiors of two triangles share area, by separating lines: they do not exactly when
+// the line through some edge of one has all three corners of the other on its outer side or on it.
+// This catches what crossing edges cannot: one triangle inside the other, coincident triangles,
+// and a corner inside with the edges on edges. Shared edges and corners leave the interiors apart.
+// A corner closer to an edge's line than 0.00001 counts as on it, so that the rounding of
+// non-integer coordinates does not turn a shared edge into an overlap. A triangle without area
+// shares none.
+inline bool TriangleInteriorsMeet(const Vector2 (&t1)[3], const Vector2 (&t2)[3]) {
+    auto winding = [](const Vector2 (&t)[3]) {
+        const float area = Sign(t[0], t[1], t[2]);
+        return area > 0 ? 1.f : (area < 0 ? -1.f : 0.f);
+    };
+    const float w1 = winding(t1), w2 = winding(t2);
+    if (w1 == 0 || w2 == 0) return false;
+    // Some edge of `t` has every corner of `other` outside it or on its line.
+    auto separates = [](const Vector2 (&t)[3], float w, const Vector2 (&other)[3]) {
+        for (int e = 0; e < 3; ++e) {
+            const Vector2 a = t[e], b = t[(e + 1) % 3];
+            const Vector2 edge = b - a;
+            const float lengthSquared = edge.x * edge.x + edge.y * edge.y;
+            bool allOutside = true;
+            for (const Vector2& q : other) {
+                // Positive on the inner side of the edge, whichever the winding.
+                const float side = w * Sign(b, q, a);
+                if (side > 0 && side * side > kCoincideSquared * lengthSquared) {
+                    allOutside = false;
+                    break;
+                }
+            }
+            if (allOutside) return true;
+        }
+        return false;
+    };
+    return !separates(t1, w1, t2) && !separates(t2, w2, t1);
+}
+
+// Box rejection, then the nine edge pairs in fixed order, then whether the interiors share area
+// without a crossing edge (nested, coincident, a corner inside). Edge-sharing triangles do not
+// overlap.
 inline bool TrianglesOverlap(const TriangleData& triangle1, const TriangleData& triangle2, Vector2 tri1Offset,
                              Vector2 tri2Offset) {
     const Rect& b1 = triangle1.Bounds;
@@ -53,17 +95,17 @@ inline bool TrianglesOverlap(const TriangleData& triangle1, const TriangleData& 
 
     Vector2 a1 = triangle1.p1 + tri1Offset, bb1 = triangle1.p2 + tri1Offset, c1 = triangle1.p3 + tri1Offset;
     Vector2 a2 = triangle2.p1 + tri2Offset, bb2 = triangle2.p2 + tri2Offset, c2 = triangle2.p3 + tri2Offset;
-    return LinesIntersect(a1, bb1, a2, bb2) || LinesIntersect(a1, bb1, a2, c2) || LinesIntersect(a1, bb1, bb2, c2) ||
-           LinesIntersect(a1, c1, a2, bb2) || LinesIntersect(a1, c1, a2, c2) || LinesIntersect(a1, c1, bb2, c2) ||
-           LinesIntersect(bb1, c1, a2, bb2) || LinesIntersect(bb1, c1, a2, c2) || LinesIntersect(bb1, c1, bb2, c2);
+    if (LinesIntersect(a1, bb1, a2, bb2) || LinesIntersect(a1, bb1, a2, c2) || LinesIntersect(a1, bb1, bb2, c2) ||
+        LinesIntersect(a1, c1, a2, bb2) || LinesIntersect(a1, c1, a2, c2) || LinesIntersect(a1, c1, bb2, c2) ||
+        LinesIntersect(bb1, c1, a2, bb2) || LinesIntersect(bb1, c1, a2, c2) || LinesIntersect(bb1, c1, bb2, c2))
+        return true;
+    const Vector2 first[3] = {a1, bb1, c1}, second[3] = {a2, bb2, c2};
+    return TriangleInteriorsMeet(first, second);
 }
 
 inline float Sign(Vector2 p1, Vector2 p2, Vector2 p3) {
     return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
 }
-
-// Squared distance below which two points are the same (0.00001 squared, in 32-bit floats).
-inline constexpr float kCoincideSquared = 9.99999944e-11f;
 
 // Inside or on an edge, either winding; a point on a corner is not inside.
 inline bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint2, Vector2 triPoint3) {

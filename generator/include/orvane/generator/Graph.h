@@ -12,6 +12,8 @@
 
 #include "orvane/generator/Voronoi.h"
 
+namespace Orvane::Generator {
+
 // Approximate equality of two coordinates: relative tolerance 1e-6, and only a few smallest floats
 // around zero.
 bool ApproximatelyEqual(float a, float b);
@@ -88,3 +90,5 @@ public:
 private:
     void AddPoint(const PointRef& point);
 };
+
+}  // namespace Orvane::Generator

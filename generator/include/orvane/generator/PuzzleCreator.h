@@ -16,6 +16,8 @@
 #include "orvane/generator/PuzzleRandom.h"
 #include "orvane/generator/Voronoi.h"
 
+namespace Orvane::Generator {
+
 // The board cannot be completed: a piece that the border repair leaves open (no border path, or open
 // ends it cannot pair) and the snap test that meets it. Another draw of sites is the remedy.
 class UnclosedBoardError : public Orvane::TracedError {
@@ -81,3 +83,5 @@ public:
     static bool AnyPolygonContainPoint(const std::vector<PolygonRef>& polygons, const Point2D& point);
     static std::vector<PolygonRef> GetPolygonsWithEdge(const Edge2D& edge, const std::vector<PolygonRef>& polygons);
 };
+
+}  // namespace Orvane::Generator

@@ -14,7 +14,7 @@
 #include "orvane/generator/Graph.h"
 #include "orvane/generator/PuzzleRandom.h"
 
-namespace Orvane::Shardfit {
+namespace Orvane::Generator {
 
 class PuzzleCreatorWorker : public Orvane::Worker {
 public:
@@ -25,8 +25,10 @@ public:
         std::string path;
         std::int32_t pieces = 0;
         // Levels drawn and discarded before this one: boards that could not be closed, and with a
-        // check the levels that failed it.
+        // check the levels that failed it or whose making failed.
         std::int32_t redraws = 0;
+        std::int32_t unclosedRedraws = 0;
+        std::int32_t refusedRedraws = 0;
     };
 
     PuzzleCreatorWorker(std::int32_t numLevels, std::int32_t minShapes, std::int32_t maxShapes,
@@ -89,4 +91,4 @@ private:
     std::vector<WrittenLevel> written_;
 };
 
-}  // namespace Orvane::Shardfit
+}  // namespace Orvane::Generator

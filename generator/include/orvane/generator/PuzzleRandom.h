@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+namespace Orvane::Generator {
+
 class PuzzleRandom {
 public:
     virtual ~PuzzleRandom() = default;
@@ -23,3 +25,5 @@ public:
 private:
     std::mt19937_64 engine_;
 };
+
+}  // namespace Orvane::Generator

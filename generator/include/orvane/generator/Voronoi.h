@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Orvane::Generator {
+
 struct VoronoiSite {
     std::int32_t id = 0;
     double x = 0;
@@ -35,3 +37,5 @@ struct VoronoiEdge {
 // than two sites give no edges. The order of the result is deterministic for the same input.
 std::vector<VoronoiEdge> BuildClippedVoronoi(const std::vector<VoronoiSite>& sites, double minX, double minY,
                                              double maxX, double maxY);
+
+}  // namespace Orvane::Generator

@@ -96,7 +96,28 @@ struct CatalogueLevels {
 std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path);
 // The same for a catalogue's text; `name` stands for the file in the problems.
 std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name, const CatalogueLevels& levels);
-// A catalogue when the JSON root has "bundles", else a level file; a folder is searched for *.json.
+// The problems of CheckPaths for one path.
 std::vector<FileProblem> CheckPath(const std::filesystem::path& path);
+
+// What a file is, by its text: a level (what the game's reader takes, a JSON object with a level
+// key, or a text that is no JSON at all, so that a damaged level is still reported), the catalogue
+// (a JSON object with "bundles"), or neither (other JSON, such as the game's settings files).
+enum class CheckedFileKind { Level, Catalogue, Neither };
+CheckedFileKind RecogniseFile(std::string_view text);
+
+// A batch of paths as `shardfit-levels check` takes them. Folders are searched for *.json; each
+// file is checked once, a level listed by a catalogue of the batch with that catalogue; files that
+// are neither a level nor a catalogue are skipped with a note.
+struct CheckRun {
+    std::vector<FileProblem> problems;
+    std::vector<std::string> notes;
+    std::size_t levels = 0;
+    std::size_t catalogues = 0;
+    // Problems counted as the report counts them (a "more" entry stands for the rest).
+    std::size_t ProblemCount() const;
+    // "360 levels and 1 catalogue checked, no problems", or the count of problems.
+    std::string Summary() const;
+};
+CheckRun CheckPaths(const std::vector<std::filesystem::path>& paths);
 
 }  // namespace Orvane::Shardfit
