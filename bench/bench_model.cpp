@@ -181,7 +181,7 @@ void BM_Save_Write(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
     scene.DestroyAll();
 }
-BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
 
 // The parts of BM_Save_Write one by one. Text: the participant writes its part as text.
 void BM_Save_Part_Text(benchmark::State& state) {

@@ -1,0 +1,80 @@
+// The real game binary killed as a phone or a crash would: what a completed level earned survives.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "TempPath.h"
+#include "orvane/core/CurrencyManager.h"
+#include "orvane/engine/Files.h"
+#include "orvane/game/GameManager.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+// Runs the game binary autoplaying on the data folder, kills it with SIGKILL as soon as it prints
+// its first completed level, and returns that level's id (empty when none came within the limit).
+std::string KillAfterFirstCompletedLevel(const std::string& dataDir, std::string& output) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    const std::string assets = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        ::close(pipeFds[0]);
+        ::execl(SHARDFIT_GAME_BINARY, "shardfit", "--headless", "--autoplay", "--data-dir", dataDir.c_str(), "--assets",
+                assets.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    const std::string mark = "[Autoplay] Completed ";
+    std::string levelId;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (levelId.empty() && std::chrono::steady_clock::now() < limit) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;  // the game ended by itself
+        output.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t at = output.find(mark);
+        const std::size_t end = at == std::string::npos ? at : output.find(' ', at + mark.size());
+        if (end != std::string::npos) levelId = output.substr(at + mark.size(), end - at - mark.size());
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    return levelId;
+}
+
+TEST(KilledGame, TheNextStartHasTheStarAndTheLevelCompletedRightBeforeTheKill) {
+    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    TestSupport::TempFolder data;
+    std::string output;
+    const std::string levelId = KillAfterFirstCompletedLevel(data.Path(), output);
+    ASSERT_FALSE(levelId.empty()) << "no level completed; the game said:\n" << output;
+    ASSERT_TRUE(Files::Exists(data / "save.txt")) << "no save; the game said:\n" << output;
+
+    Testing::GameRun again(data.Path(), false);
+    EXPECT_EQ(CurrencyManager::Instance()->GetAmount("stars"), 1);
+    const LevelData* completed = nullptr;
+    for (BundleInfo& bundle : *again.Gm().bundleInfos)
+        for (auto& pack : bundle.packInfos)
+            for (LevelData& level : pack->LevelDatas())
+                if (level.Id() == levelId) completed = &level;
+    ASSERT_NE(completed, nullptr) << levelId;
+    EXPECT_TRUE(again.Gm().IsLevelCompleted(*completed)) << levelId;
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit
