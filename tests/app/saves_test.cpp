@@ -1,4 +1,5 @@
-// The real game binary killed as a phone or a crash would: what a completed level earned survives.
+// The game's saves as a player meets them: the real binary killed as a phone or a crash would, and a
+// save that cannot be read.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,9 @@
 #include "GameRun.h"
 #include "TempPath.h"
 #include "orvane/core/CurrencyManager.h"
+#include "orvane/core/PopupManager.h"
+#include "orvane/core/SaveManager.h"
+#include "orvane/core/ScreenManager.h"
 #include "orvane/engine/Files.h"
 #include "orvane/game/GameManager.h"
 
@@ -74,6 +78,41 @@ TEST(KilledGame, TheNextStartHasTheStarAndTheLevelCompletedRightBeforeTheKill) {
                 if (level.Id() == levelId) completed = &level;
     ASSERT_NE(completed, nullptr) << levelId;
     EXPECT_TRUE(again.Gm().IsLevelCompleted(*completed)) << levelId;
+}
+
+bool NoticeShown() {
+    for (Popup* p : PopupManager::Instance()->ActivePopups())
+        if (p->GetObject().Name() == "popup_save_not_read") return true;
+    return false;
+}
+
+TEST(UnreadableSave, TheHomeScreenSaysOnceThatACopyWasKept) {
+    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    TestSupport::TempFolder data;
+    {
+        Testing::GameRun run(data.Path(), false);
+        EXPECT_FALSE(NoticeShown());  // a first start has nothing to say
+    }
+    for (const char* copy : {"save.txt.corrupt", "save.txt.corrupt-2"}) {
+        SCOPED_TRACE(copy);
+        ASSERT_TRUE(Files::WriteAllText(data / "save.txt", "{\"game\":{\"unlocked_pa"));
+        Testing::GameRun run(data.Path(), false);
+        run.Frames(30);
+        EXPECT_TRUE(Files::Exists(data / copy));
+        EXPECT_TRUE(NoticeShown());
+        ASSERT_TRUE(PopupManager::Instance()->CloseActivePopup());
+        run.Frames(30);
+        ScreenManager::Instance()->Show("bundles");
+        run.Frames(30);
+        ScreenManager::Instance()->Back();  // home again: not a second time
+        run.Frames(30);
+        EXPECT_FALSE(NoticeShown());
+    }
+    // The fresh save written since reads well: nothing to say.
+    Testing::GameRun run(data.Path(), false);
+    run.Frames(30);
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_FALSE(Files::Exists(data / "save.txt.corrupt-3"));
 }
 
 }  // namespace
