@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "orvane/core/Json.h"
 #include "orvane/core/JsonWriter.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/engine/Files.h"
@@ -182,6 +184,40 @@ void BM_Save_Write(benchmark::State& state) {
     scene.DestroyAll();
 }
 BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+
+// A start on a save whose root holds many keys besides the participants' parts (a damaged or
+// tampered file): the whole read, and the document reader's share of it alone (parse:1).
+std::string SaveWithExtraKeys(int keys) {
+    GameProgress progress;
+    FillProgress(progress, 1);
+    std::string text = "{\"game\":" + Utilities::ConvertToJsonString(progress.Save());
+    for (int i = 0; i < keys; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+    return text + "}";
+}
+
+void BM_Save_Read_ExtraKeys(benchmark::State& state) {
+    BenchFolder folder;
+    const std::string text = SaveWithExtraKeys(static_cast<int>(state.range(0)));
+    const bool parseOnly = state.range(1) != 0;
+    const std::string scrambled = SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey);
+    for (auto _ : state) {
+        if (parseOnly) {
+            benchmark::DoNotOptimize(JsonNode::Parse(text));
+            continue;
+        }
+        state.PauseTiming();
+        Files::WriteAllText(SaveManager::SaveFilePath(), scrambled);
+        auto scene = std::make_unique<Scene>();
+        auto& saves = scene->CreateObject("managers").AddComponent<SaveManager>();
+        state.ResumeTiming();
+        if (!saves.LoadSave("game")) state.SkipWithError("not read");
+        state.PauseTiming();
+        scene.reset();  // (writes the save: untimed)
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Save_Read_ExtraKeys)->ArgNames({"keys", "parse"})->Args({8000, 0})->Args({8000, 1})->Args({80000, 0})->Args({80000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The parts of BM_Save_Write one by one. Text: the participant writes its part as text.
 void BM_Save_Part_Text(benchmark::State& state) {
