@@ -185,6 +185,33 @@ void BM_Save_Write(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
 
+// What a frame pays for a deferred save (pieces moved): collecting the text and handing it to the
+// writing thread, whose scramble and durable replace are waited for outside the timing.
+void BM_Save_Deferred_Frame(benchmark::State& state) {
+    BenchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Scene scene;
+    Object& managers = scene.CreateObject("managers");
+    auto& saves = managers.AddComponent<SaveManager>();
+    auto& keeper = managers.AddComponent<ProgressKeeper>();
+    saves.Register(keeper);
+    FillProgress(keeper.progress, static_cast<int>(state.range(0)));
+    scene.RunStarts();
+    for (auto _ : state) {
+        saves.RequestSaveWithin(0);
+        scene.RunLateUpdates();
+        state.PauseTiming();
+        saves.WaitForWrites();
+        Files::WaitForReleasedFiles();
+        state.ResumeTiming();
+    }
+    scene.DestroyAll();
+}
+BENCHMARK(BM_Save_Deferred_Frame)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 // A start on a save whose root holds many keys besides the participants' parts (a damaged or
 // tampered file): the whole read, and the document reader's share of it alone (parse:1).
 std::string SaveWithExtraKeys(int keys) {
