@@ -80,6 +80,49 @@ TEST(KilledGame, TheNextStartHasTheStarAndTheLevelCompletedRightBeforeTheKill) {
     EXPECT_TRUE(again.Gm().IsLevelCompleted(*completed)) << levelId;
 }
 
+// The save file as text, or "" when there is none.
+std::string SavedText(const TestSupport::TempFolder& data) {
+    auto raw = Files::ReadAllText(data / "save.txt");
+    return raw ? SaveManager::EncryptDecrypt(*raw, SaveManager::kDefaultKey) : std::string();
+}
+
+TEST(SavePoints, PaidProgressIsOnDiskAtTheEndOfItsFrameAndMovedPiecesWithinSeconds) {
+    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    TestSupport::TempFolder data;
+    Testing::GameRun run(data.Path(), false);
+    GameManager& gm = run.Gm();
+    PackInfo* pack = gm.FindPack("first_steps");
+    ASSERT_NE(pack, nullptr);
+    LevelData& level = pack->LevelDatas()[0];
+    ASSERT_TRUE(gm.StartLevel(*pack, level));
+    run.Frames(30);
+    SaveManager::Instance()->WaitForWrites();
+    const std::string before = SavedText(data);
+
+    // A piece placed waits for the next save point, a few seconds on.
+    gm.PolygonPlacedOnBoard(0, Vector2(0, 0));
+    run.Frames(1);
+    SaveManager::Instance()->WaitForWrites();
+    EXPECT_EQ(SavedText(data), before);
+    run.Frames(200);  // 3.3 s of game time
+    SaveManager::Instance()->WaitForWrites();
+    EXPECT_NE(SavedText(data).find(R"("placed_positions":[{"index":0,"x":0,"y":0}])"), std::string::npos) << SavedText(data);
+
+    // A hint bought and a pack bought: each on disk as its frame ends.
+    std::int32_t hinted = -1;
+    ASSERT_TRUE(gm.TryUseHint(hinted));
+    run.Frames(1);
+    EXPECT_NE(SavedText(data).find(R"("hints_displayed":[)" + std::to_string(hinted) + "]"), std::string::npos) << SavedText(data);
+    const std::int32_t coins = CurrencyManager::Instance()->GetAmount("coins");
+    EXPECT_NE(SavedText(data).find(R"("coins":)" + std::to_string(coins)), std::string::npos) << SavedText(data);
+    PackInfo* bought = gm.FindPack("pottery_class");
+    ASSERT_NE(bought, nullptr);
+    CurrencyManager::Instance()->Give("coins", bought->unlockAmount);
+    ASSERT_TRUE(gm.TryUnlockPackWithCoins(*bought));
+    run.Frames(1);
+    EXPECT_NE(SavedText(data).find(R"("unlocked_packs":["pottery_class"])"), std::string::npos) << SavedText(data);
+}
+
 bool NoticeShown() {
     for (Popup* p : PopupManager::Instance()->ActivePopups())
         if (p->GetObject().Name() == "popup_save_not_read") return true;
