@@ -159,21 +159,25 @@ private:
 // file is deleted on a background thread; settled:1 waits for that between saves (untimed), as in
 // play, where saves are seconds apart; settled:0 saves back to back, so that each save's file
 // creation meets the previous one's deletion in the folder.
-void BM_Save_Write(benchmark::State& state) {
+// A save manager with the game's part of `records` levels in progress, on a fresh data folder.
+struct SaveBench {
     BenchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
     Scene scene;
-    Object& managers = scene.CreateObject("managers");
-    auto& saves = managers.AddComponent<SaveManager>();
-    auto& keeper = managers.AddComponent<ProgressKeeper>();
-    saves.Register(keeper);
-    FillProgress(keeper.progress, static_cast<int>(state.range(0)));
+    SaveManager& saves = scene.CreateObject("managers").AddComponent<SaveManager>();
+    ProgressKeeper& keeper = saves.GetObject().AddComponent<ProgressKeeper>();
+    explicit SaveBench(int records) {
+        saves.Register(keeper);
+        FillProgress(keeper.progress, records);
+    }
+    ~SaveBench() { scene.DestroyAll(); }
+};
+
+void BM_Save_Write(benchmark::State& state) {
+    SaveBench bench(static_cast<int>(state.range(0)));
+    if (!bench.folder.Ok()) return state.SkipWithError("no temporary folder");
     const bool settled = state.range(1) != 0;
     for (auto _ : state) {
-        if (!saves.Save()) state.SkipWithError("save failed");
+        if (!bench.saves.Save()) state.SkipWithError("save failed");
         if (settled) {
             state.PauseTiming();
             Files::WaitForReleasedFiles();
@@ -181,34 +185,23 @@ void BM_Save_Write(benchmark::State& state) {
         }
     }
     state.counters["file_bytes"] = static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
-    scene.DestroyAll();
 }
 BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
 
 // What a frame pays for a deferred save (pieces moved): collecting the text and handing it to the
 // writing thread, whose scramble and durable replace are waited for outside the timing.
 void BM_Save_Deferred_Frame(benchmark::State& state) {
-    BenchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    Scene scene;
-    Object& managers = scene.CreateObject("managers");
-    auto& saves = managers.AddComponent<SaveManager>();
-    auto& keeper = managers.AddComponent<ProgressKeeper>();
-    saves.Register(keeper);
-    FillProgress(keeper.progress, static_cast<int>(state.range(0)));
-    scene.RunStarts();
+    SaveBench bench(static_cast<int>(state.range(0)));
+    if (!bench.folder.Ok()) return state.SkipWithError("no temporary folder");
+    bench.scene.RunStarts();
     for (auto _ : state) {
-        saves.RequestSaveWithin(0);
-        scene.RunLateUpdates();
+        bench.saves.RequestSaveWithin(0);
+        bench.scene.RunLateUpdates();
         state.PauseTiming();
-        saves.WaitForWrites();
+        bench.saves.WaitForWrites();
         Files::WaitForReleasedFiles();
         state.ResumeTiming();
     }
-    scene.DestroyAll();
 }
 BENCHMARK(BM_Save_Deferred_Frame)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
