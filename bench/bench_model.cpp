@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "orvane/core/Json.h"
 #include "orvane/core/JsonWriter.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/engine/Files.h"
@@ -202,21 +204,25 @@ private:
 // file is deleted on a background thread; settled:1 waits for that between saves (untimed), as in
 // play, where saves are seconds apart; settled:0 saves back to back, so that each save's file
 // creation meets the previous one's deletion in the folder.
-void BM_Save_Write(benchmark::State& state) {
+// A save manager with the game's part of `records` levels in progress, on a fresh data folder.
+struct SaveBench {
     BenchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
     Scene scene;
-    Object& managers = scene.CreateObject("managers");
-    auto& saves = managers.AddComponent<SaveManager>();
-    auto& keeper = managers.AddComponent<ProgressKeeper>();
-    saves.Register(keeper);
-    FillProgress(keeper.progress, static_cast<int>(state.range(0)));
+    SaveManager& saves = scene.CreateObject("managers").AddComponent<SaveManager>();
+    ProgressKeeper& keeper = saves.GetObject().AddComponent<ProgressKeeper>();
+    explicit SaveBench(int records) {
+        saves.Register(keeper);
+        FillProgress(keeper.progress, records);
+    }
+    ~SaveBench() { scene.DestroyAll(); }
+};
+
+void BM_Save_Write(benchmark::State& state) {
+    SaveBench bench(static_cast<int>(state.range(0)));
+    if (!bench.folder.Ok()) return state.SkipWithError("no temporary folder");
     const bool settled = state.range(1) != 0;
     for (auto _ : state) {
-        if (!saves.Save()) state.SkipWithError("save failed");
+        if (!bench.saves.Save()) state.SkipWithError("save failed");
         if (settled) {
             state.PauseTiming();
             Files::WaitForReleasedFiles();
@@ -224,9 +230,59 @@ void BM_Save_Write(benchmark::State& state) {
         }
     }
     state.counters["file_bytes"] = static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
-    scene.DestroyAll();
 }
-BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+
+// What a frame pays for a deferred save (pieces moved): collecting the text and handing it to the
+// writing thread, whose scramble and durable replace are waited for outside the timing.
+void BM_Save_Deferred_Frame(benchmark::State& state) {
+    SaveBench bench(static_cast<int>(state.range(0)));
+    if (!bench.folder.Ok()) return state.SkipWithError("no temporary folder");
+    bench.scene.RunStarts();
+    for (auto _ : state) {
+        bench.saves.RequestSaveWithin(0);
+        bench.scene.RunLateUpdates();
+        state.PauseTiming();
+        bench.saves.WaitForWrites();
+        Files::WaitForReleasedFiles();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Save_Deferred_Frame)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A start on a save whose root holds many keys besides the participants' parts (a damaged or
+// tampered file): the whole read, and the document reader's share of it alone (parse:1).
+std::string SaveWithExtraKeys(int keys) {
+    GameProgress progress;
+    FillProgress(progress, 1);
+    std::string text = "{\"game\":" + Utilities::ConvertToJsonString(progress.Save());
+    for (int i = 0; i < keys; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+    return text + "}";
+}
+
+void BM_Save_Read_ExtraKeys(benchmark::State& state) {
+    BenchFolder folder;
+    const std::string text = SaveWithExtraKeys(static_cast<int>(state.range(0)));
+    const bool parseOnly = state.range(1) != 0;
+    const std::string scrambled = SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey);
+    for (auto _ : state) {
+        if (parseOnly) {
+            benchmark::DoNotOptimize(JsonNode::Parse(text));
+            continue;
+        }
+        state.PauseTiming();
+        Files::WriteAllText(SaveManager::SaveFilePath(), scrambled);
+        auto scene = std::make_unique<Scene>();
+        auto& saves = scene->CreateObject("managers").AddComponent<SaveManager>();
+        state.ResumeTiming();
+        if (!saves.LoadSave("game")) state.SkipWithError("not read");
+        state.PauseTiming();
+        scene.reset();  // (writes the save: untimed)
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Save_Read_ExtraKeys)->ArgNames({"keys", "parse"})->Args({8000, 0})->Args({8000, 1})->Args({80000, 0})->Args({80000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The parts of BM_Save_Write one by one. Text: the participant writes its part as text.
 void BM_Save_Part_Text(benchmark::State& state) {

@@ -106,6 +106,7 @@ struct Popups {
     Popup* notEnoughStars = nullptr;
     Popup* notEnoughCoins = nullptr;
     SettingsPopup* settings = nullptr;
+    Popup* saveNotRead = nullptr;
 };
 
 Popup& MessagePopup(Object& parent, const std::string& name, const std::string& title, const std::string& message,
@@ -189,6 +190,9 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, const Them
                                      "icons/star.png", th);
     p.notEnoughCoins = &MessagePopup(parent, "popup_not_enough_coins", "Not enough coins",
                                      "Complete more levels: every few first completions pay out coins.", "icons/coin.png", th);
+    p.saveNotRead = &MessagePopup(parent, "popup_save_not_read", "Progress not read",
+                                  "Your saved progress could not be read, so the game starts afresh. A copy of it was kept on this device.",
+                                  "icons/settings.png", th);
     {
         ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_settings", .parent = &parent, .title = "Settings", .size = {800, 640}});
         auto& settings = ui::AddPopup<SettingsPopup>(frame, 0.3f);
@@ -448,7 +452,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     Popups popups = BuildPopups(popupsRoot, coinLayer, hud, th);
     popupManager.popupInfos = {{"level_complete", popups.levelComplete},   {"purchase_pack", popups.purchase},
                                {"not_enough_stars", popups.notEnoughStars}, {"not_enough_coins", popups.notEnoughCoins},
-                               {"settings", popups.settings}};
+                               {"settings", popups.settings}, {MainScreen::kSaveNotReadPopupId, popups.saveNotRead}};
 
     auto& topBar = hud.root->AddComponent<TopBar>();
     topBar.backButton = hud.back;

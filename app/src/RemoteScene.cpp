@@ -47,7 +47,7 @@ APIIntergration& BuildRemoteRewards(Scene& scene, const RemoteSettings& settings
     root.SetActive(true);
 
     gm.completionHook.Add([] {
-        if (APIIntergration* c = APIIntergration::instance) c->AddCoin();
+        if (APIIntergration* c = APIIntergration::instance.Get()) c->AddCoin();
     });
     return client;
 }

@@ -57,9 +57,9 @@ private:
 class ShowcaseRow : public RecyclableListItem<int> {
     ORVANE_COMPONENT(ShowcaseRow)
 public:
-    Text* label = nullptr;
-    Text* detail = nullptr;
-    Graphic* swatch = nullptr;
+    Ref<Text> label;
+    Ref<Text> detail;
+    Ref<Graphic> swatch;
     ShowcaseRow() = default;
     void RemapReferences(const CloneMap& m) override {
         m.Remap(label);
@@ -81,9 +81,9 @@ public:
 class ShowcaseList : public Component {
     ORVANE_COMPONENT(ShowcaseList)
 public:
-    ShowcaseRow* rowTemplate = nullptr;
-    ScrollRect* scroll = nullptr;
-    Text* selection = nullptr;
+    Ref<ShowcaseRow> rowTemplate;
+    Ref<ScrollRect> scroll;
+    Ref<Text> selection;
     ShowcaseList() = default;
     ShowcaseList(const ShowcaseList& o) : Component(o), rowTemplate(o.rowTemplate), scroll(o.scroll), selection(o.selection) {}
     void RemapReferences(const CloneMap& m) override {
@@ -114,11 +114,11 @@ private:
 class ProgressDemo : public Component {
     ORVANE_COMPONENT(ProgressDemo)
 public:
-    ProgressBar* bar = nullptr;
-    Text* caption = nullptr;
-    Text* fraction = nullptr;
-    NumberCounter* coins = nullptr;
-    NumberCounter* stars = nullptr;
+    Ref<ProgressBar> bar;
+    Ref<Text> caption;
+    Ref<Text> fraction;
+    Ref<NumberCounter> coins;
+    Ref<NumberCounter> stars;
     ProgressDemo() = default;
     ProgressDemo(const ProgressDemo& o)
         : Component(o), bar(o.bar), caption(o.caption), fraction(o.fraction), coins(o.coins), stars(o.stars) {}
@@ -159,11 +159,11 @@ private:
 class ShowcaseTour : public Component {
     ORVANE_COMPONENT(ShowcaseTour)
 public:
-    std::vector<Object*> stops;  // popup, close, list, back, settings, music toggle, done
-    ScrollRect* scroll = nullptr;
+    std::vector<Ref<Object>> stops;  // popup, close, list, back, settings, music toggle, done
+    Ref<ScrollRect> scroll;
     ShowcaseTour() = default;
     void RemapReferences(const CloneMap& m) override {
-        for (auto*& s : stops) m.Remap(s);
+        for (Ref<Object>& s : stops) m.Remap(s);
         m.Remap(scroll);
     }
 
@@ -171,8 +171,9 @@ protected:
     void Start() override { StartRoutine(Run()); }
 
 private:
-    static Routine Tap(Object* o, const char* what) {
+    static Routine Tap(Ref<Object> o, const char* what) {
         Log::Info(std::string("[Tour] ") + what);
+        if (!o) co_return;
         Vector2 p = o->Transform().WorldRect().center();
         Engine::Current()->PointerDown(p);
         co_await NextFrame();

@@ -151,6 +151,8 @@ void CurrencyManager::ChangeCurrency(const std::string& currencyId, std::int32_t
     const CurrencyInfo* info = GetCurrencyInfo(currencyId);
     if (!current || !info) return;
     *current = SaturatingAdd(*current, amount);
+    // Every change is earned or paid for (a star, a reward, a hint, a pack): a kill must not undo it.
+    if (SaveManager::Exists()) SaveManager::Instance()->RequestSave();
     if ((info->settings.autoUpdateCurrencyText || forceUpdateCurrencyText) && info->settings.currencyText)
         info->settings.currencyText->SetText(std::to_string(*current));
     OnCurrencyChanged.Invoke(currencyId);

@@ -1,12 +1,19 @@
 #include "orvane/core/SaveManager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "orvane/core/Utilities.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Time.h"
 
 namespace Orvane {
 
@@ -36,139 +43,105 @@ void SaveManager::Unregister(ISaveable& saveable) {
 std::string SaveManager::SaveFilePath() { return Files::DataFolder() + "/save.txt"; }
 
 namespace {
-char* PutUtf8(char32_t cp, char* o) {
-    if (cp < 0x80) {
-        *o++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *o++ = static_cast<char>(0xC0 | (cp >> 6));
-        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *o++ = static_cast<char>(0xE0 | (cp >> 12));
-        *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *o++ = static_cast<char>(0xF0 | (cp >> 18));
-        *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return o;
-}
-bool IsSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
-
-// The scrambled UTF-8 of one code point: its UTF-16 units XORed with the mask. At most 6 bytes.
-char* ScrambleCodePoint(char32_t cp, char32_t mask, char* o) {
-    if (cp < 0x10000) {
-        char32_t u = cp ^ mask;
-        return PutUtf8(IsSurrogate(u) ? 0xFFFD : u, o);  // only with a key that breaks the rule
-    }
-    char32_t v = cp - 0x10000;
-    char32_t hi = (0xD800 + (v >> 10)) ^ mask, lo = (0xDC00 + (v & 0x3FF)) ^ mask;
-    if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF)
-        return PutUtf8(0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00), o);
-    o = PutUtf8(IsSurrogate(hi) ? 0xFFFD : hi, o);
-    return PutUtf8(IsSurrogate(lo) ? 0xFFFD : lo, o);
+// One code point's UTF-16 units XORed with the mask, appended as UTF-8. A unit the XOR moves into
+// the surrogate range (only with a key that breaks the rule) becomes U+FFFD.
+void AppendScrambled(const char16_t* units, std::size_t count, char16_t mask, std::string& out) {
+    const char16_t scrambled[2] = {static_cast<char16_t>(units[0] ^ mask),
+                                   count > 1 ? static_cast<char16_t>(units[1] ^ mask) : u'\0'};
+    Utilities::AppendUtf8(std::u16string_view(scrambled, count), out);
 }
 
 // The scramble into a new string, for text whose bytes do not map one to one (invalid UTF-8, or a
-// key that moves characters across UTF-8 lengths). No input byte grows to more than three output
-// bytes (an invalid byte becomes U+FFFD; four bytes give at most two three-byte units).
-std::string ScrambleCopy(std::string_view text, char32_t mask) {
+// key that moves characters across UTF-8 lengths).
+std::string ScrambleCopy(std::string_view text, char16_t mask) {
     std::string out;
-    out.resize(text.size() * 3);
-    char* o = out.data();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
-        i += length;
-        o = ScrambleCodePoint(cp, mask, o);
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    out.reserve(text.size() + text.size() / 2);
+    Utilities::ForEachUtf16Unit(text, [&](const char16_t* units, std::size_t count) { AppendScrambled(units, count, mask, out); });
     return out;
 }
 
-// Splits the root object of a parsed text into its members: each name (unescaped) and the exact
-// text of its value. A repeated name keeps its first place and its last value, as the reader does.
-std::vector<std::pair<std::string, std::string>> RootMembers(std::string_view text) {
-    std::vector<std::pair<std::string, std::string>> members;
+// The largest double of either sign, which reads as beyond the range of every key.
+constexpr std::string_view kBeyondRange = "1.7976931348623157e308";
+constexpr std::string_view kBelowRange = "-1.7976931348623157e308";
+
+bool StartsNumber(char c) { return c == '-' || (c >= '0' && c <= '9'); }
+bool InNumber(char c) { return StartsNumber(c) || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+// The reader refuses a text with a number a double cannot hold (1e400). In a save that is one
+// value beyond the range of its key: each such number becomes the largest double of its sign, for
+// the participant's rules for values out of range, and the rest of the save reads as written.
+// True when a number was replaced. Outside strings only letters, punctuation and numbers occur,
+// so a number is a run of number characters that starts with a digit or a minus sign.
+bool HoldNumbersBeyondRange(std::string& text) {
+    std::string out;
+    bool replaced = false;
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    auto skipSpace = [&] {
-        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-    };
-    auto skipString = [&] {  // at the opening quote
-        for (++i; i < n && text[i] != '"'; ++i)
-            if (text[i] == '\\') ++i;
-        ++i;
-    };
-    auto skipValue = [&] {
-        if (text[i] == '"') return skipString();
-        int depth = 0;
-        for (; i < n; ++i) {
-            char c = text[i];
-            if (c == '"') {
-                skipString();
-                --i;
-            } else if (c == '{' || c == '[') {
-                ++depth;
-            } else if (c == '}' || c == ']') {
-                if (depth == 0) return;
-                if (--depth == 0) {
-                    ++i;
-                    return;
-                }
-            } else if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
-                return;
-            }
-        }
-    };
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte order mark, which the reader skips too
-    skipSpace();
-    if (i >= n || text[i] != '{') return {};
-    ++i;
-    while (true) {
-        skipSpace();
-        if (i >= n || text[i] != '"') break;
-        const std::size_t keyStart = i;
-        skipString();
-        if (i > n) return {};
-        std::string_view token = text.substr(keyStart, i - keyStart);
-        std::string name;
-        if (token.find('\\') == std::string_view::npos) {
-            name = token.substr(1, token.size() - 2);
-        } else {
-            std::optional<JsonNode> decoded = JsonNode::Parse(token);
-            if (!decoded) return {};
-            name = decoded->AsString();
-        }
-        skipSpace();
-        if (i >= n || text[i] != ':') return {};
-        ++i;
-        skipSpace();
-        if (i >= n) return {};
-        const std::size_t valueStart = i;
-        skipValue();
-        if (i > n) return {};
-        std::string value(text.substr(valueStart, i - valueStart));
-        auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
-        if (same != members.end())
-            same->second = std::move(value);
-        else
-            members.emplace_back(std::move(name), std::move(value));
-        skipSpace();
-        if (i < n && text[i] == ',') {
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
             ++i;
             continue;
         }
-        break;
+        if (!StartsNumber(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < n && InNumber(text[end])) ++end;
+        const std::string_view token = std::string_view(text).substr(i, end - i);
+        if (Json::ReadNumber(token).length == 0 && std::isinf(Json::ReadOutOfRange(token.data(), token.data() + token.size()))) {
+            out.append(text, copied, i - copied);
+            out += c == '-' ? kBelowRange : kBeyondRange;
+            copied = end;
+            replaced = true;
+        }
+        i = end;
     }
-    return members;
+    if (!replaced) return false;
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
+    return true;
+}
+
+// A part read from the file, as JSON text again: numbers in their shortest exact form.
+void AppendNodeText(const JsonNode& node, std::string& out) {
+    if (node.IsObject()) {
+        out += '{';
+        for (auto [name, value] : node.Members()) {
+            if (out.back() != '{') out += ',';
+            Utilities::AppendJsonQuoted(name, out);
+            out += ':';
+            AppendNodeText(value, out);
+        }
+        out += '}';
+    } else if (node.IsArray()) {
+        out += '[';
+        for (JsonNode element : node.Elements()) {
+            if (out.back() != '[') out += ',';
+            AppendNodeText(element, out);
+        }
+        out += ']';
+    } else if (node.IsString()) {
+        Utilities::AppendJsonQuoted(node.AsString(), out);
+    } else if (node.IsBool()) {
+        out += node.AsBool() ? "true" : "false";
+    } else if (node.IsNumber()) {
+        char digits[32];
+        const std::to_chars_result r = node.IsUnsigned()  ? std::to_chars(digits, digits + sizeof digits, node.AsExactUInt64())
+                                       : node.IsInteger() ? std::to_chars(digits, digits + sizeof digits, node.AsExactInt64())
+                                                          : std::to_chars(digits, digits + sizeof digits, node.AsDouble());
+        out.append(digits, r.ptr);
+    } else {
+        out += "null";
+    }
 }
 }  // namespace
 
 void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
-    const char32_t mask = static_cast<std::uint32_t>(key) & 0xFFFFu;
+    const auto mask = static_cast<char16_t>(static_cast<std::uint32_t>(key) & 0xFFFFu);
     if (mask >= 0x80) {
         // Such a key moves characters across UTF-8 lengths (and breaks the surrogate rule).
         text = ScrambleCopy(text, mask);
@@ -181,6 +154,7 @@ void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
     char* p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
+    std::string units;  // one character's bytes: within the short-string buffer, no allocation
     while (i < n) {
         for (; i + 8 <= n; i += 8) {
             std::uint64_t word;
@@ -197,15 +171,16 @@ void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
             continue;
         }
         std::size_t length = 1;
-        char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
-        char units[8];
-        const char* end = ScrambleCodePoint(cp, mask, units);
-        if (static_cast<std::size_t>(end - units) != length) {
+        Utilities::Detail::DecodeUtf8(text, i, length);
+        units.clear();
+        Utilities::ForEachUtf16Unit(std::string_view(text).substr(i, length),
+                                    [&](const char16_t* u, std::size_t count) { AppendScrambled(u, count, mask, units); });
+        if (units.size() != length) {
             // Invalid UTF-8 here: a replacement character is longer than the bytes it stands for.
             text.replace(i, std::string::npos, ScrambleCopy(std::string_view(text).substr(i), mask));
             return;
         }
-        std::memcpy(p + i, units, length);
+        std::memcpy(p + i, units.data(), length);
         i += length;
     }
 }
@@ -226,26 +201,49 @@ void SaveManager::ReadFile() {
         state_->unreadable = true;
         return;
     }
-    const std::string text = EncryptDecrypt(*raw, key);
-    state_->loadedSave = JsonNode::Parse(text);
-    if (state_->loadedSave && state_->loadedSave->IsObject()) {
+    std::string text = EncryptDecrypt(*raw, key);
+    std::optional<JsonNode> root = JsonNode::Parse(text);
+    if (!root && HoldNumbersBeyondRange(text)) {
+        root = JsonNode::Parse(text);
+        if (root) Log::Warning(kTag, "Save file holds numbers beyond what can be read; each reads as out of range for its key");
+    }
+    if (root && root->IsObject()) {
+        state_->loadedSave = std::move(root);
         // Once this run has written, its own parts are newer than the file's.
         if (!state_->wroteThisRun) {
-            state_->keptParts = RootMembers(text);
-            if (state_->keptParts.size() != state_->loadedSave->Count())
-                Log::Warning(kTag, "Only " + std::to_string(state_->keptParts.size()) + " of " +
-                             std::to_string(state_->loadedSave->Count()) + " parts of the save file could be kept");
+            state_->keptParts.clear();
+            state_->keptParts.reserve(state_->loadedSave->Count());
+            for (auto [id, part] : state_->loadedSave->Members()) {
+                std::string partText;
+                AppendNodeText(part, partText);
+                state_->keptParts.emplace_back(std::string(id), std::move(partText));
+            }
         }
         return;
     }
-    state_->loadedSave.reset();
     state_->unreadable = true;
     // The next write replaces the file; keep the damaged one so that it is never silently lost.
-    const std::string kept = path + ".corrupt";
-    if (Files::ReplaceAtomically(kept, *raw))
-        Log::Warning(kTag, "Save file does not parse; kept as " + kept);
-    else
+    KeepCorruptCopy(path, *raw);
+}
+
+void SaveManager::KeepCorruptCopy(const std::string& path, const std::string& raw) {
+    // Each damaged file under a name of its own: an earlier copy may hold all the progress.
+    std::string kept = path + ".corrupt";
+    for (int n = 2; Files::Exists(kept); ++n) kept = path + ".corrupt-" + std::to_string(n);
+    if (!Files::ReplaceAtomically(kept, raw)) {
         Log::Error(kTag, "Save file does not parse and could not be kept as " + kept);
+        return;
+    }
+    Log::Warning(kTag, "Save file does not parse; kept as " + kept);
+    state_->keptCopy = kept;
+    state_->copyNoticeTaken = false;
+}
+
+bool SaveManager::TakeCorruptCopyNotice() {
+    ReadFile();
+    if (state_->keptCopy.empty() || state_->copyNoticeTaken) return false;
+    state_->copyNoticeTaken = true;
+    return true;
 }
 
 std::optional<JsonNode> SaveManager::LoadSave(const ISaveable& saveable) { return LoadSave(saveable.SaveId()); }
@@ -317,27 +315,134 @@ std::string SaveManager::BuildSaveText() {
     return text;
 }
 
+// Scrambles save texts and writes them durably on a thread of its own, so that a frame pays only
+// for collecting the text. Only the newest text matters: one handed over while an older one still
+// waits replaces it.
+class SaveWriter {
+public:
+    SaveWriter() = default;
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+    ~SaveWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Write(std::string path, std::string text, std::int32_t key) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = Job{std::move(path), std::move(text), key};
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_all();
+    }
+
+    // On the calling thread, after the one under way; a text still waiting is older and dropped.
+    bool WriteNow(const std::string& path, std::string& text, std::int32_t key) {
+        std::unique_lock lock(mutex_);
+        pending_.reset();
+        idle_.wait(lock, [this] { return !busy_; });
+        return WriteFile(path, text, key);
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !pending_ && !busy_; });
+    }
+
+    static bool WriteFile(const std::string& path, std::string& text, std::int32_t key) {
+        SaveManager::EncryptDecryptInPlace(text, key);
+        Files::CreateDirectories(std::filesystem::path(path).parent_path().string());
+        // Writes cut short by a kill leave their temporaries behind; a run that is never restarted
+        // would otherwise gather one per kill. Only this thread (or the caller holding it idle)
+        // replaces the save, as the tidying asks.
+        Files::RemoveStaleTemporaries(path);
+        if (Files::ReplaceAtomically(path, text)) return true;
+        Log::Error(kTag, "Save file could not be written, the previous one is kept: " + path);
+        return false;
+    }
+
+private:
+    struct Job {
+        std::string path, text;
+        std::int32_t key = 0;
+    };
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stopping_ || pending_; });
+            if (!pending_) return;  // stopping, and everything is written
+            Job job = std::move(*pending_);
+            pending_.reset();
+            busy_ = true;
+            lock.unlock();
+            WriteFile(job.path, job.text, job.key);
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<Job> pending_;
+    bool busy_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+SaveWriter& SaveManager::Writer() {
+    if (!state_->writer) state_->writer = std::make_shared<SaveWriter>();
+    return *state_->writer;
+}
+
 bool SaveManager::Save() {
+    state_->saveDue.reset();
+    state_->saveUrgent = false;
     // The text of the last save stays allocated: the next one is about as long and is written
     // into the same memory instead of fresh pages.
     std::string& text = state_->text;
     ComposeText(true, text);
-    EncryptDecryptInPlace(text, key);
     const std::string path = SaveFilePath();
-    Files::CreateDirectories(Files::DataFolder());
-    if (!Files::ReplaceAtomically(path, text)) {
-        Log::Error(kTag, "Save file could not be written, the previous one is kept: " + path);
-        return false;
-    }
-    return true;
+    if (!state_->writer) return SaveWriter::WriteFile(path, text, key);
+    return state_->writer->WriteNow(path, text, key);
+}
+
+void SaveManager::WaitForWrites() {
+    if (state_->writer) state_->writer->Wait();
+}
+
+void SaveManager::RequestSave() {
+    state_->saveDue = Time::TimeSinceStart();
+    state_->saveUrgent = true;
+}
+
+void SaveManager::RequestSaveWithin(double seconds) {
+    const double due = Time::TimeSinceStart() + seconds;
+    if (!state_->saveDue || due < *state_->saveDue) state_->saveDue = due;
 }
 
 void SaveManager::Start() {
     Log::Info("Save file path: " + SaveFilePath());
-    // Writes cut short by a kill leave their temporaries behind; nothing else tidies them.
     Files::RemoveStaleTemporaries(SaveFilePath());
 }
 
+void SaveManager::LateUpdate() {
+    if (!state_->saveDue || Time::TimeSinceStart() < *state_->saveDue || !IsInstance()) return;
+    if (state_->saveUrgent) {
+        // Durable before the frame ends: a kill from the next frame on keeps it.
+        Save();
+        return;
+    }
+    state_->saveDue.reset();
+    std::string text;
+    ComposeText(true, text);
+    Writer().Write(SaveFilePath(), std::move(text), key);
+}
 // Only the registered instance writes: a duplicate manager has no participants and would
 // replace the save with an empty one.
 void SaveManager::OnApplicationPause(bool paused) {

@@ -39,53 +39,54 @@ void WorkerBehaviour::Update() {
     GetObject().Destroy();
 }
 
-InvokeOnMainThread* InvokeOnMainThread::instance = nullptr;
-
 std::recursive_mutex& InvokeOnMainThread::LockObj() {
     static std::recursive_mutex lock;
     return lock;
 }
 
-InvokeOnMainThread& InvokeOnMainThread::CreateInstance(Scene& scene) {
-    std::lock_guard<std::recursive_mutex> lock(LockObj());
-    if (instance == nullptr) {
-        Object& object = scene.CreateObject("InvokeOnMainThread");
-        // The queue serves the whole run, not one scene.
-        object.SetKeepAcrossSceneLoads(true);
-        instance = &object.AddComponent<InvokeOnMainThread>();
-        instance->Init();
-    }
-    return *instance;
+InvokeOnMainThread::Queue& InvokeOnMainThread::Shared() {
+    static Queue queue;
+    return queue;
 }
 
-InvokeOnMainThread* InvokeOnMainThread::Instance() {
-    std::lock_guard<std::recursive_mutex> lock(LockObj());
+Ref<InvokeOnMainThread>& InvokeOnMainThread::Registered() {
+    static Ref<InvokeOnMainThread> instance;
     return instance;
 }
 
+InvokeOnMainThread& InvokeOnMainThread::CreateInstance(Scene& scene) {
+    if (InvokeOnMainThread* existing = Registered().Get()) return *existing;
+    Object& object = scene.CreateObject("InvokeOnMainThread");
+    // The queue serves the whole run, not one scene.
+    object.SetKeepAcrossSceneLoads(true);
+    auto& created = object.AddComponent<InvokeOnMainThread>();
+    Registered() = &created;
+    std::lock_guard<std::recursive_mutex> lock(LockObj());
+    Queue& queue = Shared();
+    queue.actions.clear();
+    queue.args.clear();
+    queue.open = true;
+    return created;
+}
+
+InvokeOnMainThread* InvokeOnMainThread::Instance() { return Registered().Get(); }
+
 void InvokeOnMainThread::Action(Callback action, std::any arg) {
     std::lock_guard<std::recursive_mutex> lock(LockObj());
-    if (instance == nullptr) {
+    Queue& queue = Shared();
+    if (!queue.open) {
         Log::Error("InvokeOnMainThread", "Action : There is no instance; CreateInstance must run on the main thread first");
         return;
     }
-    instance->QueueAction(std::move(action), std::move(arg));
-}
-
-void InvokeOnMainThread::QueueAction(Callback action, std::any arg) {
-    std::lock_guard<std::recursive_mutex> lock(LockObj());
-    state_->actions.push_back(std::move(action));
-    state_->args.push_back(std::move(arg));
-}
-
-void InvokeOnMainThread::Init() {
-    state_->actions.clear();
-    state_->args.clear();
+    queue.actions.push_back(std::move(action));
+    queue.args.push_back(std::move(arg));
 }
 
 void InvokeOnMainThread::Update() {
+    if (Registered() != this) return;  // a copy, or one that lost to the instance
     std::lock_guard<std::recursive_mutex> lock(LockObj());
-    auto& [actions, args] = *state_;
+    std::deque<Callback>& actions = Shared().actions;
+    std::deque<std::any>& args = Shared().args;
     while (!actions.empty()) {
         // Copies: the callback may queue more, which can move the stored ones.
         Callback action = actions.front();
@@ -99,10 +100,14 @@ void InvokeOnMainThread::Update() {
 }
 
 void InvokeOnMainThread::OnDestroy() {
+    // The registration reads empty from the moment this is destroyed: when it does, no instance
+    // is left to drain the queue, so it closes (a live successor keeps it open).
+    if (Registered()) return;
     std::lock_guard<std::recursive_mutex> lock(LockObj());
-    if (instance == this) {
-        instance = nullptr;
-    }
+    Queue& queue = Shared();
+    queue.open = false;
+    queue.actions.clear();
+    queue.args.clear();
 }
 
 CoroutineStarter& CoroutineStarter::Start(Scene& scene, Routine routine) {

@@ -19,8 +19,17 @@ constexpr const char* kTag = "GameManager";
 // The square of 0.00001: closer than this to its solution a piece counts as placed correctly.
 constexpr float kCorrectPlacementSqr = 9.99999944e-11f;
 
+// Pieces moved on the board may wait this long for the next save; a kill costs at most that much
+// of a level in progress, and a level of many quick moves is not written move by move.
+constexpr double kPlacementSaveDelay = 3.0;
+
 void SendGameEvent(const char* eventId) {
     if (auto* events = GameEventManager::Instance()) events->SendEvent(eventId, DataList{});
+}
+
+// Written at the end of the frame (or within `seconds`), together with whatever else changed in it.
+void RequestSave(double seconds = 0) {
+    if (SaveManager::Exists()) SaveManager::Instance()->RequestSaveWithin(seconds);
 }
 }  // namespace
 
@@ -77,6 +86,7 @@ void GameManager::NextLevel() {
 void GameManager::PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition) {
     if (!CheckActive("PolygonPlacedOnBoard")) return;
     activeRecord_->placedPositions[polygonIndex] = gridPosition;
+    RequestSave(kPlacementSaveDelay);
     // Completion counts pieces of this level only: a stray index cannot complete it early.
     const std::size_t pieces = activeLevel_->PolygonDatas().size();
     std::size_t placed = 0;
@@ -88,6 +98,7 @@ void GameManager::PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPo
 void GameManager::PolygonRemovedFromBoard(std::int32_t polygonIndex) {
     if (!CheckActive("PolygonRemovedFromBoard")) return;
     activeRecord_->placedPositions.erase(polygonIndex);
+    RequestSave(kPlacementSaveDelay);
 }
 
 void GameManager::CompleteActiveLevel() {
@@ -119,6 +130,7 @@ void GameManager::CompleteActiveLevel() {
         completedRecord_ = *activeRecord_;
     }
     activeRecord_ = &*completedRecord_;
+    RequestSave();
 
     if (auto* sounds = SoundManager::Instance()) sounds->Play(kLevelCompletedSoundId);
     const bool lastOfPack = static_cast<std::size_t>(index) + 1 == activePack_->levelFiles.size();
@@ -168,6 +180,7 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
     }
     polygonIndex = candidates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(candidates.size())))];
     activeRecord_->hintsDisplayed.insert(polygonIndex);
+    RequestSave();
     return true;
 }
 
@@ -184,6 +197,7 @@ void GameManager::PaceInterstitial(double nowMilliseconds, const std::function<b
 void GameManager::ResetActiveLevel() {
     if (!CheckActive("ResetActiveLevel")) return;
     activeRecord_->placedPositions.clear();
+    RequestSave(kPlacementSaveDelay);
 }
 
 bool GameManager::IsLevelCompleted(const LevelData& levelData) const {
@@ -217,6 +231,7 @@ bool GameManager::TryUnlockPackWithCoins(const PackInfo& packInfo) {
     CurrencyManager* currencies = CurrencyManager::Instance();
     if (!currencies || !currencies->TrySpend(kCoins, packInfo.unlockAmount)) return false;
     progress_.unlockedPacks.insert(packInfo.packId);
+    RequestSave();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "orvane/game/LevelScreens.h"
 
+#include "orvane/core/PopupManager.h"
+#include "orvane/core/SaveManager.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/GameEventManager.h"
@@ -127,6 +129,11 @@ void GameScreen::OnResetClicked() {
     // Without an active level the game manager says so; the board set-up then does nothing.
     gm->ResetActiveLevel();
     SetupBoard();
+}
+
+void MainScreen::OnShowing() {
+    SaveManager* saves = SaveManager::Exists() ? SaveManager::Instance() : nullptr;
+    if (saves && saves->TakeCorruptCopyNotice() && PopupManager::Exists()) PopupManager::Instance()->Show(kSaveNotReadPopupId);
 }
 
 }  // namespace Orvane::Shardfit

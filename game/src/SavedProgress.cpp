@@ -9,6 +9,10 @@ namespace {
 // step can never overflow, whatever the file says.
 constexpr std::int32_t kCounterLimit = 1 << 30;
 
+// Past the milliseconds a double counts exactly (some 285,000 years) a time is no time; a number
+// beyond what the save's reader holds reads as the largest double and lands here too.
+constexpr double kLatestTimestamp = 9007199254740992.0;
+
 std::int32_t ClampCounter(std::int32_t v, std::int32_t lo) {
     if (v < lo) return lo;
     if (v > kCounterLimit) return kCounterLimit;
@@ -150,7 +154,7 @@ bool GameProgress::LoadSave(const std::optional<JsonNode>& gamePart) {
     // The ad counter counts down below zero while no interstitial shows; the reward counter is a count.
     NumLevelsTillAd = ClampCounter(part["num_levels_till_ad"].AsInt(), -kCounterLimit);
     double last = part["last_ad_timestamp"].AsDouble();
-    LastAdTimestamp = std::isfinite(last) ? last : 0;
+    LastAdTimestamp = std::abs(last) <= kLatestTimestamp ? last : 0;
     NumLevelsCompleted = ClampCounter(part["num_levels_completed"].AsInt(), 0);
     return true;
 }

@@ -12,6 +12,8 @@
 
 namespace Orvane {
 
+Ref<APIIntergration> APIIntergration::instance;
+
 namespace {
 
 // Counts from outside the game may stand anywhere in the int32 range; they stop at its ends.
@@ -39,7 +41,8 @@ APIIntergration::APIIntergration(const APIIntergration& o)
       coinCount(o.coinCount),
       popupPanel(o.popupPanel),
       cointext(o.cointext),
-      notificationURL(o.notificationURL) {}
+      notificationURL(o.notificationURL),
+      notificationLimit(o.notificationLimit) {}
 
 void APIIntergration::RemapReferences(const CloneMap& m) {
     m.Remap(popupPanel);
@@ -57,17 +60,14 @@ void APIIntergration::Awake() {
 
 void APIIntergration::Start() {
     if (instance != this) return;
-    if (DirectAdController* ads = DirectAdController::Instance.Get()) {
-        ads->OnInterstitialAdShowed.Add([this, alive = std::weak_ptr<char>(life_)] {
-            if (!alive.expired()) OnInterstitialAdShowed();
-        });
-    }
+    // Bound to this client: never called once it is destroyed, whichever of the two goes first.
+    if (DirectAdController* ads = DirectAdController::Instance.Get())
+        ads->OnInterstitialAdShowed.AddListener(*this, [this] { OnInterstitialAdShowed(); });
     CheckUser();
 }
 
 void APIIntergration::OnDestroy() {
-    if (instance == this) instance = nullptr;
-    life_.reset();
+    if (instance == this) instance.Reset();
 }
 
 bool APIIntergration::CheckSettings() {
@@ -107,6 +107,13 @@ Routine APIIntergration::LookUpUser() {
     co_await Wait(request);
     // A failed request has been logged by the web client (without its address).
     if (request->GetResult() != WebRequest::Result::Success) {
+        userFound = false;
+        co_return;
+    }
+    if (request->Text().size() > kMaxUserRecordBytes) {
+        Log::Warning(kTag, "The answer to the user lookup (" + std::to_string(request->Text().size()) +
+                               " bytes) is larger than a user record can be (at most " + std::to_string(kMaxUserRecordBytes) +
+                               "); grants are off");
         userFound = false;
         co_return;
     }
@@ -154,7 +161,7 @@ Routine APIIntergration::Grant(std::int32_t amount) {
 
 Routine APIIntergration::Notify(NotificationData data) {
     WebRequestPtr request = JsonPatch("notification", notificationURL, data.ToJson());
-    request->timeoutSeconds = kNotificationLimit;
+    request->timeoutSeconds = notificationLimit;
     WebClient::Current().Send(request);
     co_await Wait(request);
     Log::Info("Result");
@@ -173,7 +180,7 @@ Routine APIIntergration::ShowNotice() {
     if (popupPanel) {
         popupPanel->SetActive(true);
         // Over everything, also over the roots of a scene loaded after this one.
-        Object* top = popupPanel;
+        Object* top = popupPanel.Get();
         while (top->Parent()) top = top->Parent();
         top->SetAsLastSibling();
     }

@@ -110,7 +110,7 @@ protected:
 TEST_F(RemoteScene, WithoutSettingsTheGameRunsAndTheClientSaysOnceThatItIsOff) {
     BuildGameScene(engine->GetScene(), GameConfig{}, false);
     for (int i = 0; i < 5; ++i) engine->Step();
-    APIIntergration* client = APIIntergration::instance;
+    APIIntergration* client = APIIntergration::instance.Get();
     ASSERT_NE(client, nullptr);
     EXPECT_FALSE(client->Usable());
     EXPECT_EQ(log.Count(LogLevel::Info,

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Scene.h"
+#include "orvane/engine/Time.h"
 
 namespace Orvane {
 namespace {
@@ -24,9 +26,13 @@ public:
     std::string id = "notes";
     std::string note = "default";
     bool loaded = false;
+    int written = 0;  // times asked for its part
 
     std::string SaveId() const override { return id; }
-    WriteMap Save() override { return WriteMap{{"note", note}}; }
+    WriteMap Save() override {
+        ++written;
+        return WriteMap{{"note", note}};
+    }
 
 protected:
     void Awake() override {
@@ -247,10 +253,11 @@ TEST_F(SaveManagerTest, FailedWriteLogsAndKeepsThePreviousFile) {
     scene.DestroyAll();
 }
 
-TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackUnchanged) {
-    // Written by hand, in forms the writer would not choose, so a part rewritten from its parsed
-    // value rather than kept as text would show.
-    const std::string b = "{ \"level\" : 1.50, \"list\":[1e2, -0.0, \"\\u00e9\\n\"], \"deep\":{\"x\":[[{}]]} }";
+TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackWithTheirValues) {
+    // Written by hand, in forms the writer would not choose: each value comes back as the reader
+    // reads it, in the writer's spelling (numbers in their shortest exact form).
+    const std::string b = "{ \"level\" : 1.50, \"list\":[1e2, -2.50, \"\\u00e9\\n\", 18446744073709551615, -9007199254740993, 0.1], \"deep\":{\"x\":[[{}]]} }";
+    const std::string bWritten = "{\"level\":1.5,\"list\":[100,-2.5,\"\xC3\xA9\\n\",18446744073709551615,-9007199254740993,0.1],\"deep\":{\"x\":[[{}]]}}";
     const std::string c = "[true,null,\"} ] , {\"]";
     const std::string text = "{\"b\":" + b + ", \"a\":{\"note\":\"old\"},\n \"c\" : " + c + ",\"d\\u00e9\":{\"note\":\"kept\"}}";
     for (const char* start : {"", "\xEF\xBB\xBF"}) {
@@ -262,7 +269,7 @@ TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackUnchanged) {
             scene.CreateObject("managers").AddComponent<SaveManager>();
             scene.DestroyAll();
         }
-        EXPECT_EQ(ReadSaveText(), "{\"b\":" + b + ",\"a\":{\"note\":\"old\"},\"c\":" + c + ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
+        EXPECT_EQ(ReadSaveText(), "{\"b\":" + bWritten + ",\"a\":{\"note\":\"old\"},\"c\":" + c + ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
     }
     EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
 
@@ -278,7 +285,7 @@ TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackUnchanged) {
     accented.id = "d\xC3\xA9";
     accented.note = "fresh";
     ASSERT_TRUE(saves.Save());
-    EXPECT_EQ(ReadSaveText(), "{\"a\":{\"note\":\"new\"},\"d\xC3\xA9\":{\"note\":\"fresh\"},\"b\":" + b + ",\"c\":" + c + "}");
+    EXPECT_EQ(ReadSaveText(), "{\"a\":{\"note\":\"new\"},\"d\xC3\xA9\":{\"note\":\"fresh\"},\"b\":" + bWritten + ",\"c\":" + c + "}");
     scene.DestroyAll();
 }
 
@@ -348,6 +355,154 @@ TEST_F(SaveManagerTest, RootThatIsNotAnObjectGivesNone) {
     EXPECT_FALSE(saves.LoadSave("0"));
     EXPECT_TRUE(Files::Exists(SavePath() + ".corrupt"));
     scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, EveryDamagedSaveIsKeptUnderANameOfItsOwnAndThePlayerToldOnce) {
+    const std::string first = SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"all my progr", SaveManager::kDefaultKey);
+    const std::string second = SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"def", SaveManager::kDefaultKey);
+    const std::string third = SaveManager::EncryptDecrypt("\x01\x02", SaveManager::kDefaultKey);
+    struct Run {
+        const std::string* damaged;
+        std::string copy;
+    };
+    const Run runs[] = {{&first, ".corrupt"}, {&second, ".corrupt-2"}, {&third, ".corrupt-3"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.copy);
+        ASSERT_TRUE(Files::WriteAllText(SavePath(), *run.damaged));
+        Scene scene;
+        Object& managers = scene.CreateObject("managers");
+        auto& saves = managers.AddComponent<SaveManager>();
+        auto& keeper = managers.AddComponent<NoteKeeper>();
+        EXPECT_FALSE(keeper.loaded);
+        EXPECT_EQ(saves.KeptCorruptCopy(), SavePath() + run.copy);
+        EXPECT_TRUE(saves.TakeCorruptCopyNotice());
+        EXPECT_FALSE(saves.TakeCorruptCopyNotice());  // once
+        scene.DestroyAll();  // writes a fresh save over the damaged one
+        EXPECT_EQ(ReadSaveText(), "{\"notes\":{\"note\":\"default\"}}");
+    }
+    EXPECT_EQ(Files::ReadAllText(SavePath() + ".corrupt"), first);
+    EXPECT_EQ(Files::ReadAllText(SavePath() + ".corrupt-2"), second);
+    EXPECT_EQ(Files::ReadAllText(SavePath() + ".corrupt-3"), third);
+
+    // A save that reads well tells nothing.
+    Scene scene;
+    auto& saves = scene.CreateObject("managers").AddComponent<SaveManager>();
+    EXPECT_TRUE(saves.LoadSave("notes"));
+    EXPECT_EQ(saves.KeptCorruptCopy(), "");
+    EXPECT_FALSE(saves.TakeCorruptCopyNotice());
+    scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, NumberBeyondWhatTheReaderHoldsReadsAsOutOfRangeAndTheRestLoads) {
+    struct Case {
+        const char* text;
+        double n;  // the participant reads its number as this
+        const char* keptOther;  // the part of an absent participant, as written back
+    };
+    const double top = std::numeric_limits<double>::max();
+    const Case cases[] = {
+        {R"({"notes":{"note":"kept","n":1e400},"other":[-1E+999,"1e400",2]})", top, R"([-1.7976931348623157e+308,"1e400",2])"},
+        {R"({"notes":{"n":-123456789e999999,"note":"kept"},"other":{"s":"\"1e400"}})", -top, R"({"s":"\"1e400"})"},
+        {R"({"notes":{"note":"kept","n":1e-400},"other":[]})", 0, "[]"},  // below the range: the reader reads 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(c.text, SaveManager::kDefaultKey)));
+        Scene scene;
+        Object& managers = scene.CreateObject("managers");
+        auto& saves = managers.AddComponent<SaveManager>();
+        auto& keeper = managers.AddComponent<NoteKeeper>();
+        EXPECT_TRUE(keeper.loaded);
+        EXPECT_EQ(keeper.note, "kept");
+        EXPECT_EQ((*saves.LoadSave("notes"))["n"].AsDouble(), c.n);
+        EXPECT_EQ(saves.KeptCorruptCopy(), "");
+        EXPECT_FALSE(Files::Exists(SavePath() + ".corrupt"));
+        EXPECT_EQ(saves.BuildSaveText(), std::string("{\"notes\":{\"note\":\"kept\"},\"other\":") + c.keptOther + "}");
+        scene.DestroyAll();
+    }
+    // Out of range inside a text that is broken anyway: still unreadable, and kept.
+    ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(R"({"notes":{"n":1e400,})", SaveManager::kDefaultKey)));
+    Scene scene;
+    auto& saves = scene.CreateObject("managers").AddComponent<SaveManager>();
+    EXPECT_FALSE(saves.LoadSave("notes"));
+    EXPECT_EQ(saves.KeptCorruptCopy(), SavePath() + ".corrupt");
+    scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, EveryWriteFirstRemovesTheTemporariesOfDeadWriters) {
+    Scene scene;
+    Object& managers = scene.CreateObject("managers");
+    auto& saves = managers.AddComponent<SaveManager>();
+    managers.AddComponent<NoteKeeper>();
+    scene.RunStarts();
+    const std::string live = SavePath() + ".tmp-1-00ff";  // process 1 is always there
+    const std::string other = folder.Path() + "/notes.txt.tmp-4194305-0a";
+    ASSERT_TRUE(Files::WriteAllText(live, "a live writer's"));
+    ASSERT_TRUE(Files::WriteAllText(other, "another file's"));
+    for (const char* random : {"0123456789abcdef", "fe"}) {
+        // Killed mid-write while this run goes on, as a second process on the same folder would be.
+        const std::string stale = SavePath() + ".tmp-4194305-" + random;
+        ASSERT_TRUE(Files::WriteAllText(stale, "half a save"));
+        ASSERT_TRUE(saves.Save());
+        EXPECT_FALSE(Files::Exists(stale));
+    }
+    EXPECT_TRUE(Files::Exists(live));
+    EXPECT_TRUE(Files::Exists(other));
+    scene.DestroyAll();
+}
+
+TEST_F(SaveManagerTest, RequestedSavesAreWrittenOnceAtTheEndOfTheFrameAndMovesWithinTheirDelay) {
+    Time::Reset();
+    Scene scene;
+    Object& managers = scene.CreateObject("managers");
+    auto& saves = managers.AddComponent<SaveManager>();
+    auto& keeper = managers.AddComponent<NoteKeeper>();
+    scene.RunStarts();
+    auto frame = [&](double now) {
+        Time::BeginFrame(now, 0.016f);
+        scene.RunUpdates();
+        scene.RunLateUpdates();
+        saves.WaitForWrites();
+    };
+    frame(1);
+    EXPECT_FALSE(Files::Exists(SavePath()));
+
+    // A level completed, a reward and a star in one frame: one write, after all of them.
+    Time::BeginFrame(2, 0.016f);
+    keeper.note = "level done";
+    saves.RequestSave();
+    saves.RequestSave();
+    saves.RequestSaveWithin(5);
+    EXPECT_FALSE(Files::Exists(SavePath()));
+    scene.RunUpdates();
+    scene.RunLateUpdates();
+    EXPECT_EQ(keeper.written, 1);  // on disk as the frame ends, not later on the writing thread
+    EXPECT_EQ(ReadSaveText(), "{\"notes\":{\"note\":\"level done\"}}");
+    EXPECT_FALSE(saves.SavePending());
+    frame(2.1);
+    EXPECT_EQ(keeper.written, 1);
+
+    // Pieces moved: they wait for their deadline, counted from the first unsaved move.
+    keeper.note = "moved";
+    saves.RequestSaveWithin(3);
+    frame(4);
+    saves.RequestSaveWithin(3);  // a later move does not push the write back
+    frame(5.05);
+    EXPECT_EQ(keeper.written, 1);
+    frame(5.2);
+    EXPECT_EQ(keeper.written, 2);
+    EXPECT_EQ(ReadSaveText(), "{\"notes\":{\"note\":\"moved\"}}");
+
+    // A pause writes at once and leaves nothing pending.
+    keeper.note = "paused";
+    saves.RequestSaveWithin(3);
+    scene.SendApplicationPause(true);
+    EXPECT_EQ(keeper.written, 3);
+    EXPECT_FALSE(saves.SavePending());
+    frame(9);
+    EXPECT_EQ(keeper.written, 3);
+    scene.DestroyAll();
+    Time::Reset();
 }
 
 }  // namespace

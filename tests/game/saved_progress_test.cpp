@@ -2,6 +2,7 @@
 #include <limits>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,54 @@ TEST_F(RestartTest, EveryParticipantReadsBackItsPart) {
     EXPECT_EQ(State(), before);
     EXPECT_EQ(currencies->GetAmount("coins"), 40);
     EXPECT_EQ(game->progress.RecordFor(level).placedPositions.at(1), Vector2(0, 1));
+}
+
+TEST_F(RestartTest, ANumberBeyondWhatTheReaderHoldsLosesOnlyItsOwnValue) {
+    // Each key's number beyond the double range, one save each: the rest of the save loads, the
+    // value itself is read by its key's rules for values out of range.
+    const std::string record = R"({"id":"forest_0","data":{"timestamp":"1700000000000","placed_positions":[)"
+                               R"({"index":INDEX,"x":X,"y":1},{"index":1,"x":0,"y":1}],"hints_displayed":[HINT,0]}})";
+    const std::string gamePart = R"({"unlocked_packs":["canyon"],"last_completed":[{"pack_id":"meadow","last_completed_level":LAST}],)"
+                             R"("level_save_datas":[)" + record + R"(],"num_levels_till_ad":TILL,"last_ad_timestamp":STAMP,)"
+                             R"("num_levels_completed":DONE})";
+    const std::string save = R"({"game":)" + gamePart + R"(,"currency_manager":{"amounts":{"coins":40,"stars":3}}})";
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"INDEX", "1e400"}, {"X", "-1e400"}, {"HINT", "1e400"}, {"LAST", "1e400"},
+                          {"TILL", "-1e400"}, {"STAMP", "1e400"}, {"DONE", "1e400"}};
+    const std::pair<const char*, const char*> normal[] = {{"INDEX", "0"}, {"X", "0"}, {"HINT", "1"}, {"LAST", "6"},
+                                                          {"TILL", "-2"}, {"STAMP", "1702900000000.25"}, {"DONE", "4"}};
+    LevelData level(LevelFile::FromText(kLevel), "forest", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        std::string text = save;
+        for (auto [key, value] : normal) {
+            const std::size_t at = text.find(key);
+            text.replace(at, std::string_view(key).size(), key == std::string_view(c.key) ? c.value : value);
+        }
+        if (scene) scene->DestroyAll();  // the last run's own write comes before this file
+        ASSERT_TRUE(Files::WriteAllText(folder + "/save.txt", SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey)));
+        Start();
+        ASSERT_TRUE(game->loaded);
+        GameProgress& p = game->progress;
+        EXPECT_EQ(p.unlockedPacks, std::set<std::string>{"canyon"});
+        EXPECT_EQ(currencies->GetAmount("coins"), 40);
+        EXPECT_EQ(currencies->GetAmount("stars"), 3);
+        const std::string key = c.key;
+        EXPECT_EQ(p.packLastCompletedLevel.at("meadow"), key == "LAST" ? 1 << 30 : 6);
+        EXPECT_EQ(p.NumLevelsTillAd, key == "TILL" ? -(1 << 30) : -2);
+        EXPECT_EQ(p.NumLevelsCompleted, key == "DONE" ? 1 << 30 : 4);
+        EXPECT_EQ(p.LastAdTimestamp, key == "STAMP" ? 0 : 1702900000000.25);
+        LevelSaveData& r = p.RecordFor(level);
+        const bool placementLost = key == "INDEX" || key == "X";
+        EXPECT_EQ(r.placedPositions.size(), placementLost ? 1u : 2u);
+        EXPECT_EQ(r.placedPositions.at(1), Vector2(0, 1));
+        const std::set<std::int32_t> hints = key == "HINT" ? std::set<std::int32_t>{0} : std::set<std::int32_t>{0, 1};
+        EXPECT_EQ(r.hintsDisplayed, hints);
+        EXPECT_FALSE(Files::Exists(folder + "/save.txt.corrupt"));
+    }
 }
 
 }  // namespace

@@ -287,6 +287,45 @@ TEST_F(RemoteClient, AFailedOrUnreadableLookupLeavesTheClientOffAndTheGameUntouc
     ExpectTokenInNoLogLine();
 }
 
+TEST_F(RemoteClient, ALookupAnswerLargerThanARecordIsRefusedUnreadWhileFramesGoOn) {
+    // A real record with 80,000 keys more (0.9 MB): read on the frame, it held the game for seconds.
+    std::string huge = R"({"coinCount":20,"GameIdentifier":3,"FCMToken":"t")";
+    for (int i = 0; i < 80000; ++i) huge += ",\"extra" + std::to_string(i) + "\":0";
+    huge += "}";
+    ASSERT_GT(huge.size(), 900000u);
+    service.SetLookup(200, huge);
+    StartEngine();
+    APIIntergration& client = MakeClient();
+    double slowestFrame = 0;
+    ASSERT_TRUE(Until([&] {
+        const auto before = std::chrono::steady_clock::now();
+        const bool done = !service.RequestsTo("/Users/", "GET").empty() && engine->Web().InFlight() == 0;
+        if (!done) {
+            engine->Step();
+            slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        }
+        return done;
+    }));
+    EXPECT_LT(slowestFrame, 1.0) << "a frame read the answer";
+    EXPECT_FALSE(client.userFound);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[APIIntergration] The answer to the user lookup (" + std::to_string(huge.size()) +
+                                                    " bytes) is larger than a user record can be (at most 65536); grants are off"));
+    client.AddCoin();
+    GameSeconds(0.5);
+    EXPECT_TRUE(Updates().empty());
+
+    // One just within the bound is still a record.
+    std::string padded = R"({"coinCount":20,"GameIdentifier":3,"FCMToken":")";
+    padded += std::string(APIIntergration::kMaxUserRecordBytes - padded.size() - 2, 't') + "\"}";
+    ASSERT_EQ(padded.size(), APIIntergration::kMaxUserRecordBytes);
+    service.SetLookup(200, padded);
+    StartEngine();
+    APIIntergration& second = MakeClient();
+    ASSERT_TRUE(Until([&] { return service.RequestsTo("/Users/", "GET").size() == 2 && engine->Web().InFlight() == 0; }));
+    EXPECT_TRUE(second.userFound);
+    EXPECT_EQ(second.user.coinCount, 20);
+}
+
 TEST_F(RemoteClient, TwoInterstitialsShownByTheControllerAreCountedInTheNextUpdate) {
     StartEngine(kDeviceId, true);
     APIIntergration& client = MakeClient();
@@ -345,7 +384,8 @@ TEST_F(RemoteClient, ASecondCompletionDuringTheFadeRestartsTheNoticeWithTheNewTo
 TEST_F(RemoteClient, AHangingNotificationEndsAtItsLimitWhileFramesAndTheUpdateGoOn) {
     service.HoldNotifications();
     StartEngine();
-    APIIntergration& client = MakeClient();
+    // Shortened: the test need not wait the real five seconds.
+    APIIntergration& client = MakeClient([](APIIntergration& c) { c.notificationLimit = 0.6; });
     ASSERT_TRUE(LookedUp());
     client.AddCoin();
     ASSERT_TRUE(Until([&] { return Notifications().size() == 1; }));
@@ -363,7 +403,7 @@ TEST_F(RemoteClient, AHangingNotificationEndsAtItsLimitWhileFramesAndTheUpdateGo
     }
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     EXPECT_EQ(NotificationResult(), "ConnectionError");
-    EXPECT_GE(waited, APIIntergration::kNotificationLimit - 0.5);
+    EXPECT_GE(waited, client.notificationLimit - 0.1);
     EXPECT_LT(slowestFrame, 1.0) << "a frame waited on the network";
     EXPECT_EQ(Notifications().size(), 1u);  // not retried
     ExpectTokenInNoLogLine();

@@ -1,9 +1,11 @@
 #pragma once
 // The save file: one scrambled JSON object holding every participant's part under its save id.
 // Participants register while they wake and load their part right after; the file is written at
-// every pause and when the manager is destroyed.
+// every pause, when the manager is destroyed, and at the end of a frame in which a participant
+// asked for it (RequestSave) or whose deadline for waiting changes came (RequestSaveWithin).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 namespace Orvane {
 
 class SaveManager;
+class SaveWriter;
 
 class ISaveable {
 public:
@@ -35,6 +38,7 @@ protected:
 
 private:
     friend class SaveManager;
+class SaveWriter;
     // Set while registered, so that a participant that goes away before the manager is dropped
     // from the list instead of being asked for its state afterwards. A copy is registered nowhere.
     NotCopied<SaveManager*> registeredWith_;
@@ -60,11 +64,30 @@ public:
 
     // Collects every participant's part, scrambles the text and replaces the file atomically.
     // A part whose participant is not registered (gone, or not part of this run) is written back
-    // as it was last read or written, so no progress is lost for want of its owner.
-    // False (with an error line, the previous file kept) when the file cannot be written.
+    // with the values last read or written, so no progress is lost for want of its owner.
+    // False (with an error line, the previous file kept) when the file cannot be written. Waits
+    // for a write under way on the writing thread first, so the newest text is the last written.
     bool Save();
     // The unscrambled text Save() would write.
     std::string BuildSaveText();
+
+    // Progress a kill must not lose (a completed level, a purchase, a reward): written durably at
+    // the end of this frame, once however many ask.
+    void RequestSave();
+    // Changes that may wait for the next natural save point (pieces moved): written after the
+    // first frame at least `seconds` after the oldest unsaved one, unless a save comes sooner. The
+    // frame only collects the text; the scramble and the durable replace (a few milliseconds,
+    // mostly the disk's flush) run on a writing thread.
+    void RequestSaveWithin(double seconds);
+    bool SavePending() const { return state_->saveDue.has_value(); }
+    // Returns once the writing thread has written every text handed to it.
+    void WaitForWrites();
+
+    // The file could not be read and was kept under this name (empty when it was not): a copy per
+    // damaged file, never replacing an earlier one.
+    const std::string& KeptCorruptCopy() const { return state_->keptCopy; }
+    // True once per kept copy: whoever tells the player takes it.
+    bool TakeCorruptCopyNotice();
 
     static std::string SaveFilePath();
     static std::string ConvertToJsonString(const WriteValue& data) { return Utilities::ConvertToJsonString(data); }
@@ -79,6 +102,7 @@ public:
 
 protected:
     void Start() override;
+    void LateUpdate() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
@@ -89,6 +113,8 @@ private:
     // The save text into out; with commit, the participants' fresh parts become the kept ones.
     void ComposeText(bool commit, std::string& out);
     void KeepPart(std::string_view saveId, std::string_view text);
+    void KeepCorruptCopy(const std::string& path, const std::string& raw);
+    SaveWriter& Writer();
 
     // Run-time state: a copy of the manager has no participants and has read nothing.
     struct State {
@@ -99,6 +125,11 @@ private:
         std::vector<std::pair<std::string, std::string>> keptParts;
         bool wroteThisRun = false;  // keptParts is newer than the file's parts
         std::string text;  // the last text written, kept for its memory
+        std::optional<double> saveDue;  // frame time by which a requested save is written
+        bool saveUrgent = false;        // ... and on the frame, not on the writing thread
+        std::string keptCopy;
+        bool copyNoticeTaken = false;
+        std::shared_ptr<SaveWriter> writer;  // made on the first requested save
     };
     NotCopied<State> state_;
 };

@@ -52,6 +52,7 @@ public:
     // Creates the object "InvokeOnMainThread" with the one instance, unless there is one already. The
     // object stays when another scene is loaded.
     static InvokeOnMainThread& CreateInstance(Scene& scene);
+    // Main thread: the instance, none once it is destroyed.
     static InvokeOnMainThread* Instance();
     // Any thread. Without an instance the callback is dropped with an error line: there is no main
     // thread loop that would ever run it.
@@ -62,20 +63,19 @@ protected:
     void OnDestroy() override;
 
 private:
-    void QueueAction(Callback action, std::any arg);
-    void Init();
-
     // Recursive: a queued callback may queue another from the main thread during the drain, and that
     // one runs in the same drain.
     static std::recursive_mutex& LockObj();
-    // A plain pointer under the lock, not a Ref: any thread reads it, and Refs belong to the main
-    // thread. OnDestroy clears it; the instance always wakes, as CreateInstance makes it active.
-    static InvokeOnMainThread* instance;
-    struct State {
+    // The queue, under the lock; any thread reaches it without touching the component. Open while
+    // the instance lives.
+    struct Queue {
         std::deque<Callback> actions;
         std::deque<std::any> args;
+        bool open = false;
     };
-    NotCopied<State> state_;
+    static Queue& Shared();
+    // Main thread only, as every Ref.
+    static Ref<InvokeOnMainThread>& Registered();
 };
 
 // Runs a routine on a throw-away object for code without a component of its own; the object is

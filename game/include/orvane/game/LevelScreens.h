@@ -92,7 +92,12 @@ private:
 class MainScreen : public Screen {
     ORVANE_COMPONENT(MainScreen)
 public:
+    // Shown once when the save could not be read and a copy of it was kept.
+    static constexpr const char* kSaveNotReadPopupId = "save_not_read";
     MainScreen() = default;
+
+protected:
+    void OnShowing() override;
 };
 
 }  // namespace Orvane::Shardfit

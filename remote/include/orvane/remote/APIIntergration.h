@@ -9,7 +9,7 @@
 // token never reaches a log line.
 
 #include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <string>
 
 #include "orvane/engine/Graphic.h"
@@ -27,9 +27,12 @@ public:
     static constexpr float kGrantDelay = 0.2f;         // seconds from the completion to the grant
     static constexpr double kNotificationLimit = 5.0;  // seconds the notification request may take
     static constexpr float kNoticeHold = 1.5f;         // seconds the notice stays at full alpha
+    // A record is two counts and a device token: an answer to the lookup beyond this is no record,
+    // and is refused without being read (reading it would hold the frame that gets it).
+    static constexpr std::size_t kMaxUserRecordBytes = 64 * 1024;
 
-    // The one live client; a second one destroys its own object.
-    static inline APIIntergration* instance = nullptr;
+    // The one live client; a second one destroys its own object. Empty once it is destroyed.
+    static Ref<APIIntergration> instance;
 
     // Settings. APIURL ends with "/"; auth is the database token (letters and digits).
     std::string APIURL;
@@ -37,8 +40,8 @@ public:
     std::int32_t coinCount = 5;  // coins per completed level
     // The notice: an object with a canvas group, hidden between notices, that lives as long as the
     // client (under the client's own object, say), and its text.
-    Object* popupPanel = nullptr;
-    Text* cointext = nullptr;
+    Ref<Object> popupPanel;
+    Ref<Text> cointext;
     // State.
     User user;
     std::int32_t rewardCoin = 0;
@@ -46,6 +49,8 @@ public:
     RoutineId popupCoroutine = 0;
     // Setting: the address of the service's notification function.
     std::string notificationURL;
+    // How long the notification request may take, in seconds (kNotificationLimit; tests shorten it).
+    double notificationLimit = kNotificationLimit;
 
     APIIntergration() = default;
     // A copy takes the settings and the notice; it has no state and is not the instance.
@@ -80,9 +85,6 @@ private:
 
     bool usable_ = false;
     bool reported_ = false;  // why the client is off has been said
-    // Lets the listener left on the controller's event find out that the client is gone (the
-    // controller may outlive it, or go first).
-    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 }  // namespace Orvane
