@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 #include "orvane/game/LevelParse.h"
 #include "orvane/levels/LevelCheck.h"
 

@@ -52,6 +52,7 @@ void LevelData::ParseLevelFile() {
     LevelParse::Parsed parsed;
     const std::string& text = LevelFileText();
     if (!LevelParse::ParseCanonical(text, parsed) && !LevelParse::ParseGeneric(text, parsed)) return;
+    if (!parsed.onGrid) return;
     timestamp_ = std::move(parsed.timestamp);
     gridSize_ = parsed.gridSize;
     polygonDatas_ = std::move(parsed.polygons);

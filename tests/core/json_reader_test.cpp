@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 namespace Orvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orvane/core/Utilities.h"
+#include "orvane/engine/Utilities.h"
 #include "orvane/engine/Time.h"
 
 namespace Orvane {

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvane/core/Json.h"
-#include "orvane/game/LevelData.h"
+#include "orvane/engine/Json.h"
+#include "orvane/game/LevelModel.h"
 
 namespace Orvane::Shardfit::LevelParse {
 
@@ -33,8 +33,16 @@ struct Parsed {
     std::string timestamp;
     std::int32_t gridSize = 0;
     std::vector<PolygonData> polygons;
+    // Every number of every piece's bounds and triangle points, as written, within 0 .. gridSize
+    // (OnGrid). A level with one outside cannot be played: its pieces would be drawn off the board
+    // or beyond every float.
+    bool onGrid = true;
     bool operator==(const Parsed&) const;
 };
+
+// The coordinate rule of the game's readers and the level check: a coordinate, as the number the
+// text states, lies within 0 .. gridSize.
+inline bool OnGrid(double coordinate, double gridSize) { return coordinate >= 0 && coordinate <= gridSize; }
 
 // What makes a text unreadable as a level before its syntax is looked at: a second byte order
 // mark, the root value nesting too deep, text after the root value, or else the first repeated key.

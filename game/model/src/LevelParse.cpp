@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "orvane/core/Json.h"
-#include "orvane/core/JsonWriter.h"
+#include "orvane/engine/Json.h"
+#include "orvane/engine/JsonWriter.h"
 
 namespace Orvane::Shardfit::LevelParse {
 
@@ -63,7 +63,7 @@ private:
     const char* end_;
 };
 
-bool ParsePolygon(Cursor& c, PolygonData& piece) {
+bool ParsePolygon(Cursor& c, double gridSize, PolygonData& piece, bool& onGrid) {
     if (!c.Take('{') || !c.Key("bounds") || !c.Take('[')) return false;
     float b[4] = {0, 0, 0, 0};
     if (!c.Peek(']')) {
@@ -71,6 +71,7 @@ bool ParsePolygon(Cursor& c, PolygonData& piece) {
         do {
             double v;
             if (!c.Number(v)) return false;
+            onGrid = onGrid && OnGrid(v, gridSize);
             if (n < 4) b[n] = Json::ToFloat(v);
             ++n;
         } while (c.Take(','));
@@ -84,6 +85,7 @@ bool ParsePolygon(Cursor& c, PolygonData& piece) {
         do {
             double v;
             if (!c.Number(v)) return false;
+            onGrid = onGrid && OnGrid(v, gridSize);
             g[n++] = Json::ToFloat(v);
             if (n == 6) {
                 piece.triangles.emplace_back(Vector2(g[0], g[1]), Vector2(g[2], g[3]), Vector2(g[4], g[5]));
@@ -184,7 +186,7 @@ Document ReadDocument(std::string_view text, bool levelRules) {
 TextFault FindTextFault(std::string_view text) { return ReadDocument(text).fault; }
 
 bool Parsed::operator==(const Parsed& o) const {
-    if (timestamp != o.timestamp || gridSize != o.gridSize || polygons.size() != o.polygons.size()) return false;
+    if (timestamp != o.timestamp || gridSize != o.gridSize || onGrid != o.onGrid || polygons.size() != o.polygons.size()) return false;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const PolygonData& a = polygons[i];
         const PolygonData& b = o.polygons[i];
@@ -206,16 +208,39 @@ bool ParseCanonical(std::string_view text, Parsed& out) {
         !c.Number(gridSize) || !c.Take(',') || !c.Key("polygons") || !c.Take('['))
         return false;
     out.polygons.clear();
+    out.gridSize = Json::ToInt32(gridSize);
+    out.onGrid = true;
     if (!c.Peek(']')) {
         do {
-            if (!ParsePolygon(c, out.polygons.emplace_back())) return false;
+            if (!ParsePolygon(c, out.gridSize, out.polygons.emplace_back(), out.onGrid)) return false;
         } while (c.Take(','));
     }
     if (!c.Take(']') || !c.Take('}') || !c.AtEnd()) return false;
     out.timestamp = Utilities::FormatGeneral(timestamp, 15);
-    out.gridSize = Json::ToInt32(gridSize);
     return true;
 }
+
+namespace {
+
+// Bounds from the first four numbers, missing ones 0.
+void ReadBounds(const JsonNode& list, double gridSize, PolygonData& piece, bool& onGrid) {
+    for (const JsonNode v : list.Elements()) onGrid = onGrid && OnGrid(v.AsDouble(), gridSize);
+    piece.gridBounds = Rect(list.At(0).AsFloat(), list.At(1).AsFloat(), list.At(2).AsFloat(), list.At(3).AsFloat());
+}
+
+// Triangles from groups of six numbers, a short last group filled with 0.
+void ReadTriangles(const JsonNode& list, double gridSize, PolygonData& piece, bool& onGrid) {
+    for (const JsonNode v : list.Elements()) onGrid = onGrid && OnGrid(v.AsDouble(), gridSize);
+    const std::size_t count = list.IsArray() ? list.Count() : 0;
+    piece.triangles.clear();
+    piece.triangles.reserve((count + 5) / 6);
+    for (std::size_t k = 0; k < count; k += 6) {
+        const auto at = [&](std::size_t i) { return list.At(k + i).AsFloat(); };
+        piece.triangles.emplace_back(Vector2(at(0), at(1)), Vector2(at(2), at(3)), Vector2(at(4), at(5)));
+    }
+}
+
+}  // namespace
 
 void ReadGeneric(const JsonNode& root, Parsed& out) {
     out = Parsed{};
@@ -225,8 +250,8 @@ void ReadGeneric(const JsonNode& root, Parsed& out) {
     out.polygons.reserve(polygons.IsArray() ? polygons.Count() : 0);
     for (JsonNode polygon : polygons.Elements()) {
         PolygonData& data = out.polygons.emplace_back();
-        LevelData::ParsePolygonBounds(data, polygon["bounds"]);
-        LevelData::ParsePolygonTriangles(data, polygon["triangle_points"]);
+        ReadBounds(polygon["bounds"], out.gridSize, data, out.onGrid);
+        ReadTriangles(polygon["triangle_points"], out.gridSize, data, out.onGrid);
     }
 }
 
@@ -239,42 +264,3 @@ bool ParseGeneric(std::string_view text, Parsed& out) {
 }
 
 }  // namespace Orvane::Shardfit::LevelParse
-
-// The level model's own parts, here with its readers so that they need nothing of the engine.
-namespace Orvane::Shardfit {
-
-namespace {
-std::string VectorText(Vector2 v) {
-    return "(" + Utilities::FormatGeneral(v.x, 7) + ", " + Utilities::FormatGeneral(v.y, 7) + ")";
-}
-}  // namespace
-
-TriangleData::TriangleData(Vector2 a, Vector2 b, Vector2 c) : p1(a), p2(b), p3(c) {
-    float minX = std::min({a.x, b.x, c.x});
-    float minY = std::min({a.y, b.y, c.y});
-    float maxX = std::max({a.x, b.x, c.x});
-    float maxY = std::max({a.y, b.y, c.y});
-    Bounds = Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
-std::string TriangleData::ToString() const {
-    return "a:" + VectorText(p1) + " - b:" + VectorText(p2) + " - c:" + VectorText(p3);
-}
-
-void LevelData::ParsePolygonBounds(PolygonData& polygonData, const JsonNode& boundsJson) {
-    polygonData.gridBounds =
-        Rect(boundsJson.At(0).AsFloat(), boundsJson.At(1).AsFloat(), boundsJson.At(2).AsFloat(), boundsJson.At(3).AsFloat());
-}
-
-void LevelData::ParsePolygonTriangles(PolygonData& polygonData, const JsonNode& trianglePointsJson) {
-    std::vector<TriangleData> triangles;
-    std::size_t count = trianglePointsJson.IsArray() ? trianglePointsJson.Count() : 0;
-    triangles.reserve((count + 5) / 6);
-    for (std::size_t k = 0; k < count; k += 6) {
-        auto at = [&](std::size_t i) { return trianglePointsJson.At(k + i).AsFloat(); };
-        triangles.emplace_back(Vector2(at(0), at(1)), Vector2(at(2), at(3)), Vector2(at(4), at(5)));
-    }
-    polygonData.triangles = std::move(triangles);
-}
-
-}  // namespace Orvane::Shardfit
