@@ -155,39 +155,35 @@ TEST(LevelData, ReadsTheAssetOnceAndReleasesTheHandle) {
 namespace Orvane::Shardfit {
 namespace {
 
-// The single-pass reader must agree with the document reader wherever it accepts a text.
-TEST(LevelParse, CanonicalReaderAgreesWithTheDocumentReader) {
+// What the level reader takes: any JSON document without a level fault, whatever its shape; the
+// numbers as the document reader values them; pieces off the grid noted.
+TEST(LevelParse, TheReaderTakesAnyShapeOfJsonAndNotesPiecesOffTheGrid) {
     struct Case {
         std::string text;
-        bool canonical;
+        bool read;
+        bool onGrid;
     };
     const std::vector<Case> cases = {
-        {kTwoPieces, true},
-        {" {\"timestamp\" : 1.5e3 ,\n\"grid_size\":\t-0,\"polygons\":[ ]} ", true},
-        {R"({"timestamp":-0.0,"grid_size":3.99,"polygons":[{"bounds":[],"triangle_points":[]}]})", true},
-        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})", true},
-        {R"({"timestamp":1e308,"grid_size":1e-320,"polygons":[{"bounds":[3.4028236e38,-1e39,0.1,1e-50],"triangle_points":[0.30000001192092896]}]})", true},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[3,0,1,1],"triangle_points":[0,0,1e300,0,0,1]}]})", true},  // off the grid
-        {R"({"timestamp":1,"grid_size":2,"polygons":[{"triangle_points":[],"bounds":[]}]})", false},  // key order
-        {R"({"timestamp":1,"grid_size":2,"polygons":[],"extra":1})", false},
-        {R"({"timestamp":"1","grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[null],"triangle_points":[]}]})", false},
-        {R"({"timestamp":01,"grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1.,"grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1e400,"grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[]} x)", false},
-        {"\xEF\xBB\xBF{\"timestamp\":1,\"grid_size\":2,\"polygons\":[]}", false},  // byte order mark
-        {R"({"timestamp":1,"grid_size":2,"polygons":[)", false},
+        {kTwoPieces, true, true},
+        {" {\"timestamp\" : 1.5e3 ,\n\"grid_size\":\t-0,\"polygons\":[ ]} ", true, true},
+        {R"({"timestamp":-0.0,"grid_size":3.99,"polygons":[{"bounds":[],"triangle_points":[]}]})", true, true},
+        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})", true, false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[3,0,1,1],"triangle_points":[0,0,1e300,0,0,1]}]})", true, false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"triangle_points":[],"bounds":[]}]})", true, true},  // key order
+        {R"({"timestamp":1,"grid_size":2,"polygons":[],"extra":1})", true, true},
+        {R"({"timestamp":"1","grid_size":2,"polygons":[]})", true, true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[null],"triangle_points":[]}]})", true, true},
+        {"\xEF\xBB\xBF{\"timestamp\":1,\"grid_size\":2,\"polygons\":[]}", true, true},  // byte order mark
+        {R"({"timestamp":01,"grid_size":2,"polygons":[]})", false, true},
+        {R"({"timestamp":1.,"grid_size":2,"polygons":[]})", false, true},
+        {R"({"timestamp":1e400,"grid_size":2,"polygons":[]})", false, true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[]} x)", false, true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[)", false, true},
     };
     for (const Case& c : cases) {
-        LevelParse::Parsed fast, generic;
-        bool canonical = LevelParse::ParseCanonical(c.text, fast);
-        EXPECT_EQ(canonical, c.canonical) << c.text;
-        bool document = LevelParse::ParseGeneric(c.text, generic);
-        if (canonical) {
-            EXPECT_TRUE(document) << c.text;
-            EXPECT_TRUE(fast == generic) << c.text;  // the off-grid verdict included
-        }
+        LevelParse::Parsed level;
+        EXPECT_EQ(LevelParse::ParseGeneric(c.text, level), c.read) << c.text;
+        EXPECT_EQ(level.onGrid, c.onGrid) << c.text;
     }
 }
 

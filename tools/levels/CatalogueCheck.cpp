@@ -132,9 +132,7 @@ std::vector<FileProblem> CheckPath(const std::filesystem::path& path) {
     }
     std::string text;
     LevelProblem unread;
-    // What the game's single-pass reader takes is a level; anything else is looked into.
-    LevelParse::Parsed level;
-    if (ReadCheckedFile(path, text, unread) && !LevelParse::ParseCanonical(text, level)) {
+    if (ReadCheckedFile(path, text, unread)) {
         ProblemReport ignored;  // the level check says what is wrong with the text
         JsonNode root;
         if (ParseCheckedDocument(text, false, ignored, root) && root.HasKey("bundles")) {

@@ -65,8 +65,7 @@ bool OnGrid(const JsonNode& v, std::int64_t size) {
 }
 
 // The game's reader must see the same pieces; a difference means the file relies on something the
-// reader does not do. `level` is read as LevelData reads: the single-pass reader, else the
-// document reader.
+// reader does not do. `level` is read as LevelData reads.
 void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::int64_t gridSize, const std::vector<double>& bounds,
                        const std::vector<double>& points, const std::vector<std::size_t>& pointStart) {
     if (level.gridSize != gridSize) {
@@ -195,10 +194,8 @@ bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, Prob
     if (!CheckedRoot(doc, true, r, root)) {
         return false;
     }
-    // The game's reading, for the comparison below: the single-pass reader, else the generic one on
-    // the document read here.
+    // The game's reading of the document read here, for the comparison below.
     LevelParse::Parsed game;
-    const bool canonical = LevelParse::ParseCanonical(text, game);
     if (text.find_first_of(" \t\r\n") != std::string_view::npos) {
         r.Add("format", "the text contains whitespace");
     }
@@ -294,7 +291,7 @@ bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, Prob
     if (!shapeOk || !onGrid) {
         return false;  // a coordinate off the grid could not even be compared as a float
     }
-    if (!canonical) LevelParse::ReadGeneric(root, game);
+    LevelParse::ReadGeneric(root, game);
     CompareWithReader(r, game, size, bounds, points, pointStart);
     if (!whole) {
         return false;  // the exact checks need whole coordinates

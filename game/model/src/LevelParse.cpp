@@ -1,107 +1,13 @@
 #include "orvane/game/LevelParse.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "orvane/engine/Json.h"
-#include "orvane/engine/JsonWriter.h"
 
 namespace Orvane::Shardfit::LevelParse {
 
 namespace {
-
-bool SameFloat(float a, float b) { return a == b || (a != a && b != b); }
-bool SameVector(Vector2 a, Vector2 b) { return SameFloat(a.x, b.x) && SameFloat(a.y, b.y); }
-bool SameRect(const Rect& a, const Rect& b) {
-    return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.width, b.width) && SameFloat(a.height, b.height);
-}
-
-// Builds the pieces the way the generic reader does: bounds from the first four numbers, triangles
-// from groups of six, missing numbers 0.
-class Cursor {
-public:
-    explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-
-    void SkipSpace() {
-        while (p_ < end_ && Json::IsSpace(*p_)) ++p_;
-    }
-    bool Take(char c) {
-        SkipSpace();
-        if (p_ == end_ || *p_ != c) return false;
-        ++p_;
-        return true;
-    }
-    bool Peek(char c) {
-        SkipSpace();
-        return p_ < end_ && *p_ == c;
-    }
-    // "key": with exactly these bytes between the quotes.
-    bool Key(std::string_view key) {
-        if (!Take('"')) return false;
-        if (static_cast<std::size_t>(end_ - p_) < key.size() + 1) return false;
-        if (std::memcmp(p_, key.data(), key.size()) != 0 || p_[key.size()] != '"') return false;
-        p_ += key.size() + 1;
-        return Take(':');
-    }
-    bool AtEnd() {
-        SkipSpace();
-        return p_ == end_;
-    }
-
-    // A JSON number, valued as the document reader values it.
-    bool Number(double& value) {
-        SkipSpace();
-        const Json::NumberToken n = Json::ReadNumber(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
-        if (n.length == 0) return false;
-        p_ += n.length;
-        value = n.AsDouble();
-        return true;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-};
-
-bool ParsePolygon(Cursor& c, double gridSize, PolygonData& piece, bool& onGrid) {
-    if (!c.Take('{') || !c.Key("bounds") || !c.Take('[')) return false;
-    float b[4] = {0, 0, 0, 0};
-    if (!c.Peek(']')) {
-        std::size_t n = 0;
-        do {
-            double v;
-            if (!c.Number(v)) return false;
-            onGrid = onGrid && OnGrid(v, gridSize);
-            if (n < 4) b[n] = Json::ToFloat(v);
-            ++n;
-        } while (c.Take(','));
-    }
-    if (!c.Take(']') || !c.Take(',') || !c.Key("triangle_points") || !c.Take('[')) return false;
-    piece.gridBounds = Rect(b[0], b[1], b[2], b[3]);
-    piece.triangles.clear();
-    if (!c.Peek(']')) {
-        float g[6];
-        std::size_t n = 0;
-        do {
-            double v;
-            if (!c.Number(v)) return false;
-            onGrid = onGrid && OnGrid(v, gridSize);
-            g[n++] = Json::ToFloat(v);
-            if (n == 6) {
-                piece.triangles.emplace_back(Vector2(g[0], g[1]), Vector2(g[2], g[3]), Vector2(g[4], g[5]));
-                n = 0;
-            }
-        } while (c.Take(','));
-        if (n > 0) {
-            std::fill(g + n, g + 6, 0.f);
-            piece.triangles.emplace_back(Vector2(g[0], g[1]), Vector2(g[2], g[3]), Vector2(g[4], g[5]));
-        }
-    }
-    return c.Take(']') && c.Take('}');
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 }  // namespace
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
@@ -130,7 +36,6 @@ TextFault ScanText(std::string_view text) {
     }
     // One pass over the brackets outside strings: how deep the text nests and where the root
     // object or array ends. Only whitespace may follow it.
-    // Pointers, not indices: a fuzzing build traces every integer comparison, not those of pointers.
     std::size_t depth = 0, deepest = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -184,41 +89,6 @@ Document ReadDocument(std::string_view text, bool levelRules) {
 }
 
 TextFault FindTextFault(std::string_view text) { return ReadDocument(text).fault; }
-
-bool Parsed::operator==(const Parsed& o) const {
-    if (timestamp != o.timestamp || gridSize != o.gridSize || onGrid != o.onGrid || polygons.size() != o.polygons.size()) return false;
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        const PolygonData& a = polygons[i];
-        const PolygonData& b = o.polygons[i];
-        if (!SameRect(a.gridBounds, b.gridBounds) || a.triangles.size() != b.triangles.size()) return false;
-        for (std::size_t k = 0; k < a.triangles.size(); ++k) {
-            const TriangleData& s = a.triangles[k];
-            const TriangleData& t = b.triangles[k];
-            if (!SameVector(s.p1, t.p1) || !SameVector(s.p2, t.p2) || !SameVector(s.p3, t.p3) || !SameRect(s.Bounds, t.Bounds))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool ParseCanonical(std::string_view text, Parsed& out) {
-    Cursor c(text);
-    double timestamp = 0, gridSize = 0;
-    if (!c.Take('{') || !c.Key("timestamp") || !c.Number(timestamp) || !c.Take(',') || !c.Key("grid_size") ||
-        !c.Number(gridSize) || !c.Take(',') || !c.Key("polygons") || !c.Take('['))
-        return false;
-    out.polygons.clear();
-    out.gridSize = Json::ToInt32(gridSize);
-    out.onGrid = true;
-    if (!c.Peek(']')) {
-        do {
-            if (!ParsePolygon(c, out.gridSize, out.polygons.emplace_back(), out.onGrid)) return false;
-        } while (c.Take(','));
-    }
-    if (!c.Take(']') || !c.Take('}') || !c.AtEnd()) return false;
-    out.timestamp = Utilities::FormatGeneral(timestamp, 15);
-    return true;
-}
 
 namespace {
 

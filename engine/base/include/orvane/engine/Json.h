@@ -168,15 +168,8 @@ std::int64_t ToInt64(double value);
 // the signed infinity, as IEEE rounding would give.
 float ToFloat(double value);
 
-// JSON's whitespace: space, tab, line feed, carriage return. A table, so that scanning a text costs
-// one load per byte (and, in a fuzzing build, no traced comparison).
-inline constexpr struct SpaceTable {
-    bool space[256] = {};
-    constexpr SpaceTable() {
-        for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
-    }
-} kSpaceTable{};
-inline bool IsSpace(char c) { return kSpaceTable.space[static_cast<unsigned char>(c)]; }
+// JSON's whitespace: space, tab, line feed, carriage return.
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The JSON number that starts `text`, as the document reader reads it: a whole number without
 // fraction or exponent within 64 bits exactly (signed when it has a minus sign), any other as the
