@@ -131,6 +131,16 @@ void BM_Readers_GameReadsManyRootKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_Readers_GameReadsManyRootKeys)->Arg(40000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
+// nlohmann's reader keeping key order (what the level check's canonical form needs) on the same.
+void BM_Readers_NlohmannManyRootKeys(benchmark::State& state) {
+    const std::string text = LevelTexts::WithExtraRootKeys(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto root = nlohmann::ordered_json::parse(text, nullptr, false);
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_Readers_NlohmannManyRootKeys)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 // An object of 80,000 keys, the size of a hostile save or rewards answer.
 void BM_Readers_JsonObjectOfManyKeys(benchmark::State& state) {
     std::string text = "{";
