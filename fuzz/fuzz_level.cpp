@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "orvane/game/LevelData.h"
+#include "orvane/game/LevelModel.h"
 #include "orvane/game/LevelParse.h"
 #include "orvane/game/Placement.h"
 
