@@ -432,6 +432,51 @@ float ToFloat(double value) {
 }
 
 
+NumberToken ReadNumber(std::string_view text) {
+    NumberToken n;
+    const char* start = text.data();
+    const char* end = start + text.size();
+    const char* q = start;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const auto digits = [&] {
+        while (q < end && isDigit(*q)) ++q;
+    };
+    if (q < end && *q == '-') ++q;
+    if (q == end) return n;
+    if (*q == '0') ++q;
+    else if (isDigit(*q)) digits();
+    else return n;
+    bool whole = true;
+    if (q < end && *q == '.') {
+        whole = false;
+        ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        whole = false;
+        ++q;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (whole) {
+        if (*start == '-') {
+            if (std::from_chars(start, q, n.signedValue).ec == std::errc()) {
+                n.kind = NumberToken::Kind::Signed;
+                n.length = static_cast<std::size_t>(q - start);
+                return n;
+            }
+        } else if (std::from_chars(start, q, n.unsignedValue).ec == std::errc()) {
+            n.kind = NumberToken::Kind::Unsigned;
+            n.length = static_cast<std::size_t>(q - start);
+            return n;
+        }
+    }
+    // Whole numbers beyond 64 bits are doubles too.
+    if (ReadReal(start, q, n.real)) n.length = static_cast<std::size_t>(q - start);
+    return n;
+}
 bool ReadReal(const char* begin, const char* end, double& value) {
     // The grammar was checked by the caller: the converter sees a plain decimal number.
     static const double_conversion::StringToDoubleConverter converter(double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0,

@@ -17,8 +17,6 @@
 // The document is one block of nodes and one of characters (names and strings), made in one pass
 // over the text: a parse costs a handful of allocations whatever the number of values.
 
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -26,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 namespace Orvane {
@@ -197,52 +194,7 @@ struct NumberToken {
 // std::from_chars: the browser build's standard library has no floating-point from_chars.
 bool ReadReal(const char* begin, const char* end, double& value);
 
-// Inline: the game's single-pass level reader calls it for every number.
-inline NumberToken ReadNumber(std::string_view text) {
-    NumberToken n;
-    const char* start = text.data();
-    const char* end = start + text.size();
-    const char* q = start;
-    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
-    const auto digits = [&] {
-        while (q < end && isDigit(*q)) ++q;
-    };
-    if (q < end && *q == '-') ++q;
-    if (q == end) return n;
-    if (*q == '0') ++q;
-    else if (isDigit(*q)) digits();
-    else return n;
-    bool whole = true;
-    if (q < end && *q == '.') {
-        whole = false;
-        ++q;
-        if (q == end || !isDigit(*q)) return n;
-        digits();
-    }
-    if (q < end && (*q == 'e' || *q == 'E')) {
-        whole = false;
-        ++q;
-        if (q < end && (*q == '+' || *q == '-')) ++q;
-        if (q == end || !isDigit(*q)) return n;
-        digits();
-    }
-    if (whole) {
-        if (*start == '-') {
-            if (std::from_chars(start, q, n.signedValue).ec == std::errc()) {
-                n.kind = NumberToken::Kind::Signed;
-                n.length = static_cast<std::size_t>(q - start);
-                return n;
-            }
-        } else if (std::from_chars(start, q, n.unsignedValue).ec == std::errc()) {
-            n.kind = NumberToken::Kind::Unsigned;
-            n.length = static_cast<std::size_t>(q - start);
-            return n;
-        }
-    }
-    // Whole numbers beyond 64 bits are doubles too.
-    if (ReadReal(start, q, n.real)) n.length = static_cast<std::size_t>(q - start);
-    return n;
-}
+NumberToken ReadNumber(std::string_view text);
 }  // namespace Json
 
 }  // namespace Orvane
