@@ -1,5 +1,5 @@
-// Level reader: any text parses to a level (possibly empty) without a crash; a level read on its
-// grid has every piece's bounds within the board. The board tests then run on whatever pieces came
+// Level reader: any text parses to a level (possibly empty) without a crash; a level the game
+// plays has every piece's bounds within the board. The board tests then run on whatever pieces came
 // out.
 
 #include <cstdint>
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LevelParse::Parsed level;
     const bool document = LevelParse::ParseGeneric(text, level);
     Fuzz::Require(document || level.polygons.empty(), "a refused text leaves no pieces");
-    if (document && level.onGrid) {
+    // What the game plays: a board of at least one cell, every coordinate on it (missing ones 0).
+    if (document && level.onGrid && level.gridSize > 0) {
         const float grid = static_cast<float>(level.gridSize);
         for (const PolygonData& piece : level.polygons) {
             const Rect& b = piece.gridBounds;
