@@ -18,7 +18,7 @@
 #include "FuzzSupport.h"
 #include "GameConfig.h"
 #include "orvane/ads/AdsSettingsFile.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 using namespace Orvane;
 using namespace Orvane::Shardfit;

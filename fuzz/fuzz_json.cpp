@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 using namespace Orvane;
 

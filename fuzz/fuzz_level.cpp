@@ -1,13 +1,13 @@
-// Level reader: any text parses to a level (possibly empty) without a crash, and the single-pass
-// reader agrees with the document reader whenever it accepts the text. The board tests then run on
-// whatever pieces came out.
+// Level reader: any text parses to a level (possibly empty) without a crash; a level the game
+// plays has every piece's bounds within the board. The board tests then run on whatever pieces came
+// out.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "orvane/game/LevelData.h"
+#include "orvane/game/LevelModel.h"
 #include "orvane/game/LevelParse.h"
 #include "orvane/game/Placement.h"
 
@@ -30,13 +30,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = Fuzz::Text(data, size);
 
-    LevelParse::Parsed fast, generic;
-    const bool canonical = LevelParse::ParseCanonical(text, fast);
-    const bool document = LevelParse::ParseGeneric(text, generic);
-    Fuzz::Require(!canonical || (document && fast == generic), "the single-pass reader agrees with the document reader");
-    Fuzz::Require(document || generic.polygons.empty(), "a refused text leaves no pieces");
-    // What LevelData keeps: the single-pass reading, else the document's (empty when refused).
-    const std::vector<PolygonData>& pieces = canonical ? fast.polygons : generic.polygons;
+    LevelParse::Parsed level;
+    const bool document = LevelParse::ParseGeneric(text, level);
+    Fuzz::Require(document || level.polygons.empty(), "a refused text leaves no pieces");
+    // What the game plays: a board of at least one cell, every coordinate on it (missing ones 0).
+    if (document && level.onGrid && level.gridSize > 0) {
+        const float grid = static_cast<float>(level.gridSize);
+        for (const PolygonData& piece : level.polygons) {
+            const Rect& b = piece.gridBounds;
+            Fuzz::Require(b.x >= 0 && b.y >= 0 && b.x <= grid && b.y <= grid && b.width >= 0 && b.width <= grid && b.height >= 0 &&
+                              b.height <= grid,
+                          "a level on its grid has its pieces' bounds on the board");
+        }
+    }
+    // The board tests also on what LevelData refuses.
+    const std::vector<PolygonData>& pieces = level.polygons;
 
     // Whatever the numbers (huge, NaN after narrowing, infinite), the board tests stay defined.
     std::vector<Piece> board;

@@ -18,8 +18,7 @@ namespace {
 // A level without problems, as the game reads it: pieces on the board whose triangles cover it.
 void CheckPassedLevel(std::string_view text) {
     LevelParse::Parsed level;
-    Fuzz::Require(LevelParse::ParseCanonical(text, level) || LevelParse::ParseGeneric(text, level),
-                  "the game reads a level that passes the check");
+    Fuzz::Require(LevelParse::ParseGeneric(text, level) && level.onGrid, "the game reads a level that passes the check");
     Fuzz::Require(level.gridSize >= 1 && !level.polygons.empty(), "a level that passes has a board and pieces");
     const double grid = level.gridSize;
     double area = 0;

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "orvane/ads/MobileAdsManager.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 using namespace Orvane;
 using Location = MobileAdsManager::UserLocation;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 #include "orvane/remote/User.h"
 
 using namespace Orvane;

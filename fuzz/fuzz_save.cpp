@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "orvane/core/CurrencyManager.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/game/SavedProgress.h"
 

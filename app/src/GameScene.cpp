@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include <nlohmann/json.hpp>
-
 #include "AdsScene.h"
 #include "Autoplay.h"
 #include "RemoteScene.h"
@@ -16,6 +14,7 @@
 #include "orvane/core/SoundSynth.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
+#include "orvane/engine/Json.h"
 #include "orvane/engine/Log.h"
 #include "orvane/game/BundleScreen.h"
 #include "orvane/game/Catalogue.h"
@@ -37,12 +36,10 @@ namespace {
 std::vector<Color> DefaultPolygonColors() {
     std::vector<Color> colors;
     if (auto text = Files::ReadAsset("palette.json")) {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_object() && json["polygonColors"].is_array()) {
-            for (const auto& c : json["polygonColors"]) {
-                if (!c.is_array() || c.size() < 3) continue;
-                colors.emplace_back(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.f);
-            }
+        const JsonNode palette = JsonNode::Parse(*text).value_or(JsonNode());
+        for (const JsonNode c : palette["polygonColors"].Elements()) {
+            if (!c.IsArray() || c.Count() < 3) continue;
+            colors.emplace_back(c[0].AsFloat(), c[1].AsFloat(), c[2].AsFloat(), c.Count() > 3 ? c[3].AsFloat() : 1.f);
         }
     }
     if (colors.empty()) {

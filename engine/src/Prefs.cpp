@@ -1,10 +1,11 @@
 #include "orvane/engine/Prefs.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "orvane/engine/Files.h"
+#include "orvane/engine/Json.h"
+#include "orvane/engine/JsonWriter.h"
 #include "orvane/engine/Log.h"
 
 namespace Orvane::Prefs {
@@ -17,10 +18,10 @@ std::map<std::string, int>& Values() {
     if (!g_values) {
         g_values.emplace();
         if (auto text = Files::ReadAllText(PrefsPath())) {
-            auto doc = nlohmann::json::parse(*text, nullptr, false);
-            if (doc.is_object()) {
-                for (auto& [k, v] : doc.items())
-                    if (v.is_number_integer()) g_values->emplace(k, v.get<int>());
+            const std::optional<JsonNode> doc = JsonNode::Parse(*text);
+            if (doc && doc->IsObject()) {
+                for (auto [k, v] : doc->Members())
+                    if (v.IsInteger()) g_values->emplace(k, v.AsInt());
             } else {
                 Log::Warning("Prefs", "Preferences file is unreadable; starting empty");
             }
@@ -30,9 +31,17 @@ std::map<std::string, int>& Values() {
 }
 
 void Store() {
-    nlohmann::json doc = nlohmann::json::object();
-    for (auto& [k, v] : Values()) doc[k] = v;
-    if (!Files::ReplaceAtomically(PrefsPath(), doc.dump())) Log::Error("Prefs", "Could not write preferences");
+    std::string text;
+    {
+        JsonTextWriter out(text);
+        out.BeginObject();
+        for (auto& [k, v] : Values()) {
+            out.Key(k);
+            out.Value(v);
+        }
+        out.EndObject();
+    }
+    if (!Files::ReplaceAtomically(PrefsPath(), text)) Log::Error("Prefs", "Could not write preferences");
 }
 }  // namespace
 

@@ -51,7 +51,7 @@ void LevelData::ParseLevelFile() {
     isLevelFileParsed_ = true;
     LevelParse::Parsed parsed;
     const std::string& text = LevelFileText();
-    if (!LevelParse::ParseCanonical(text, parsed) && !LevelParse::ParseGeneric(text, parsed)) return;
+    if (!LevelParse::ParseGeneric(text, parsed) || !parsed.onGrid) return;
     timestamp_ = std::move(parsed.timestamp);
     gridSize_ = parsed.gridSize;
     polygonDatas_ = std::move(parsed.polygons);

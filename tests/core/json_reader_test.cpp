@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 namespace Orvane {
 namespace {
@@ -171,6 +171,38 @@ TEST(JsonReader, TheFirstRepeatedKeyIsNotedAsItIsRead) {
     }
 }
 
+// Past a few members an object finds its keys through a hash: the repeat is found, in its first
+// place with its last value, wherever it is and however large the object; the same key in another
+// object is no repeat.
+TEST(JsonReader, ObjectsOfManyKeysFindTheirRepeatsWhereverTheyAre) {
+    const auto keys = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+        return text;
+    };
+    for (std::size_t n : {std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{100}, std::size_t{80000}}) {
+        for (std::size_t repeated : {std::size_t{0}, n / 2, n - 1}) {
+            const std::string key = "k" + std::to_string(repeated);
+            const std::string text = "{" + keys(n) + ",\"" + key + "\":\"last\",\"after\":1}";
+            const JsonReading reading = JsonNode::ParseNotingRepeatedKeys(text);
+            ASSERT_TRUE(reading.root) << n;
+            EXPECT_EQ(reading.repeatedKey, key) << n;
+            ASSERT_EQ(reading.root->Count(), n + 1) << n;
+            EXPECT_EQ(reading.root->MemberAt(repeated).first, key) << n;
+            EXPECT_EQ(reading.root->MemberAt(repeated).second.AsString(), "last") << n;
+            EXPECT_EQ(reading.root->MemberAt(n).first, "after") << n;
+        }
+    }
+    const std::string siblings = "{\"a\":{" + keys(100) + "},\"b\":{" + keys(100) + "},\"c\":[{" + keys(9) + "},{" + keys(9) + "}]}";
+    EXPECT_EQ(JsonNode::ParseNotingRepeatedKeys(siblings).repeatedKey, std::nullopt);
+    const std::string nested = "{" + keys(100) + ",\"x\":{\"k0\":{" + keys(50) + "}},\"y\":2}";
+    const JsonReading inner = JsonNode::ParseNotingRepeatedKeys(nested);
+    EXPECT_EQ(inner.repeatedKey, std::nullopt);
+    ASSERT_TRUE(inner.root);
+    EXPECT_EQ((*inner.root)["x"]["k0"]["k49"].AsInt(), 49);
+    EXPECT_EQ((*inner.root)["y"].AsInt(), 2);
+}
+
 struct ExactCase {
     const char* json;
     bool integer;
@@ -203,9 +235,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JsonReader, NumbersReadAsTheCLibraryReadsThem) {
     // Underflow is the nearest double (zero or subnormal), not an error; a negative zero written
     // as a whole number is the integer 0.
-    for (const char* text : {"1e-400", "-1e-400", "4e-320", "2.4703282292062328e-324", "0.1", "1.7976931348623157e308"}) {
-        JsonNode n = ParseOrFail(std::string("[") + text + "]")[0];
-        const double expected = std::strtod(text, nullptr);
+    // Halfway and near-halfway cases, long mantissas and the edges of the normal range too.
+    const std::string longMantissa = "0." + std::string(800, '3') + "e1";
+    const std::string halfwayAfterManyDigits = "9007199254740993" + std::string(700, '0') + "1e-700";
+    for (const std::string& text :
+         {std::string("1e-400"), std::string("-1e-400"), std::string("4e-320"), std::string("2.4703282292062328e-324"), std::string("0.1"),
+          std::string("1.7976931348623157e308"), std::string("9007199254740993.0"), std::string("9007199254740995.0"),
+          std::string("2.2250738585072011e-308"), std::string("2.2250738585072014e-308"), std::string("0.30000000000000004441"),
+          std::string("1.7976931348623158e308"), longMantissa, halfwayAfterManyDigits}) {
+        JsonNode n = ParseOrFail("[" + text + "]")[0];
+        const double expected = std::strtod(text.c_str(), nullptr);
         EXPECT_EQ(n.AsDouble(), expected) << text;
         EXPECT_EQ(std::signbit(n.AsDouble()), std::signbit(expected)) << text;
     }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "orvane/core/Json.h"
-#include "orvane/core/JsonWriter.h"
+#include "orvane/engine/Json.h"
+#include "orvane/engine/JsonWriter.h"
 
 namespace Orvane {
 namespace {
@@ -142,6 +142,35 @@ TEST(Writer, NumbersMatchTheCGeneralFormatOverRandomBitPatterns) {
             std::snprintf(expected, sizeof expected, "%.15G", d);
             ASSERT_EQ(ConvertToJsonString(d), expected) << std::hexfloat << d;
         }
+    }
+}
+
+// Values exactly halfway between two texts of the precision, which random bit patterns rarely
+// meet: rounded to the even neighbour, as C's %G rounds them (not away from zero).
+TEST(Writer, ExactHalvesRoundToEvenAsTheCGeneralFormatDoes) {
+    struct Float {
+        float value;
+        const char* text;
+    };
+    const Float floats[] = {{16463365.0f, "1.646336E+07"}, {16463375.0f, "1.646338E+07"}, {-16463365.0f, "-1.646336E+07"},
+                            {0.00048828125f, "0.0004882812"}, {0.00146484375f, "0.001464844"}};
+    struct Double {
+        double value;
+        const char* text;
+    };
+    const Double doubles[] = {{1234567890123455.0, "1.23456789012346E+15"}, {1234567890123445.0, "1.23456789012344E+15"},
+                              {999999999999999.5, "1E+15"}, {562949953421312.5, "562949953421312"}, {562949953421313.5, "562949953421314"},
+                              {1e300, "1E+300"}};
+    char expected[64];
+    for (const Float& f : floats) {
+        std::snprintf(expected, sizeof expected, "%.7G", static_cast<double>(f.value));
+        EXPECT_STREQ(expected, f.text) << f.value;  // the table itself
+        EXPECT_EQ(ConvertToJsonString(f.value), f.text) << f.value;
+    }
+    for (const Double& d : doubles) {
+        std::snprintf(expected, sizeof expected, "%.15G", d.value);
+        EXPECT_STREQ(expected, d.text) << d.value;
+        EXPECT_EQ(ConvertToJsonString(d.value), d.text) << d.value;
     }
 }
 

@@ -229,13 +229,19 @@ TEST_F(GameManagerTest, WithoutASaveThePacingStartsFromTheSettingsAndTheWakingTi
     Time::SetUtcSource({});
 }
 
+// Not JSON, or a piece off its 4-cell board (which once drew nothing on the whole screen).
 TEST_F(GameManagerTest, AnUnreadableLevelDoesNotStart) {
-    GameScene g(data.Path());
-    Files::WriteAllText(Files::AssetsFolder() + "/levels/forest_2.json", "{ not json");
-    EXPECT_FALSE(g.gm->StartLevel(g.Pack("forest"), g.Level("forest", 2)));
-    EXPECT_FALSE(g.gm->IsActiveDataAvailable());
-    EXPECT_NE(g.CurrentScreen(), "game");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[GameManager] StartLevel | The level file of forest_2 cannot be read"));
+    const std::string offBoard = R"({"timestamp":1,"grid_size":4,"polygons":[{"bounds":[X,0,4,4],"triangle_points":[0,4,4,0,0,0]}]})";
+    const auto at = [&](const std::string& x) { return std::string(offBoard).replace(offBoard.find('X'), 1, x); };
+    for (const std::string& text : {std::string("{ not json"), at("10"), at("1e9"), at("1e300")}) {
+        log.Clear();
+        GameScene g(data.Path());
+        Files::WriteAllText(Files::AssetsFolder() + "/levels/forest_2.json", text);
+        EXPECT_FALSE(g.gm->StartLevel(g.Pack("forest"), g.Level("forest", 2))) << text;
+        EXPECT_FALSE(g.gm->IsActiveDataAvailable()) << text;
+        EXPECT_NE(g.CurrentScreen(), "game") << text;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "[GameManager] StartLevel | The level file of forest_2 cannot be read")) << text;
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(LevelData, ParsesTheTwoPieceExample) {
 }
 
 TEST(LevelData, ShortTriangleGroupReadsMissingNumbersAsZero) {
-    LevelData level = FromText(R"({"polygons":[{"bounds":[1,2],"triangle_points":[1,2,3,4,5,6,7,8]}]})");
+    LevelData level = FromText(R"({"grid_size":8,"polygons":[{"bounds":[1,2],"triangle_points":[1,2,3,4,5,6,7,8]}]})");
     const auto& pieces = level.PolygonDatas();
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].gridBounds, Rect(1, 2, 0, 0));
@@ -89,6 +89,44 @@ TEST(LevelData, MissingKeysAndBadTextReadNeutral) {
     EXPECT_TRUE(empty.PolygonDatas()[0].triangles.empty());
 }
 
+// A piece outside its grid would be drawn off the board, or at an infinite place that blanks the
+// whole screen: the level is not read (the game then says it cannot be read), whichever reader
+// takes it, by the rule of the level check (every number within 0 .. grid size).
+TEST(LevelData, APieceOutsideTheGridLeavesTheLevelUnread) {
+    const std::string piece = R"({"bounds":[B],"triangle_points":[T]})";
+    const auto level = [&](const std::string& bounds, const std::string& points, const std::string& after = "") {
+        std::string text = R"({"timestamp":1,"grid_size":4,"polygons":[)" + piece + "]" + after + "}";
+        text.replace(text.find('B'), 1, bounds);
+        text.replace(text.find('T'), 1, points);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+    };
+    const std::string square = "0,4,4,0,0,0,0,4,4,4,4,0";
+    const std::vector<Case> cases = {
+        {"on the grid", level("0,0,4,4", square), true},
+        {"on the grid, another key order", level("0,0,4,4", square, R"(,"extra":1)"), true},
+        {"x = 10 on a 4-cell grid", level("10,0,4,4", square), false},
+        {"x = 10, generic reader", level("10,0,4,4", square, R"(,"extra":1)"), false},
+        {"x = 1e9", level("1e9,0,4,4", square), false},
+        {"x = 1e300", level("1e300,0,4,4", square), false},
+        {"y = 1e300, generic reader", level("0,1e300,4,4", square, R"(,"extra":1)"), false},
+        {"a width past the grid", level("0,0,5,4", square), false},
+        {"a negative x", level("-1,0,4,4", square), false},
+        {"just past the edge", level("0,0,4.0001,4", square), false},
+        {"a point at 1e300", level("0,0,4,4", "0,4,4,0,0,1e300,0,4,4,4,4,0"), false},
+        {"a point at -0.5, generic reader", level("0,0,4,4", "0,4,4,0,0,-0.5,0,4,4,4,4,0", R"(,"extra":1)"), false},
+    };
+    for (const Case& c : cases) {
+        LevelData data = FromText(c.text);
+        EXPECT_EQ(data.GridSize(), c.read ? 4 : 0) << c.what;
+        EXPECT_EQ(data.PolygonDatas().size(), c.read ? 1u : 0u) << c.what;
+    }
+}
+
 TEST(LevelData, ReadsTheAssetOnceAndReleasesTheHandle) {
     Files::SetAssetsFolder(std::string(SHARDFIT_SOURCE_DIR) + "/tests/game/data");
     LevelData level(LevelFile::FromAsset("levels/two_pieces.json"), "p", 0);
@@ -117,38 +155,35 @@ TEST(LevelData, ReadsTheAssetOnceAndReleasesTheHandle) {
 namespace Orvane::Shardfit {
 namespace {
 
-// The single-pass reader must agree with the document reader wherever it accepts a text.
-TEST(LevelParse, CanonicalReaderAgreesWithTheDocumentReader) {
+// What the level reader takes: any JSON document without a level fault, whatever its shape; the
+// numbers as the document reader values them; pieces off the grid noted.
+TEST(LevelParse, TheReaderTakesAnyShapeOfJsonAndNotesPiecesOffTheGrid) {
     struct Case {
         std::string text;
-        bool canonical;
+        bool read;
+        bool onGrid;
     };
     const std::vector<Case> cases = {
-        {kTwoPieces, true},
-        {" {\"timestamp\" : 1.5e3 ,\n\"grid_size\":\t-0,\"polygons\":[ ]} ", true},
-        {R"({"timestamp":-0.0,"grid_size":3.99,"polygons":[{"bounds":[],"triangle_points":[]}]})", true},
-        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})", true},
-        {R"({"timestamp":1e308,"grid_size":1e-320,"polygons":[{"bounds":[3.4028236e38,-1e39,0.1,1e-50],"triangle_points":[0.30000001192092896]}]})", true},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[{"triangle_points":[],"bounds":[]}]})", false},  // key order
-        {R"({"timestamp":1,"grid_size":2,"polygons":[],"extra":1})", false},
-        {R"({"timestamp":"1","grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[null],"triangle_points":[]}]})", false},
-        {R"({"timestamp":01,"grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1.,"grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1e400,"grid_size":2,"polygons":[]})", false},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[]} x)", false},
-        {"\xEF\xBB\xBF{\"timestamp\":1,\"grid_size\":2,\"polygons\":[]}", false},  // byte order mark
-        {R"({"timestamp":1,"grid_size":2,"polygons":[)", false},
+        {kTwoPieces, true, true},
+        {" {\"timestamp\" : 1.5e3 ,\n\"grid_size\":\t-0,\"polygons\":[ ]} ", true, true},
+        {R"({"timestamp":-0.0,"grid_size":3.99,"polygons":[{"bounds":[],"triangle_points":[]}]})", true, true},
+        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})", true, false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[3,0,1,1],"triangle_points":[0,0,1e300,0,0,1]}]})", true, false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"triangle_points":[],"bounds":[]}]})", true, true},  // key order
+        {R"({"timestamp":1,"grid_size":2,"polygons":[],"extra":1})", true, true},
+        {R"({"timestamp":"1","grid_size":2,"polygons":[]})", true, true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[null],"triangle_points":[]}]})", true, true},
+        {"\xEF\xBB\xBF{\"timestamp\":1,\"grid_size\":2,\"polygons\":[]}", true, true},  // byte order mark
+        {R"({"timestamp":01,"grid_size":2,"polygons":[]})", false, true},
+        {R"({"timestamp":1.,"grid_size":2,"polygons":[]})", false, true},
+        {R"({"timestamp":1e400,"grid_size":2,"polygons":[]})", false, true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[]} x)", false, true},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[)", false, true},
     };
     for (const Case& c : cases) {
-        LevelParse::Parsed fast, generic;
-        bool canonical = LevelParse::ParseCanonical(c.text, fast);
-        EXPECT_EQ(canonical, c.canonical) << c.text;
-        bool document = LevelParse::ParseGeneric(c.text, generic);
-        if (canonical) {
-            EXPECT_TRUE(document) << c.text;
-            EXPECT_TRUE(fast == generic) << c.text;
-        }
+        LevelParse::Parsed level;
+        EXPECT_EQ(LevelParse::ParseGeneric(c.text, level), c.read) << c.text;
+        EXPECT_EQ(level.onGrid, c.onGrid) << c.text;
     }
 }
 

@@ -33,7 +33,7 @@ void ExpectSolvable(LevelData& level) {
     }
 }
 
-TEST(ShippedLevels, CatalogueLoadsAndEveryLevelReadsTheSameThroughBothReaders) {
+TEST(ShippedLevels, CatalogueLoadsAndEveryLevelIsReadOnItsGrid) {
     const std::string assets = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
     if (!Files::Exists(assets + "/catalogue.json")) GTEST_SKIP() << "no shipped catalogue in " << assets;
     Files::SetAssetsFolder(assets);
@@ -46,11 +46,9 @@ TEST(ShippedLevels, CatalogueLoadsAndEveryLevelReadsTheSameThroughBothReaders) {
             for (LevelData& level : pack->LevelDatas()) {
                 ++levels;
                 const std::string text = level.LevelFileText();
-                LevelParse::Parsed fast, generic;
-                // The generator's output is exactly the shape the single-pass reader takes.
-                ASSERT_TRUE(LevelParse::ParseCanonical(text, fast)) << level.Id();
-                ASSERT_TRUE(LevelParse::ParseGeneric(text, generic)) << level.Id();
-                EXPECT_TRUE(fast == generic) << level.Id();
+                LevelParse::Parsed parsed;
+                ASSERT_TRUE(LevelParse::ParseGeneric(text, parsed)) << level.Id();
+                EXPECT_TRUE(parsed.onGrid) << level.Id();
                 EXPECT_GT(level.GridSize(), 0) << level.Id();
                 EXPECT_FALSE(level.PolygonDatas().empty()) << level.Id();
                 EXPECT_FALSE(level.Timestamp().empty()) << level.Id();

@@ -44,4 +44,12 @@ inline std::string HalfBoardPieces(std::size_t count) {
 
 inline const std::string kTwoPieces = Level(2, {Rectangle(0, 0, 2, 1), Rectangle(0, 1, 2, 1)});
 
+// The two-piece level with `count` more root keys, "k0":0 to "kN":0, none repeated.
+inline std::string WithExtraRootKeys(std::size_t count) {
+    std::string text = kTwoPieces.substr(0, kTwoPieces.size() - 1);
+    text.reserve(text.size() + count * 12 + 1);
+    for (std::size_t i = 0; i < count; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+    return text + "}";
+}
+
 }  // namespace Orvane::Shardfit::LevelTexts

@@ -16,6 +16,7 @@
 #include "LevelTexts.h"
 #include "TempPath.h"
 #include "ToolRun.h"
+#include "orvane/game/LevelData.h"
 #include "orvane/levels/LevelCheck.h"
 
 namespace Orvane::Shardfit {
@@ -171,6 +172,43 @@ TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred)
 TEST(HostileLevelFiles, ALargeTilingStaysValid) {
     // 2048 pieces that touch along every side and overlap nowhere.
     EXPECT_TRUE(CheckLevelText(Dominoes(64)).empty());
+}
+
+// Keys once compared each with every earlier key of its object: 500,000 root keys (5.9 MB, inside
+// the size limit) held the check, the renderer and the game for minutes. Each reads the file, and
+// every line names a key by at most 200 characters.
+TEST(HostileLevelFiles, HalfAMillionRootKeysAreReadAndNamedInShortLines) {
+    TempFolder dir;
+    const std::string many = WithExtraRootKeys(500000);
+    ASSERT_LE(many.size(), LevelLimits::kMaxFileBytes);
+    Write(dir / "many_keys.json", many);
+    const std::vector<FileProblem> problems = CheckLevelFile(dir / "many_keys.json");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].problem.message,
+              "the root must have the keys timestamp,grid_size,polygons in this order, has "
+              "timestamp,grid_size,polygons,k0,k1,k2,k3,k4,k5,k6,... (500003 keys)");
+    const std::string png = dir / "many_keys.png";
+    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "many_keys.json", "--out", png, "--size", "64"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    LevelData level(LevelFile::FromText(many), "p", 0);
+    EXPECT_EQ(level.PolygonDatas().size(), 2u);
+
+    // The last key repeats the first of the extra ones: found among half a million.
+    Write(dir / "repeated_last.json", many.substr(0, many.size() - 1) + R"(,"k0":1})");
+    const std::vector<FileProblem> repeated = CheckLevelFile(dir / "repeated_last.json");
+    ASSERT_EQ(repeated.size(), 1u);
+    EXPECT_EQ(repeated[0].problem.message, R"(the key "k0" appears twice in one object)");
+
+    // A key of 6 MiB, given twice (both within the size limit), and as the one wrong key of a piece.
+    const std::string huge(6u << 20, 'k');
+    const std::string named = std::string(200, 'k') + "... (6291456 bytes)";
+    const std::string twice = TwoPiecesWith(R"("grid_size":2,)", "\"" + huge + "\":0,\"" + huge + "\":1,\"grid_size\":2,");
+    ASSERT_EQ(CheckLevelText(twice).size(), 1u);
+    EXPECT_EQ(CheckLevelText(twice)[0].message, "the key \"" + named + "\" appears twice in one object");
+    const std::vector<LevelProblem> wrongKey = CheckLevelText(TwoPiecesWith(R"({"bounds":[0,1,2,1],)", "{\"" + huge + "\":0,\"bounds\":[0,1,2,1],"));
+    ASSERT_FALSE(wrongKey.empty());
+    EXPECT_EQ(wrongKey[0].message, "polygons[1] must have the keys bounds,triangle_points in this order, has " + named + ",bounds,triangle_points");
+    for (const LevelProblem& p : wrongKey) EXPECT_LT(p.message.size(), 400u) << p.message.substr(0, 400);
 }
 
 TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {

@@ -1,5 +1,6 @@
 // The level check and the game's reader judge the text around a level the same way: a byte order
-// mark is skipped by both, text after the root value and a repeated key are refused by both.
+// mark is skipped by both, text after the root value, a repeated key and a piece off the grid are
+// refused by both.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,11 @@ TEST(LevelReaders, TheCheckAndTheGameGiveTheSameVerdict) {
          false},
         {"a key repeated through an escape", Replaced(kTwoPieces, R"("polygons")", R"("timestamp":1,"p\u006flygons")"),
          false},
+        // Coordinates: the check's rule is the game's (every number within 0 .. grid size).
+        {"x = 10 on a 2-cell grid", Replaced(kTwoPieces, "[0,0,2,1]", "[10,0,2,1]"), false},
+        {"x = 1e9", Replaced(kTwoPieces, "[0,0,2,1]", "[1e9,0,2,1]"), false},
+        {"x = 1e300", Replaced(kTwoPieces, "[0,0,2,1]", "[1e300,0,2,1]"), false},
+        {"a point at -1", Replaced(kTwoPieces, "[0,1,2,0,0,0,", "[0,1,2,0,-1,0,"), false},
     };
     for (const Case& c : cases) {
         const std::vector<LevelProblem> problems = CheckLevelText(c.text);

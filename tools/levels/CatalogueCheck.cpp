@@ -141,8 +141,6 @@ std::vector<FileProblem> CheckPath(const std::filesystem::path& path) { return C
 namespace Orvane::Shardfit {
 
 CheckedFileKind RecogniseFile(std::string_view text) {
-    LevelParse::Parsed level;
-    if (LevelParse::ParseCanonical(text, level)) return CheckedFileKind::Level;
     ProblemReport ignored;  // what is wrong with the text the check of its kind says
     JsonNode root;
     if (!ParseCheckedDocument(text, false, ignored, root)) return CheckedFileKind::Level;

@@ -3,11 +3,23 @@
 #include <initializer_list>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <double-conversion/double-to-string.h>
+
 
 namespace Orvane::Shardfit {
 
+std::string KeyText(std::string_view key) {
+    if (key.size() <= kMaxKeyCharacters) return std::string(key);
+    // Cut at the start of a UTF-8 character, not inside one.
+    std::size_t cut = kMaxKeyCharacters;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(key.substr(0, cut)) + "... (" + std::to_string(key.size()) + " bytes)";
+}
+
 namespace {
+
+// Keys named in the line of an object whose keys are wrong; the rest are counted.
+constexpr std::size_t kMaxListedKeys = 10;
 
 // `where` names the object, made only for the message.
 template <class Where>
@@ -20,11 +32,15 @@ bool ExpectKeys(ProblemReport& r, const JsonNode& object, std::initializer_list<
         }
         if (i == keys.size()) return true;
     }
-    std::vector<std::string_view> actual;
-    for (auto [name, value] : object.Members()) actual.push_back(name);
+    // A hostile object may have a million keys, or a key of megabytes: the line names a few.
     std::string expected, got;
     for (std::string_view k : keys) expected.append(expected.empty() ? "" : ",").append(k);
-    for (std::string_view k : actual) got.append(got.empty() ? "" : ",").append(k);
+    std::size_t listed = 0;
+    for (auto [name, value] : object.Members()) {
+        if (listed++ == kMaxListedKeys) break;
+        got.append(got.empty() ? "" : ",").append(KeyText(name));
+    }
+    if (object.Count() > kMaxListedKeys) got += ",... (" + std::to_string(object.Count()) + " keys)";
     r.Add("format", where() + " must have the keys " + expected + " in this order, has " + (got.empty() ? "none" : got));
     return false;
 }
@@ -40,18 +56,16 @@ namespace {
 
 bool IsWhole(const JsonNode& v) { return v.IsInteger(); }
 
-// Within 0 .. size, judged on the number as stored (64-bit integers, or a double), before any
-// conversion that could leave its type's range.
+// Within 0 .. size, judged on the number as stored (64-bit integers exactly, a double by the
+// game's readers' rule), before any conversion that could leave its type's range.
 bool OnGrid(const JsonNode& v, std::int64_t size) {
     if (v.IsUnsigned()) return v.AsExactUInt64() <= static_cast<std::uint64_t>(size);
     if (v.IsInteger()) return v.AsExactInt64() >= 0 && v.AsExactInt64() <= size;
-    const double d = v.AsDouble();
-    return d >= 0 && d <= static_cast<double>(size);
+    return LevelParse::OnGrid(v.AsDouble(), static_cast<double>(size));
 }
 
 // The game's reader must see the same pieces; a difference means the file relies on something the
-// reader does not do. `level` is read as LevelData reads: the single-pass reader, else the
-// document reader.
+// reader does not do. `level` is read as LevelData reads.
 void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::int64_t gridSize, const std::vector<double>& bounds,
                        const std::vector<double>& points, const std::vector<std::size_t>& pointStart) {
     if (level.gridSize != gridSize) {
@@ -110,7 +124,7 @@ bool WithoutTextFaults(const LevelParse::TextFault& fault, bool levelRules, Prob
         return false;
     }
     if (levelRules && fault.kind == Kind::DuplicateKey) {
-        report.Add("format", "the key \"" + fault.key + "\" appears twice in one object");
+        report.Add("format", "the key \"" + KeyText(fault.key) + "\" appears twice in one object");
         return false;
     }
     return true;
@@ -121,7 +135,17 @@ bool WithoutTextFaults(const LevelParse::TextFault& fault, bool levelRules, Prob
 std::string NumberText(const JsonNode& number) {
     if (number.IsUnsigned()) return std::to_string(number.AsExactUInt64());
     if (number.IsInteger()) return std::to_string(number.AsExactInt64());
-    return nlohmann::json(number.AsDouble()).dump();
+    // Shortest round trip; decimal from 1e-4 to below 1e15 with a ".0" on whole values, else
+    // "1.5e+300" with at least two exponent digits.
+    static const double_conversion::DoubleToStringConverter converter(
+        double_conversion::DoubleToStringConverter::EMIT_POSITIVE_EXPONENT_SIGN |
+            double_conversion::DoubleToStringConverter::EMIT_TRAILING_DECIMAL_POINT |
+            double_conversion::DoubleToStringConverter::EMIT_TRAILING_ZERO_AFTER_POINT,
+        "Infinity", "NaN", 'e', -4, 15, 0, 0, 2);
+    char text[64];
+    double_conversion::StringBuilder builder(text, sizeof text);
+    converter.ToShortest(number.AsDouble(), &builder);
+    return std::string(text, static_cast<std::size_t>(builder.position()));
 }
 
 bool CheckedRoot(const LevelParse::Document& doc, bool levelRules, ProblemReport& report, JsonNode& root) {
@@ -170,10 +194,8 @@ bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, Prob
     if (!CheckedRoot(doc, true, r, root)) {
         return false;
     }
-    // The game's reading, for the comparison below: the single-pass reader, else the generic one on
-    // the document read here.
+    // The game's reading of the document read here, for the comparison below.
     LevelParse::Parsed game;
-    const bool canonical = LevelParse::ParseCanonical(text, game);
     if (text.find_first_of(" \t\r\n") != std::string_view::npos) {
         r.Add("format", "the text contains whitespace");
     }
@@ -269,7 +291,7 @@ bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, Prob
     if (!shapeOk || !onGrid) {
         return false;  // a coordinate off the grid could not even be compared as a float
     }
-    if (!canonical) LevelParse::ReadGeneric(root, game);
+    LevelParse::ReadGeneric(root, game);
     CompareWithReader(r, game, size, bounds, points, pointStart);
     if (!whole) {
         return false;  // the exact checks need whole coordinates

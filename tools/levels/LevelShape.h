@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ProblemReport.h"
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 #include "orvane/game/LevelParse.h"
 
 namespace Orvane::Shardfit {
@@ -53,8 +53,13 @@ void AddOverLimit(ProblemReport& report, const std::string& subject, const std::
 // when there is one.
 bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report);
 
-// A number as the messages show it: whole numbers as written, others as nlohmann's writer prints a
-// double (the shortest text that reads back the same).
+// A key as the messages name it: the first kMaxKeyCharacters bytes (cut at a character's start)
+// and the key's length, so that a line stays short whatever the file holds.
+inline constexpr std::size_t kMaxKeyCharacters = 200;
+std::string KeyText(std::string_view key);
+
+// A number as the messages show it: whole numbers as written, others as the shortest text that
+// reads back the same ("0.5", "1e+300", "3.0" for a whole number written with a fraction).
 std::string NumberText(const JsonNode& number);
 
 // The pieces of a level text within the size limit, from its document. False when the geometry

@@ -9,12 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "orvane/engine/Json.h"
 #include "orvane/engine/Scene.h"
 #include "orvane/game/LevelData.h"
-
-namespace Orvane {
-class JsonNode;
-}
 
 namespace Orvane::Shardfit {
 

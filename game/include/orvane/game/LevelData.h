@@ -6,28 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "orvane/core/Json.h"
-#include "orvane/engine/Types.h"
+#include "orvane/game/LevelModel.h"
 
 namespace Orvane::Shardfit {
-
-// One triangle of a piece, corners piece-local in file order.
-struct TriangleData {
-    Vector2 p1, p2, p3;
-    // Axis-aligned box of the three corners, computed once; the overlap tests use it as a quick reject.
-    Rect Bounds;
-
-    TriangleData() = default;
-    TriangleData(Vector2 a, Vector2 b, Vector2 c);
-    // "a:(x, y) - b:(x, y) - c:(x, y)", for log lines.
-    std::string ToString() const;
-};
-
-// One piece: its box on the board in the solved position, and its area as triangles.
-struct PolygonData {
-    Rect gridBounds;
-    std::vector<TriangleData> triangles;
-};
 
 // Handle of a packaged level file: an asset path, or text given directly (levels made at run time,
 // tests). Released by LevelData once its text has been read.
@@ -52,11 +33,10 @@ public:
     std::int32_t GridSize();
     const std::vector<PolygonData>& PolygonDatas();
 
-    // Reads and parses the text once; later calls do nothing. A text that is not JSON leaves an
-    // empty timestamp, grid size 0 and no pieces.
+    // Reads and parses the text once; later calls do nothing. A text that is not JSON, or whose
+    // pieces have a coordinate outside the grid (LevelParse::OnGrid, the rule of the level check),
+    // leaves an empty timestamp, grid size 0 and no pieces.
     void ParseLevelFile();
-    static void ParsePolygonBounds(PolygonData& polygonData, const JsonNode& boundsJson);
-    static void ParsePolygonTriangles(PolygonData& polygonData, const JsonNode& trianglePointsJson);
 
     const std::string& Id() const { return id_; }
     const std::string& PackId() const { return packId_; }

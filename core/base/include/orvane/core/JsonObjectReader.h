@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 namespace Orvane {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 namespace Orvane::Shardfit {
 

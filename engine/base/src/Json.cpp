@@ -1,17 +1,19 @@
-#include "orvane/core/Json.h"
+#include "orvane/engine/Json.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
-#include <locale.h>
+#include <double-conversion/string-to-double.h>
 
-#include "orvane/core/JsonWriter.h"
+#include "orvane/engine/JsonWriter.h"
+#include "orvane/engine/Utilities.h"
 
 namespace Orvane {
 
@@ -81,23 +83,54 @@ int HexDigit(char c) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The members of the object being read, found by name: by comparing with each while the object is
+// small, through a hash of the names once it has more than a few, so that repeated keys are found
+// in time linear in the members however many there are. Names stay where they are in the
+// document's characters (which never move while a text is read).
+class MemberIndex {
+public:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t kLinearMembers = 8;
+
+    MemberIndex(const std::string& chars, std::vector<Node>& pending, std::size_t first)
+        : start(first), chars_(chars), pending_(pending) {}
+
+    // The slot in `pending` of the member so named, or kNone.
+    std::size_t Find(std::uint32_t keyBegin, std::uint32_t keyLength) const {
+        const std::string_view key = Name(keyBegin, keyLength);
+        if (byName_.empty()) {
+            for (std::size_t i = start; i < pending_.size(); ++i) {
+                const Node& m = pending_[i];
+                if (Name(m.keyBegin, m.keyLength) == key) return i;
+            }
+            return kNone;
+        }
+        const auto it = byName_.find(key);
+        return it == byName_.end() ? kNone : it->second;
     }
-}
+
+    // A member of a name not found before.
+    void Add(const Node& member) {
+        pending_.push_back(member);
+        const std::size_t count = pending_.size() - start;
+        if (count < kLinearMembers) return;
+        if (count == kLinearMembers) {
+            byName_.reserve(2 * kLinearMembers);
+            for (std::size_t i = start; i < pending_.size(); ++i) byName_.emplace(Name(pending_[i].keyBegin, pending_[i].keyLength), i);
+        } else {
+            byName_.emplace(Name(member.keyBegin, member.keyLength), pending_.size() - 1);
+        }
+    }
+
+    const std::size_t start;  // the object's first member in `pending`
+
+private:
+    std::string_view Name(std::uint32_t begin, std::uint32_t length) const { return {chars_.data() + begin, length}; }
+
+    const std::string& chars_;
+    std::vector<Node>& pending_;
+    std::unordered_map<std::string_view, std::size_t> byName_;
+};
 
 // RFC 8259 JSON, strictly: no comments, no trailing commas, strings of valid UTF-8 without control
 // characters, surrogate escapes only in pairs, numbers that a double holds (underflow reads as the
@@ -235,7 +268,7 @@ private:
                     if (!CodeUnit(low) || low < 0xDC00 || low > 0xDFFF) return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                AppendUtf8(doc_.chars, cp);
+                Utilities::AppendUtf8(static_cast<char32_t>(cp), doc_.chars);
                 return true;
             }
             default: return false;
@@ -319,7 +352,7 @@ private:
         ++p_;
         out.kind = Kind::Object;
         if (!Enter()) return false;
-        const std::size_t start = pending_.size();
+        MemberIndex index(doc_.chars, pending_, pending_.size());
         SkipSpace();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
@@ -332,7 +365,8 @@ private:
                 if (!String(keyBegin, keyLength)) return false;
                 // A repeated key takes the place of the first and keeps the last value. It is
                 // noted as soon as it is read, whatever follows.
-                const std::size_t slot = Find(start, keyBegin, keyLength);
+                const std::size_t slot = index.Find(keyBegin, keyLength);
+                if (slot != MemberIndex::kNone && !repeatedKey_) repeatedKey_.emplace(doc_.chars, keyBegin, keyLength);
                 SkipSpace();
                 if (p_ == end_ || *p_ != ':') return false;
                 ++p_;
@@ -340,7 +374,7 @@ private:
                 if (!Value(member)) return false;
                 member.keyBegin = keyBegin;
                 member.keyLength = keyLength;
-                if (slot == kNone) pending_.push_back(member);
+                if (slot == MemberIndex::kNone) index.Add(member);
                 else pending_[slot] = member;
                 SkipSpace();
                 if (p_ == end_) return false;
@@ -349,23 +383,8 @@ private:
                 if (c != ',') return false;
             }
         }
-        Close(out, start);
+        Close(out, index.start);
         return true;
-    }
-
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
-    std::size_t Find(std::size_t start, std::uint32_t keyBegin, std::uint32_t keyLength) {
-        const std::string& chars = doc_.chars;
-        const char* key = chars.data() + keyBegin;
-        for (std::size_t i = start; i < pending_.size(); ++i) {
-            const Node& m = pending_[i];
-            if (m.keyLength == keyLength && std::memcmp(chars.data() + m.keyBegin, key, keyLength) == 0) {
-                if (!repeatedKey_) repeatedKey_.emplace(key, keyLength);
-                return i;
-            }
-        }
-        return kNone;
     }
 
     const char* p_;
@@ -413,10 +432,60 @@ float ToFloat(double value) {
 }
 
 
-double ReadOutOfRange(const char* begin, const char* end) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string token(begin, end);
-    return strtod_l(token.c_str(), nullptr, c);
+NumberToken ReadNumber(std::string_view text) {
+    NumberToken n;
+    const char* start = text.data();
+    const char* end = start + text.size();
+    const char* q = start;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const auto digits = [&] {
+        while (q < end && isDigit(*q)) ++q;
+    };
+    if (q < end && *q == '-') ++q;
+    if (q == end) return n;
+    if (*q == '0') ++q;
+    else if (isDigit(*q)) digits();
+    else return n;
+    bool whole = true;
+    if (q < end && *q == '.') {
+        whole = false;
+        ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        whole = false;
+        ++q;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !isDigit(*q)) return n;
+        digits();
+    }
+    if (whole) {
+        if (*start == '-') {
+            if (std::from_chars(start, q, n.signedValue).ec == std::errc()) {
+                n.kind = NumberToken::Kind::Signed;
+                n.length = static_cast<std::size_t>(q - start);
+                return n;
+            }
+        } else if (std::from_chars(start, q, n.unsignedValue).ec == std::errc()) {
+            n.kind = NumberToken::Kind::Unsigned;
+            n.length = static_cast<std::size_t>(q - start);
+            return n;
+        }
+    }
+    // Whole numbers beyond 64 bits are doubles too.
+    if (ReadReal(start, q, n.real)) n.length = static_cast<std::size_t>(q - start);
+    return n;
+}
+bool ReadReal(const char* begin, const char* end, double& value) {
+    // The grammar was checked by the caller: the converter sees a plain decimal number.
+    static const double_conversion::StringToDoubleConverter converter(double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0,
+                                                                        std::numeric_limits<double>::quiet_NaN(), nullptr, nullptr);
+    const std::ptrdiff_t length = end - begin;
+    if (length <= 0 || length > std::numeric_limits<int>::max()) return false;
+    int processed = 0;
+    value = converter.StringToDouble(begin, static_cast<int>(length), &processed);
+    return processed == length && std::isfinite(value);
 }
 }  // namespace Json
 

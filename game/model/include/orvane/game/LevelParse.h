@@ -1,21 +1,14 @@
 #pragma once
-// The two readers of level text behind LevelData::ParseLevelFile.
-//
-// The generic reader goes through the JSON document reader and accepts any JSON document without
-// the faults below. The canonical reader is a single pass without a document tree for text of
-// exactly the shape the generator writes
-// ({"timestamp":..,"grid_size":..,"polygons":[{"bounds":[..],"triangle_points":[..]},..]},
-// whitespace allowed between tokens); it gives up on anything else, and the generic reader then
-// decides. Where the canonical reader succeeds, both give the same result.
-//
-// Both readers, and the level check of the tools, judge a text the same way beyond JSON syntax:
+// The game's reading of a level text: the JSON document reader, and over it what the level format
+// demands. The game's reader and the level check of the tools judge a text the same way beyond
+// JSON syntax:
 // - one UTF-8 byte order mark before the text is skipped (editors add one; the text after it is
-//   the level): the canonical reader gives it up to the generic one, which skips it; a second
-//   one is refused;
+//   the level); a second one is refused;
 // - text after the root value is refused, a NUL byte included (the document reader would stop
 //   there and read a truncated or doubled file as the part before it);
 // - a key given twice in one object is refused (readers differ on which of the two counts);
-// - nesting deeper than JsonNode::kMaxDepth is refused before anything walks the text.
+// - nesting deeper than JsonNode::kMaxDepth is refused before anything walks the text;
+// - a piece with a coordinate outside the grid cannot be played (Parsed::onGrid).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvane/core/Json.h"
-#include "orvane/game/LevelData.h"
+#include "orvane/engine/Json.h"
+#include "orvane/game/LevelModel.h"
 
 namespace Orvane::Shardfit::LevelParse {
 
@@ -33,8 +26,15 @@ struct Parsed {
     std::string timestamp;
     std::int32_t gridSize = 0;
     std::vector<PolygonData> polygons;
-    bool operator==(const Parsed&) const;
+    // Every number of every piece's bounds and triangle points, as written, within 0 .. gridSize
+    // (OnGrid). A level with one outside cannot be played: its pieces would be drawn off the board
+    // or beyond every float.
+    bool onGrid = true;
 };
+
+// The coordinate rule of the game's readers and the level check: a coordinate, as the number the
+// text states, lies within 0 .. gridSize.
+inline bool OnGrid(double coordinate, double gridSize) { return coordinate >= 0 && coordinate <= gridSize; }
 
 // What makes a text unreadable as a level before its syntax is looked at: a second byte order
 // mark, the root value nesting too deep, text after the root value, or else the first repeated key.
@@ -62,8 +62,6 @@ Document ReadDocument(std::string_view text, bool levelRules = true);
 // The text without its leading UTF-8 byte order mark, if it has one.
 std::string_view WithoutByteOrderMark(std::string_view text);
 
-// False when the text is not of the canonical shape (out is then unspecified).
-bool ParseCanonical(std::string_view text, Parsed& out);
 // False when the text is not a JSON document or has a TextFault (out is then empty).
 bool ParseGeneric(std::string_view text, Parsed& out);
 // The generic reading of a document that ReadDocument gave (with the level rules).

@@ -1,9 +1,12 @@
-#include "orvane/core/JsonWriter.h"
+#include "orvane/engine/JsonWriter.h"
 
 #include <charconv>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+
+#include <double-conversion/double-to-string.h>
 
 namespace Orvane {
 
@@ -40,9 +43,79 @@ char* Copy(char* o, const char* s, std::size_t n) {
     return o + n;
 }
 
-// Writes the general-format text at o and returns its end (at most TextSink::kMaxRoom characters).
-// Works on the shortest exact scientific form that std::to_chars gives for the requested precision,
-// so the result never depends on the C locale.
+// A value that lies exactly halfway between two numbers of `digits` significant digits: it has
+// digits + 1 of them, the last a 5. True with them as the whole number `n` and the power of ten
+// that scales it (value = n * 10^scale). Judged on the value's binary form m * 2^e (m odd): an
+// exact decimal of at most 18 digits needs m * 2^e = n * 10^scale with n odd, so either e >= 0,
+// scale = e and n = m / 5^e, or e < 0, scale = e and n = m * 5^-e.
+bool ExactHalf(double value, int digits, std::uint64_t& n, int& scale) {
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &binaryExponent);
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    if (m == 0) return false;
+    int e = binaryExponent - 53;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros;
+    constexpr std::uint64_t kMaxDecimal = 1000000000000000000ull;  // 10^18
+    if (e >= 0) {
+        for (int i = 0; i < e; ++i) {
+            if (m % 5 != 0) return false;
+            m /= 5;
+        }
+        if (m % 5 != 0) return false;
+    } else {
+        for (int i = 0; i < -e; ++i) {
+            if (m > kMaxDecimal / 5) return false;
+            m *= 5;
+        }
+    }
+    std::uint64_t limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    if (m < limit || m >= limit * 10) return false;
+    n = m;
+    scale = e;
+    return true;
+}
+
+// The first `significantDigits` digits of |value| rounded to nearest, halves to even as the C
+// library does, and the decimal exponent of the first. double-conversion rounds well but takes
+// exact halves away from zero: those are rounded here.
+bool RoundedDigits(double value, int significantDigits, char* digits, int& nDigits, int& exponent) {
+    std::uint64_t half = 0;
+    int scale = 0;
+    if (ExactHalf(value, significantDigits, half, scale)) {
+        std::uint64_t kept = half / 10;
+        exponent = significantDigits + scale;
+        if (kept % 2 != 0) ++kept;
+        const auto end = std::to_chars(digits, digits + 20, kept).ptr;
+        nDigits = static_cast<int>(end - digits);
+        if (nDigits > significantDigits) {  // 99..95 went up to 100..0
+            ++exponent;
+            nDigits = significantDigits;
+        }
+        return true;
+    }
+    static const double_conversion::DoubleToStringConverter converter(double_conversion::DoubleToStringConverter::NO_FLAGS,
+                                                                        "Infinity", "NaN", 'e', 0, 0, 0, 0);
+    char text[64];
+    double_conversion::StringBuilder builder(text, sizeof text);
+    if (!converter.ToExponential(std::fabs(value), significantDigits - 1, &builder)) return false;
+    // d.ddde[-]x
+    const char* const end = text + builder.position();
+    const char* p = text;
+    nDigits = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits[nDigits++] = *p;
+    exponent = 0;
+    if (p < end) std::from_chars(p + 1, end, exponent);
+    return true;
+}
+
+// Writes the general-format text at o and returns its end (at most TextSink::kMaxRoom characters):
+// printf's "%.*G", from the correctly rounded digits of the value as a double (which holds a float
+// exactly), so the result never depends on the C locale. Not std::to_chars: the browser build's
+// standard library has no floating-point to_chars.
 template <class Float>
 char* WriteGeneral(Float value, int significantDigits, char* o) {
     if (std::isnan(value)) return Copy(o, "NaN", 3);
@@ -54,30 +127,15 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
     std::int64_t whole;
     if (Detail::SmallWholeNumber(static_cast<double>(value), significantDigits, whole)) return std::to_chars(o, o + 24, whole).ptr;
 
-    // d.ddddddE±x with exactly significantDigits digits, correctly rounded.
-    char sci[64];
-    auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, significantDigits - 1);
-    if (res.ec != std::errc()) {
+    // The significant digits and the decimal exponent, correctly rounded.
+    const bool negative = std::signbit(value);
+    char digits[24];
+    int nDigits = 0;
+    int exponent = 0;
+    if (!RoundedDigits(static_cast<double>(value), significantDigits, digits, nDigits, exponent)) {
         *o++ = '0';
         return o;
     }
-    const char* p = sci;
-    const char* end = res.ptr;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    }
-    // Collect the mantissa digits and the exponent.
-    char digits[24];
-    int nDigits = 0;
-    const char* e = p;
-    while (e < end && *e != 'e') {
-        if (*e != '.') digits[nDigits++] = *e;
-        ++e;
-    }
-    int exponent = 0;
-    if (e < end) std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
     // Trailing zeros carry nothing in general format.
     while (nDigits > 1 && digits[nDigits - 1] == '0') --nDigits;
     bool isZero = nDigits == 1 && digits[0] == '0';

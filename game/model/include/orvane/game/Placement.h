@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "orvane/engine/Types.h"
-#include "orvane/game/LevelData.h"
+#include "orvane/game/LevelModel.h"
 
 namespace Orvane::Shardfit::Placement {
 
