@@ -188,7 +188,7 @@ TEST(HostileLevelFiles, HalfAMillionRootKeysAreReadAndNamedInShortLines) {
               "the root must have the keys timestamp,grid_size,polygons in this order, has "
               "timestamp,grid_size,polygons,k0,k1,k2,k3,k4,k5,k6,... (500003 keys)");
     const std::string png = dir / "many_keys.png";
-    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "many_keys.json", "--out", png, "--size", "64"}), 0);
+    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "many_keys.json", "--out", png, "--size", "64", "--force"}), 0);
     EXPECT_TRUE(std::filesystem::exists(png));
     LevelData level(LevelFile::FromText(many), "p", 0);
     EXPECT_EQ(level.PolygonDatas().size(), 2u);

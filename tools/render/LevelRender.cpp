@@ -13,6 +13,7 @@
 #include "orvane/engine/Log.h"
 #include "orvane/game/GridImage.h"
 #include "orvane/game/LevelData.h"
+#include "orvane/game/LevelParse.h"
 #include "orvane/game/PolygonImage.h"
 #include "orvane/levels/LevelCheck.h"
 #include "orvane/ui/ColorUtils.h"
@@ -89,9 +90,11 @@ int BuildBoard(const std::string& levelPath, int size, TexturePtr picture, bool 
     // What the check refuses is not drawn unless asked for: overlapping pieces can ask for far more
     // drawing than a board holds.
     const std::vector<LevelProblem> problems = CheckLevelText(text);
-    LevelData level(LevelFile::FromText(std::move(text)), "render", 0);
-    const int gridSize = level.GridSize();
-    const auto& pieces = level.PolygonDatas();
+    // The pieces as written, also those the game refuses for lying off the grid: --force draws them.
+    LevelParse::Parsed level;
+    LevelParse::ParseGeneric(text, level);
+    const int gridSize = level.gridSize;
+    const auto& pieces = level.polygons;
     if (gridSize > 0) ReportOffGrid(levelPath, pieces, gridSize);
     if (!problems.empty() && !force) {
         std::size_t count = 0;

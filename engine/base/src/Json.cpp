@@ -477,15 +477,31 @@ NumberToken ReadNumber(std::string_view text) {
     if (ReadReal(start, q, n.real)) n.length = static_cast<std::size_t>(q - start);
     return n;
 }
-bool ReadReal(const char* begin, const char* end, double& value) {
-    // The grammar was checked by the caller: the converter sees a plain decimal number.
+
+namespace {
+// The converter sees a plain decimal number (the grammar is checked by the callers). NaN when the
+// text is not one; the signed infinity beyond the range.
+double ConvertDecimal(const char* begin, const char* end) {
     static const double_conversion::StringToDoubleConverter converter(double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0,
                                                                         std::numeric_limits<double>::quiet_NaN(), nullptr, nullptr);
     const std::ptrdiff_t length = end - begin;
-    if (length <= 0 || length > std::numeric_limits<int>::max()) return false;
+    if (length <= 0 || length > std::numeric_limits<int>::max()) return std::numeric_limits<double>::quiet_NaN();
     int processed = 0;
-    value = converter.StringToDouble(begin, static_cast<int>(length), &processed);
-    return processed == length && std::isfinite(value);
+    const double value = converter.StringToDouble(begin, static_cast<int>(length), &processed);
+    return processed == length ? value : std::numeric_limits<double>::quiet_NaN();
+}
+}  // namespace
+
+bool ReadReal(const char* begin, const char* end, double& value) {
+    const double converted = ConvertDecimal(begin, end);
+    if (!std::isfinite(converted)) return false;
+    value = converted;
+    return true;
+}
+
+double ReadOutOfRange(const char* begin, const char* end) {
+    const double value = ConvertDecimal(begin, end);
+    return std::isinf(value) ? value : 0;
 }
 }  // namespace Json
 

@@ -195,6 +195,10 @@ struct NumberToken {
 bool ReadReal(const char* begin, const char* end, double& value);
 
 NumberToken ReadNumber(std::string_view text);
+
+// A decimal number in [begin, end) beyond the double range reads as the infinity of its sign;
+// any other text (a number within the range, or none) as 0.
+double ReadOutOfRange(const char* begin, const char* end);
 }  // namespace Json
 
 }  // namespace Orvane
