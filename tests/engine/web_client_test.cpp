@@ -324,7 +324,7 @@ TEST_F(WebClientTest, ManyRequestsInFlightAtOnce) {
     }
     EXPECT_EQ(client->InFlight(), static_cast<std::size_t>(kCount));
     ASSERT_TRUE(Drive(*client, requests));
-    for (int i = 0; i < kCount; ++i) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
         EXPECT_EQ(requests[i]->GetResult(), Result::Success);
         EXPECT_EQ(requests[i]->Text(), "together " + std::to_string(i));
     }
