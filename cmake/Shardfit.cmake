@@ -61,8 +61,5 @@ function(shardfit_test name folder)
   target_link_libraries(${name} PRIVATE shardfit_options GTest::gtest_main GTest::gmock ${ARGN})
   target_compile_definitions(${name} PRIVATE SHARDFIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  # Each test is labelled with its executable, so that a build of only some (ThreadSanitizer in CI)
-  # runs those: ctest -L test_engine.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" LABELS ${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 endfunction()
