@@ -171,7 +171,7 @@ void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
             continue;
         }
         std::size_t length = 1;
-        Utilities::Detail::DecodeUtf8(text, i, length);
+        Utilities::detail::DecodeUtf8(text, i, length);
         units.clear();
         Utilities::ForEachUtf16Unit(std::string_view(text).substr(i, length),
                                     [&](const char16_t* u, std::size_t count) { AppendScrambled(u, count, mask, units); });

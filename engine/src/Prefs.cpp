@@ -7,6 +7,7 @@
 #include "orvane/engine/Json.h"
 #include "orvane/engine/JsonWriter.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 
 namespace Orvane::Prefs {
 namespace {
@@ -17,7 +18,7 @@ std::string PrefsPath() { return Files::DataFolder() + "/prefs.json"; }
 std::map<std::string, int>& Values() {
     if (!g_values) {
         g_values.emplace();
-        if (auto text = Files::ReadAllText(PrefsPath())) {
+        if (auto text = Platform::LoadPreferences(PrefsPath())) {
             const std::optional<JsonNode> doc = JsonNode::Parse(*text);
             if (doc && doc->IsObject()) {
                 for (auto [k, v] : doc->Members())
@@ -41,7 +42,7 @@ void Store() {
         }
         out.EndObject();
     }
-    if (!Files::ReplaceAtomically(PrefsPath(), text)) Log::Error("Prefs", "Could not write preferences");
+    if (!Platform::StorePreferences(PrefsPath(), text)) Log::Error("Prefs", "Could not write preferences");
 }
 }  // namespace
 

@@ -34,7 +34,7 @@ TEST(Utf8, EncodesEachCodePointInItsShortestFormAndDecodesItBack) {
         Utilities::AppendUtf8(c.codePoint, appended);
         EXPECT_EQ(appended, "x" + c.bytes);
         std::size_t length = 0;
-        EXPECT_EQ(Utilities::Detail::DecodeUtf8(c.bytes, 0, length), c.codePoint);
+        EXPECT_EQ(Utilities::detail::DecodeUtf8(c.bytes, 0, length), c.codePoint);
         EXPECT_EQ(length, c.bytes.size());
     }
 }

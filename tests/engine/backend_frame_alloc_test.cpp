@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "backend/SdlRender.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Backend.h"
+#include "orvane/engine/Platform.h"
 #include "AllocationCounter.h"
 #include "render_test_util.h"
 
@@ -47,6 +48,7 @@ TexturePtr SmallTexture() {
 }
 
 TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
+    SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     auto tex = SmallTexture();
     ASSERT_TRUE(tex);
     const DrawList list = Frame(tex.get());
@@ -69,6 +71,7 @@ TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
 }
 
 TEST(FrameAllocation, SdlBackendPollAndPresentAllocateNothingOnceWarm) {
+    SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto tex = SmallTexture();
@@ -76,7 +79,7 @@ TEST(FrameAllocation, SdlBackendPollAndPresentAllocateNothingOnceWarm) {
     BackendConfig config;
     config.width = 64;
     config.height = 64;
-    auto backend = CreateSdlBackend(config);
+    auto backend = Platform::CreateWindowBackend(config);
     ASSERT_TRUE(backend);
     std::vector<InputEvent> events;
     events.reserve(64);

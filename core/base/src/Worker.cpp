@@ -1,85 +1,27 @@
 #include "orvane/core/Worker.h"
 
-#include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
 namespace Orvane {
-
-namespace {
-
-std::string Demangle(const char* name) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    if (status != 0 || demangled == nullptr) {
-        return name;
-    }
-    std::string result(demangled);
-    std::free(demangled);
-    return result;
-}
-
-}  // namespace
-
-std::string CaptureStackTrace(int skip) {
-    constexpr int kMaxFrames = 64;
-    void* frames[kMaxFrames];
-    const int count = backtrace(frames, kMaxFrames);
-    std::string text;
-    // Frame 0 is this function.
-    for (int i = 1 + (skip > 0 ? skip : 0); i < count; ++i) {
-        Dl_info info{};
-        const char* module = "?";
-        const char* symbol = nullptr;
-        std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(frames[i]);
-        if (dladdr(frames[i], &info) != 0) {
-            if (info.dli_fname != nullptr) {
-                module = info.dli_fname;
-            }
-            symbol = info.dli_sname;
-            offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-        }
-        char line[64];
-        std::snprintf(line, sizeof line, "+0x%zx)", static_cast<std::size_t>(offset));
-        if (!text.empty()) {
-            text += '\n';
-        }
-        text += "  at ";
-        text += symbol != nullptr ? Demangle(symbol) : std::string("??");
-        text += " (";
-        text += module;
-        text += line;
-    }
-    return text;
-}
 
 TracedError::TracedError(const std::string& message)
     : std::runtime_error(message), stackTrace_(CaptureStackTrace(1)) {}
 
 Worker::~Worker() {
-    // Subclasses stop and join in their own destructors; this only keeps the thread from being
-    // destroyed while joinable, which would terminate the process.
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
-    }
+    // Joined has stopped and joined the thread already; a worker destroyed by its own thread (the
+    // last owner let go in OnStopped) lets it end by itself.
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) thread_.detach();
 }
 
 void Worker::StartWorker() {
-    thread_ = std::thread([this] { Run(); });
+    if (!joinedByOwner_) throw std::logic_error("a Worker runs on a thread only when made by Worker::Make");
+    if (thread_.joinable()) return;
+    thread_ = std::jthread([this] { Run(); });
 }
 
 void Worker::Run() {
+    const std::stop_token stop = stop_.get_token();
     try {
         Begin();
-        while (!Stopping()) {
+        while (!stop.stop_requested()) {
             DoWork();
         }
     } catch (const TracedError& e) {
@@ -92,15 +34,9 @@ void Worker::Run() {
     SetStopped();
 }
 
-void Worker::Stop() {
-    std::lock_guard<std::mutex> lock(stopLock);
-    stopping = true;
-}
+void Worker::Stop() { stop_.request_stop(); }
 
-bool Worker::Stopping() const {
-    std::lock_guard<std::mutex> lock(stopLock);
-    return stopping;
-}
+bool Worker::Stopping() const { return stop_.stop_requested(); }
 
 bool Worker::Stopped() const {
     std::lock_guard<std::mutex> lock(stopLock);

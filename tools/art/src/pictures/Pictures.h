@@ -12,7 +12,8 @@ namespace Orvane::Shardfit::Art {
 
 // The seed of a level's picture: the pack's own seed mixed with the level.
 inline std::uint64_t LevelSeed(std::uint64_t packSeed, int level) {
-    return packSeed * 0x100000001b3ULL + static_cast<std::uint64_t>(level + 1) * 0x9e3779b97f4a7c15ULL;
+    constexpr std::uint64_t kPackFactor = 0x100000001b3U, kLevelFactor = 0x9e3779b97f4a7c15U;
+    return packSeed * kPackFactor + static_cast<std::uint64_t>(level + 1) * kLevelFactor;
 }
 
 Canvas DrawFirstSteps(int size, int level);
