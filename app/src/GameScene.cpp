@@ -363,6 +363,7 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     grid.childAlignment = ChildAlignment::MiddleCenter;
     Object& piece = ui::MakeRect({.name = "piece_template", .parent = &templates});
     piece.AddComponent<PolygonImage>();
+    piece.AddComponent<PolygonOutline>().raycastTarget = false;
     piece.SetActive(false);
     auto& area = areaObject.AddComponent<GameArea>();
     area.polygonImageTemplate = &piece;

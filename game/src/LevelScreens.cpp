@@ -124,8 +124,11 @@ void GameScreen::OnHintClicked() {
 void GameScreen::OnResetClicked() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->IsActiveDataAvailable()) return;
+    // The board is rebuilt from the record; the pieces that lay on it glide back to the tray.
+    const std::vector<GameArea::DrawnPiece> before = gameArea ? gameArea->DrawnPieces() : std::vector<GameArea::DrawnPiece>{};
     gm->ResetActiveLevel();
     SetupBoard();
+    if (gameArea) gameArea->GlideFrom(before);
 }
 
 }  // namespace Orvane::Shardfit
