@@ -59,6 +59,7 @@ struct Hud {
     NumberCounter* coins = nullptr;
     NumberCounter* stars = nullptr;
     RectTransform* coinIcon = nullptr;
+    RectTransform* starIcon = nullptr;
 };
 
 Text* CounterText(NumberCounter& counter) { return counter.text.Get(); }
@@ -95,6 +96,9 @@ Hud BuildHud(Object& parent, const Theme& th) {
     for (Object* child : hud.coins->GetObject().Children())
         if (child->GetComponent<Image>()) hud.coinIcon = &child->Transform();
     if (!hud.coinIcon) hud.coinIcon = &hud.coins->GetObject().Transform();
+    for (Object* child : hud.stars->GetObject().Children())
+        if (child->GetComponent<Image>()) hud.starIcon = &child->Transform();
+    if (!hud.starIcon) hud.starIcon = &hud.stars->GetObject().Transform();
     return hud;
 }
 
@@ -124,31 +128,42 @@ Popup& MessagePopup(Object& parent, const std::string& name, const std::string& 
 Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, const Theme& th) {
     Popups p;
     {
-        ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_level_complete", .parent = &parent, .title = "Level complete!", .size = {900, 1000}});
+        // A card along the bottom, below the board, over a clear backdrop: the finished picture
+        // stays in view, whole, while the star and the reward play.
+        ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_level_complete", .parent = &parent, .title = "Level complete!", .size = {1000, 660}});
+        frame.backdrop->GetComponent<Panel>()->SetColor(Color::Clear());
+        RectTransform& card = frame.card->Transform();
+        card.anchorMin = card.anchorMax = Vector2(0.5f, 0);
+        card.pivot = Vector2(0.5f, 0);
+        card.anchoredPosition = Vector2(0, th.safeMargin);
         frame.title->SetColor(th.accent);
         frame.title->fontSize = th.displaySize;
         auto& popup = ui::AddPopup<LevelCompletePopup>(frame, 0.3f);
         p.levelComplete = &popup;
-        popup.starImage = &ui::MakeImage({.name = "star", .parent = frame.body, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1},
-                                           .position = {0, -8}, .size = {260, 260}, .asset = "icons/star.png"});
+        popup.titleText = frame.title;
+        popup.starImage = &ui::MakeImage({.name = "star", .parent = frame.body, .anchor = Vector2{0, 0.5f}, .pivot = {0, 0.5f},
+                                           .position = {8, 0}, .size = {220, 220}, .asset = "icons/star.png"});
+        popup.subtitleText = &ui::MakeText({.name = "subtitle", .parent = frame.body, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
+                                             .position = {0, 8}, .size = {0, 48}, .text = "", .role = TextRole::Body, .color = th.text});
+        popup.subtitleText->GetObject().SetActive(false);
         // Progress towards the next coin reward, with its reward box beside it.
-        Object& reward = ui::MakePanel({.name = "reward", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
-                                        .position = {0, 24}, .size = {760, 260}, .color = th.raised, .radius = th.cardRadius, .raycastTarget = false});
-        ui::MakeText({.name = "reward_caption", .parent = &reward, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -24},
-                      .size = {700, 48}, .text = "Next reward", .role = TextRole::Caption, .color = th.mutedText});
+        Object& reward = ui::MakePanel({.name = "reward", .parent = frame.body, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f},
+                                        .position = {0, -12}, .size = {660, 236}, .color = th.raised, .radius = th.cardRadius, .raycastTarget = false});
+        ui::MakeText({.name = "reward_caption", .parent = &reward, .anchor = Vector2{0, 1}, .pivot = {0, 1}, .position = {32, -24},
+                      .size = {380, 48}, .text = "Next reward", .role = TextRole::Caption, .color = th.mutedText, .align = TextAnchor::MiddleLeft});
         popup.rewardProgressBar = &ui::MakeProgressBar({.name = "reward_progress", .parent = &reward, .anchor = Vector2{0, 0.5f},
-                                                         .pivot = {0, 0.5f}, .position = {40, -8}, .size = {420, 36}, .color = th.accent});
+                                                         .pivot = {0, 0.5f}, .position = {32, -4}, .size = {380, 36}, .color = th.accent});
         popup.rewardProgressText = &ui::MakeText({.name = "reward_progress_text", .parent = &reward, .anchor = Vector2{0, 0.5f},
-                                                   .pivot = {0, 0.5f}, .position = {40, -76}, .size = {420, 56}, .text = "0 / 10",
+                                                   .pivot = {0, 0.5f}, .position = {32, -68}, .size = {380, 56}, .text = "0 / 10",
                                                    .role = TextRole::Body, .bold = true, .align = TextAnchor::MiddleLeft});
         Object& box = ui::MakeRect({.name = "reward_box", .parent = &reward, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f},
-                                    .position = {-40, -16}, .size = {220, 160}});
+                                    .position = {-24, -8}, .size = {200, 170}});
         popup.rewardCoinContainer = &box.AddComponent<CanvasGroup>();
         Image& coin = ui::MakeImage({.name = "reward_coin", .parent = &box, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1},
                                      .size = {104, 104}, .asset = "icons/coin.png"});
         popup.coinRewardObject = &coin.GetObject();
         popup.rewardCoinAmountText = &ui::MakeText({.name = "reward_amount", .parent = &box, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
-                                                     .size = {220, 56}, .text = "x100", .role = TextRole::Title, .bold = true, .color = th.accent});
+                                                     .size = {200, 56}, .text = "x100", .role = TextRole::Title, .bold = true, .color = th.accent});
         auto& coins = frame.root->AddComponent<CoinAnimationController>();
         coins.animateToMarker = hud.coinIcon;
         coins.coinAnimationContainer = &coinLayer.Transform();
@@ -158,10 +173,16 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, const Them
         coins.minExpodeForce = 120;
         coins.maxExpodeForce = 260;
         popup.coinAnimationController = &coins;
-        p.menu = &ui::MakeButton({.name = "menu_button", .parent = frame.buttons, .label = "Packs", .style = ui::ButtonStyle::Secondary});
+        popup.starFlightMarker = hud.starIcon;
+        popup.starFlightContainer = &coinLayer.Transform();
+        popup.starCounter = hud.stars;
+        // After a pack's last level the way back to the packs is the one main action.
+        p.menu = &ui::MakeButton({.name = "menu_button", .parent = frame.buttons, .size = {480, th.buttonHeight}, .label = "More packs",
+                                  .icon = "icons/play.png"});
         p.menu->onClick.Add([&popup] { popup.HideWithAction("back_to_bundle_list"); });
         PressableButton& levels = ui::MakeButton({.name = "levels_button", .parent = frame.buttons, .label = "Levels", .style = ui::ButtonStyle::Secondary});
         levels.onClick.Add([&popup] { popup.HideWithAction("back_to_level_list"); });
+        popup.levelListButton = &levels.GetObject();
         p.next = &ui::MakeButton({.name = "next_button", .parent = frame.buttons, .label = "Next", .icon = "icons/play.png"});
         p.next->onClick.Add([&popup] { popup.HideWithAction("next_level"); });
         popup.nextLevelButton = &p.next->GetObject();

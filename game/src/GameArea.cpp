@@ -44,6 +44,7 @@ void GameArea::Initialize() {
     };
     state_->placedPolygonsContainer = &makeFill("placed_polygons_container");
     state_->polygonHintsContainer = &makeFill("polygon_hints_container");
+    if (auto* tray = polygonContainer->GetObject().GetComponent<Graphic>()) state_->trayColor = tray->GetColor();
     // The light that crosses the finished picture, clipped to the board, over the pieces.
     RectTransform& sweepArea = makeFill("sweep_container");
     sweepArea.GetObject().AddComponent<RectMask>();
@@ -155,6 +156,10 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
     Clear();
     const std::int32_t gridSize = std::max(levelData.GridSize(), 1);
     state_->polygonScale = boardContainer->Size().x / static_cast<float>(gridSize);
+    if (auto* tray = polygonContainer->GetObject().GetComponent<Graphic>()) {
+        UIAnimation::DestroyAllAnimations(tray->GetObject());
+        tray->SetColor(state_->trayColor);
+    }
     if (state_->gridImage) {
         UIAnimation::DestroyAllAnimations(state_->gridImage->GetObject());
         state_->gridImage->SetColor(gridLineColor);
@@ -314,6 +319,12 @@ void GameArea::PlayCompletion() {
         fadeTo(*hint.polygonImage, clear, kTintFadeDuration);
     }
     if (state_->sweep && !reducedMotion) state_->sweep->Play(kSweepDuration, kSweepDelay);
+    // The empty tray steps back, leaving the picture alone on the screen.
+    if (auto* tray = polygonContainer ? polygonContainer->GetObject().GetComponent<Graphic>() : nullptr) {
+        Color clear = state_->trayColor;
+        clear.a = 0;
+        fadeTo(*tray, clear, kTintFadeDuration);
+    }
 }
 
 Vector2 GameArea::BoardLocalToGrid(Vector2 local) const {

@@ -186,6 +186,7 @@ private:
         };
         std::vector<Motion> motions;
         Ref<LightSweep> sweep;
+        Color trayColor = Color::White();
     };
     NotCopied<State> state_;
 };

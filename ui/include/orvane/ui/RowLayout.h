@@ -1,7 +1,13 @@
 #pragma once
 // Places the active children side by side at their own widths, vertically centred: a row of
-// popup buttons, the counters of a top bar.
+// popup buttons, the counters of a top bar. A row wider than the room it has is narrowed, every
+// child by the same factor, so nothing sticks out past the panel it sits on; each child keeps its
+// own width as the one it asks for, so it widens again when room comes back.
 
+#include <vector>
+
+#include "orvane/engine/NotCopied.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
 
 namespace Orvane {
@@ -13,6 +19,14 @@ public:
     float spacing = 16;
     Align align = Align::Center;
     void SetLayout() override;
+
+private:
+    struct Wanted {
+        Ref<Object> child;
+        float width = 0;  // the width the child asks for
+        float given = 0;  // the width this layout set last
+    };
+    NotCopied<std::vector<Wanted>> wanted_;
 };
 
 }  // namespace Orvane

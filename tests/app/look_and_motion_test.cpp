@@ -1,0 +1,289 @@
+// How the game looks and moves in the real scene: pieces lifted, settled and gliding back, the
+// completion of a level, the pack cards' progress on a first view. With SHARDFIT_SHOTS=DIR the walk
+// through every screen also writes its frames there (portrait, landscape and tablet), to be looked at.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "TempPath.h"
+#include "orvane/core/CurrencyManager.h"
+#include "orvane/core/PopupManager.h"
+#include "orvane/core/ScreenManager.h"
+#include "orvane/engine/Files.h"
+#include "orvane/game/BundleScreen.h"
+#include "orvane/game/GameArea.h"
+#include "orvane/game/GridImage.h"
+#include "orvane/game/LevelCompletePopup.h"
+#include "orvane/game/LevelScreens.h"
+#include "orvane/ui/ProgressBar.h"
+
+namespace Orvane::Shardfit {
+namespace {
+
+using Testing::FindObject;
+using Testing::GameRun;
+using TestSupport::TempFolder;
+
+class Look : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    }
+    void Start(int width = 540, int height = 960) {
+        if (!data) data = std::make_unique<TempFolder>();
+        GameConfig config;
+        config.ads = JsonNode::Parse(R"({"adsEnabled": false})");
+        run = std::make_unique<GameRun>(data->Path(), false, config, width, height);
+        screens = ScreenManager::Instance();
+        popups = PopupManager::Instance();
+    }
+    void Show(const char* id) {
+        screens->Show(id);
+        run->Frames(40);
+    }
+    void Seconds(float s) { run->Frames(static_cast<int>(std::lround(s * 60.f))); }
+    GameArea& Area() { return *run->Find<GameArea>(); }
+    void StartLevel(const char* packId, int index) {
+        PackInfo& pack = *run->Gm().FindPack(packId);
+        ASSERT_TRUE(run->Gm().StartLevel(pack, pack.LevelDatas()[static_cast<std::size_t>(index)]));
+        run->Frames(40);
+    }
+    // Drags piece i to its solution place, all but the release; the caller releases.
+    void DragToSolution(std::int32_t i, int steps = 8) {
+        const Vector2 from = Area().MarkerScreenPoint(i), to = Area().SolutionScreenPoint(i);
+        run->E().PointerDown(from);
+        run->Frames(1);
+        for (int k = 1; k <= steps; ++k) {
+            run->E().PointerMove(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
+            run->Frames(1);
+        }
+    }
+    void PlaceAllBut(std::size_t left) {
+        const std::size_t n = Area().PolygonObjects().size();
+        for (std::size_t i = 0; i + left < n; ++i)
+            run->Drag(Area().MarkerScreenPoint(static_cast<std::int32_t>(i)), Area().SolutionScreenPoint(static_cast<std::int32_t>(i)));
+    }
+    void CompleteLevel(const char* packId, int index) {
+        StartLevel(packId, index);
+        PlaceAllBut(0);
+        run->Frames(30);
+    }
+    void HidePopups() {
+        for (Popup* p : popups->ActivePopups()) p->Hide(true);
+    }
+    bool PopupShown(const char* name) {
+        for (Popup* p : popups->ActivePopups())
+            if (p->GetObject().Name() == name) return true;
+        return false;
+    }
+
+    std::unique_ptr<TempFolder> data;
+    std::unique_ptr<GameRun> run;
+    ScreenManager* screens = nullptr;
+    PopupManager* popups = nullptr;
+};
+
+TEST_F(Look, ALiftedPieceIsDrawnLargerWithAShadowWhileItsPlacementSizeStaysTheBoards) {
+    Start();
+    StartLevel("first_steps", 0);
+    const Vector2 marker = Area().MarkerScreenPoint(0);
+    run->E().PointerDown(marker);
+    run->Frames(1);
+    PolygonImage& image = *Area().PolygonObjects()[0].polygonImage;
+    // Growing from the tray size: drawn smaller than board size on the first frame.
+    EXPECT_LT(image.DrawScale().x, 1.f);
+    Seconds(0.2f);
+    EXPECT_NEAR(image.DrawScale().x, Area().liftScale, 1e-4);
+    EXPECT_NEAR(image.ShadowAlpha(), 1, 1e-4);
+    EXPECT_NEAR(image.DrawOffset().x, 0, 1e-3);
+    // The placement geometry sees the board scale alone.
+    EXPECT_NEAR(image.Transform().localScale.x, 1, 1e-6);
+    EXPECT_NEAR(image.Transform().LossyScale().x * image.Transform().Size().x,
+                Area().PlacedPolygonsContainer()->LossyScale().x * image.Transform().Size().x, 1e-3);
+    run->E().PointerUp(marker);
+    run->Frames(2);
+}
+
+TEST_F(Look, AnInvalidDropIsInItsTrayCellAtOnceAndOnlyItsDrawingGlidesThere) {
+    Start();
+    StartLevel("first_steps", 0);
+    // Onto the board's far corner, where piece 0 does not fit with piece 1 lying there first.
+    run->Drag(Area().MarkerScreenPoint(1), Area().SolutionScreenPoint(1));
+    DragToSolution(0);
+    const Vector2 onPiece1 = Area().SolutionScreenPoint(1);
+    run->E().PointerMove(onPiece1);
+    run->Frames(1);
+    run->E().PointerUp(onPiece1);
+    run->Frames(1);
+    const PolygonObject& piece = Area().PolygonObjects()[0];
+    if (piece.isOnBoard) GTEST_SKIP() << "piece 0 fits over piece 1's place in this level";
+    EXPECT_EQ(piece.polygonImage->GetObject().Parent(), piece.polygonContainerMarker.Get());
+    EXPECT_TRUE(run->Gm().ActiveLevelSaveData()->placedPositions.count(0) == 0);
+    const float away = std::hypot(piece.polygonImage->DrawOffset().x, piece.polygonImage->DrawOffset().y);
+    EXPECT_GT(away, 10.f) << "drawn where it was dropped, gliding";
+    Seconds(0.1f);
+    const float halfway = std::hypot(piece.polygonImage->DrawOffset().x, piece.polygonImage->DrawOffset().y);
+    EXPECT_LT(halfway, away);
+    EXPECT_GT(halfway, 0.f);
+    Seconds(0.15f);
+    EXPECT_NEAR(piece.polygonImage->DrawOffset().x, 0, 1e-4);
+    EXPECT_NEAR(piece.polygonImage->DrawOffset().y, 0, 1e-4);
+    EXPECT_FALSE(Area().IsMoving());
+}
+
+TEST_F(Look, ReducedMotionDrawsPiecesWhereTheyAre) {
+    Start();
+    StartLevel("first_steps", 0);
+    Area().reducedMotion = true;
+    DragToSolution(0);
+    PolygonImage& image = *Area().PolygonObjects()[0].polygonImage;
+    EXPECT_NEAR(image.DrawOffset().x, 0, 1e-6);
+    run->E().PointerUp(Area().SolutionScreenPoint(0));
+    run->Frames(1);
+    EXPECT_NEAR(image.DrawScale().x, 1, 1e-6);
+    EXPECT_NEAR(image.ShadowAlpha(), 0, 1e-6);
+    EXPECT_FALSE(Area().IsMoving());
+}
+
+TEST_F(Look, TheFinishedPictureLosesItsTintsAndGridLinesAndALightCrossesIt) {
+    Start();
+    StartLevel("first_steps", 0);
+    PlaceAllBut(1);
+    const auto last = static_cast<std::int32_t>(Area().PolygonObjects().size() - 1);
+    DragToSolution(last);
+    run->E().PointerUp(Area().SolutionScreenPoint(last));
+    run->Frames(2);
+    ASSERT_TRUE(PopupShown("popup_level_complete"));
+    Seconds(0.5f);
+    for (const PolygonObject& p : Area().PolygonObjects()) {
+        const Color c = p.polygonImage->GetColor();
+        EXPECT_NEAR(c.r, 1, 1e-3);
+        EXPECT_NEAR(c.g, 1, 1e-3);
+        EXPECT_NEAR(c.b, 1, 1e-3);
+    }
+    EXPECT_NEAR(Area().Grid()->GetColor().a, 0, 1e-3);
+    ASSERT_NE(Area().Sweep(), nullptr);
+    EXPECT_TRUE(Area().Sweep()->IsPlaying());
+    Seconds(0.8f);
+    EXPECT_FALSE(Area().Sweep()->IsPlaying());
+}
+
+TEST(GridLines, LinesOfABigBoardLieOnWholePixelsAndAreEquallyWide) {
+    // 29 cells over 486 pixels: cells of 16.76 pixels, lines 1.5 units at 0.45 pixels a unit.
+    const float pixelsPerUnit = 0.45f, origin = 27.3f, cell = 1080.f / 29.f;
+    for (int i = 1; i < 29; ++i) {
+        auto [x0, x1] = GridImage::SnappedLine(cell * static_cast<float>(i), 3, pixelsPerUnit, origin);
+        const float p0 = origin + x0 * pixelsPerUnit, p1 = origin + x1 * pixelsPerUnit;
+        EXPECT_NEAR(p0, std::round(p0), 1e-3) << "line " << i;
+        EXPECT_NEAR(p1 - p0, 1, 1e-3) << "line " << i;
+        EXPECT_LT(std::fabs((p0 + p1) / 2 - (origin + cell * static_cast<float>(i) * pixelsPerUnit)), 0.51f) << "line " << i;
+    }
+    // A screen of one pixel a unit keeps the lines as drawn.
+    auto [a, b] = GridImage::SnappedLine(200, 4, 1, 0);
+    EXPECT_FLOAT_EQ(a, 198);
+    EXPECT_FLOAT_EQ(b, 202);
+}
+
+TEST_F(Look, PackCardsShowTheirProgressOnTheFirstViewOfTheBundles) {
+    Start();
+    CompleteLevel("first_steps", 0);
+    if (PopupShown("popup_level_complete")) HidePopups();
+    run->Frames(10);
+    // A fresh start on the same data: the first view of the bundle page already shows it.
+    run.reset();
+    Start();
+    Show("bundles");
+    PackListItem* card = nullptr;
+    for (Object* child : run->Find<BundleScreen>()->ActivePackListContainer()->GetObject().Children())
+        if (auto* item = child->GetComponent<PackListItem>(); item && child->ActiveSelf())
+            if (std::any_cast<PackInfo*>(item->Data)->packId == "first_steps") card = item;
+    ASSERT_NE(card, nullptr);
+    ProgressBar& bar = *card->progressBarContainer;
+    EXPECT_EQ(card->progressText->GetText(), "1 / 30");
+    EXPECT_GT(bar.bar->sizeDelta.x, bar.GetBarWidth(0) + 1) << "one level of the pack done";
+}
+
+// Every screen and popup as a player sees it, at three window shapes.
+TEST_F(Look, AWalkThroughEveryScreen) {
+    struct Size {
+        const char* name;
+        int w, h;
+    };
+    for (Size size : {Size{"portrait", 540, 960}, Size{"landscape", 1280, 720}, Size{"tablet", 1536, 2048}}) {
+        SCOPED_TRACE(size.name);
+        run.reset();
+        data = std::make_unique<TempFolder>();
+        Start(size.w, size.h);
+        const std::string p = std::string(size.name) + "_";
+        run->Frames(20);
+        run->Shot(p + "01_home");
+        Show("bundles");
+        run->Shot(p + "02_bundles_first_view");
+        StartLevel("first_steps", 0);
+        run->Shot(p + "03_game");
+        // A piece lifted, halfway through its growth and then lifted.
+        const Vector2 m0 = Area().MarkerScreenPoint(0);
+        run->E().PointerDown(m0);
+        run->Frames(3);
+        run->Shot(p + "04_piece_lifting");
+        run->E().PointerMove(m0 + Vector2(0, 120));
+        run->Frames(12);
+        run->Shot(p + "05_piece_lifted");
+        run->E().PointerUp(m0 + Vector2(0, 120));
+        run->Frames(5);
+        run->Shot(p + "06_invalid_drop_mid_glide");
+        run->Frames(20);
+        // Completion, frame by frame.
+        PlaceAllBut(1);
+        const auto last = static_cast<std::int32_t>(Area().PolygonObjects().size() - 1);
+        DragToSolution(last);
+        run->Shot(p + "07_last_piece_over_its_place");
+        run->E().PointerUp(Area().SolutionScreenPoint(last));
+        int frame = 0;
+        for (int at : {1, 6, 12, 21, 30, 42, 54, 66, 84, 110, 140}) {
+            run->Frames(at - frame);
+            frame = at;
+            char name[64];
+            std::snprintf(name, sizeof name, "08_complete_%03d", at);
+            run->Shot(p + name);
+        }
+        HidePopups();
+        run->Frames(30);
+        Show("pack_levels");
+        run->Shot(p + "09_level_list");
+        Show("bundles");
+        run->Shot(p + "10_bundles_with_progress");
+        // The last level of the pack: pack complete.
+        PackInfo& pack = *run->Gm().FindPack("first_steps");
+        CompleteLevel("first_steps", static_cast<int>(pack.levelFiles.size()) - 1);
+        Seconds(2.5f);
+        run->Shot(p + "11_pack_complete");
+        HidePopups();
+        run->Frames(30);
+        for (const char* id : {"not_enough_stars", "not_enough_coins", "settings"}) {
+            popups->Show(id);
+            run->Frames(30);
+            run->Shot(p + "12_popup_" + id);
+            HidePopups();
+            run->Frames(30);
+        }
+        Show("bundles");
+        for (const auto& bundle : run->Gm().BundleInfos())
+            for (const auto& packInfo : bundle.packInfos)
+                if (packInfo->unlockType == PackUnlockType::Coins) {
+                    popups->Show("purchase_pack", DataList{const_cast<BundleInfo*>(&bundle), packInfo.get()}, nullptr);
+                    run->Frames(30);
+                    run->Shot(p + "12_popup_purchase_pack");
+                    HidePopups();
+                    run->Frames(30);
+                    goto shownPurchase;
+                }
+    shownPurchase:
+        run->Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace Orvane::Shardfit
