@@ -70,7 +70,9 @@ Hud BuildHud(Object& parent, const Theme& th) {
     hud.root = &ui::Fill(parent, "hud");
     Object& column = ui::MakeRect({.name = "column", .parent = hud.root, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1}, .size = {th.referenceSize.x, 0}});
     Object& safe = ui::Fill(column, "safe_area");
-    safe.AddComponent<SafeAreaPanel>();
+    auto& safePanel = safe.AddComponent<SafeAreaPanel>();
+    safePanel.adjustForSafeArea = true;
+    safePanel.adjustForBannerAd = true;
     const float m = th.safeMargin;
     const float barHeight = th.touchTarget + th.lipHeight;
     Object& bar = ui::MakeRect({.name = "top_bar", .parent = &safe, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
@@ -112,20 +114,24 @@ struct Popups {
     SettingsPopup* settings = nullptr;
 };
 
-Popup& MessagePopup(Object& parent, const std::string& name, const std::string& title, const std::string& message,
-                    const std::string& icon, const Theme& th) {
-    ui::PopupFrame frame = ui::MakePopupFrame({.name = name, .parent = &parent, .title = title, .size = {840, 640}});
-    Popup& popup = ui::AddPopup(frame, 0.3f);
+// A popup that explains a shortfall: its icon, the message (filled when it shows), and OK.
+ShortfallPopup& MessagePopup(Object& parent, const std::string& name, const std::string& title, ShortfallPopup::Kind kind,
+                             const std::string& icon, BundleScreen& bundles, const Theme& th) {
+    ui::PopupFrame frame = ui::MakePopupFrame({.name = name, .parent = &parent, .title = title, .size = {840, 760}});
+    auto& popup = ui::AddPopup<ShortfallPopup>(frame, 0.3f);
+    popup.kind = kind;
+    popup.bundleScreen = &bundles;
     ui::MakeImage({.name = "icon", .parent = frame.body, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, 0},
                    .size = {128, 128}, .asset = icon});
-    ui::MakeText({.name = "message", .parent = frame.body, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {0, -72},
-                  .size = {-64, -160}, .text = message, .color = th.mutedText, .wrap = true});
+    // Between the icon and the room kept at the bottom for an offer.
+    popup.messageText = &ui::MakeText({.name = "message", .parent = frame.body, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {0, -16},
+                                        .size = {-64, -272}, .text = "", .color = th.text, .wrap = true});
     PressableButton& ok = ui::MakeButton({.name = "ok_button", .parent = frame.buttons, .label = "OK"});
     ok.onClick.Add([&popup] { popup.Hide(true); });
     return popup;
 }
 
-Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, const Theme& th) {
+Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, BundleScreen& bundles, const Theme& th) {
     Popups p;
     {
         // A card along the bottom, below the board, over a clear backdrop: the finished picture
@@ -205,11 +211,8 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, const Them
                                                   .style = ui::ButtonStyle::Accent});
         unlock.onClick.Add([&popup] { popup.Unlock(); });
     }
-    p.notEnoughStars = &MessagePopup(parent, "popup_not_enough_stars", "Not enough stars",
-                                     "Each level you complete for the first time earns a star. Earn more to open this pack.",
-                                     "icons/star.png", th);
-    p.notEnoughCoins = &MessagePopup(parent, "popup_not_enough_coins", "Not enough coins",
-                                     "Complete more levels: every few first completions pay out coins.", "icons/coin.png", th);
+    p.notEnoughStars = &MessagePopup(parent, "popup_not_enough_stars", "Not enough stars", ShortfallPopup::Kind::Stars, "icons/star.png", bundles, th);
+    p.notEnoughCoins = &MessagePopup(parent, "popup_not_enough_coins", "Not enough coins", ShortfallPopup::Kind::Coins, "icons/coin.png", bundles, th);
     {
         ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_settings", .parent = &parent, .title = "Settings", .size = {800, 640}});
         auto& settings = ui::AddPopup<SettingsPopup>(frame, 0.3f);
@@ -288,9 +291,13 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
     item.progressText = &ui::MakeText({.name = "progress_text", .parent = &card, .anchor = Vector2{1, 0}, .pivot = {1, 0},
                                         .position = {-32, 24}, .size = {200, 52}, .text = "0 / 30", .role = TextRole::Body, .bold = true,
                                         .align = TextAnchor::MiddleRight});
-    Object& locked = ui::MakePanel({.name = "locked", .parent = &card, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .color = Color(0.02f, 0.03f, 0.07f, 0.55f),
-                                    .radius = th.cardRadius, .raycastTarget = false});
+    // Locked: the picture dims under a lock and the chip says what opens the pack; the texts stay
+    // at full contrast, so the description reads (about 6:1 on the card).
+    Object& locked = ui::MakeRect({.name = "locked", .parent = &card, .anchorMin = {0, 0}, .anchorMax = {1, 1}});
     item.lockedContainer = &locked;
+    Object& veil = ui::MakePanel({.name = "picture_veil", .parent = &locked, .anchor = Vector2{0, 0.5f}, .pivot = {0, 0.5f}, .position = {24, 0},
+                                  .size = {pic, pic}, .color = Color(0.02f, 0.03f, 0.07f, 0.6f), .radius = 24, .raycastTarget = false});
+    ui::MakeImage({.name = "picture_lock", .parent = &veil, .size = {88, 88}, .asset = "icons/lock.png"});
     Object& chip = ui::MakePanel({.name = "lock_chip", .parent = &locked, .anchor = Vector2{1, 0}, .pivot = {1, 0}, .position = {-24, 20},
                                   .size = {300, 88}, .color = th.raised, .radius = 44, .raycastTarget = false});
     ui::MakeImage({.name = "lock", .parent = &chip, .anchor = Vector2{0, 0.5f}, .pivot = {0, 0.5f}, .position = {16, 0}, .size = {60, 60},
@@ -467,7 +474,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     GameParts game = BuildGame(screensRoot, templates, config, th);
     screenManager.screens = {main.screen, &bundles, &levels, game.screen};
 
-    Popups popups = BuildPopups(popupsRoot, coinLayer, hud, th);
+    Popups popups = BuildPopups(popupsRoot, coinLayer, hud, bundles, th);
     popupManager.popupInfos = {{"level_complete", popups.levelComplete},   {"purchase_pack", popups.purchase},
                                {"not_enough_stars", popups.notEnoughStars}, {"not_enough_coins", popups.notEnoughCoins},
                                {"settings", popups.settings}};

@@ -1,5 +1,8 @@
 #include "orvane/game/BundleScreen.h"
 
+#include <algorithm>
+
+#include "orvane/core/CurrencyManager.h"
 #include "orvane/core/PopupManager.h"
 #include "orvane/core/ScreenManager.h"
 #include "orvane/core/UIAnimation.h"
@@ -142,6 +145,7 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
     auto* const* packPtr = std::any_cast<PackInfo*>(&data);
     if (!gm || !packPtr || !*packPtr) return;
     PackInfo& pack = **packPtr;
+    state_->lastTappedPack = &pack;
     if (!gm->IsPackLocked(pack)) {
         SendEvent(GameEventManager::PackSelectedEventId, DataList{&pack});
         ShowScreen(kPackLevelsScreenId);
@@ -170,6 +174,45 @@ void BundleScreen::OnPurchasePackPopupClosed(bool cancelled, const std::optional
     } else if (auto* popups = PopupManager::Instance()) {
         popups->Show(kNotEnoughCoinsPopupId);
     }
+}
+
+// ---- ShortfallPopup ----
+
+void ShortfallPopup::RemapReferences(const CloneMap& m) {
+    Popup::RemapReferences(m);
+    m.Remap(messageText);
+    m.Remap(bundleScreen);
+}
+
+std::string ShortfallPopup::Message() const {
+    GameManager* gm = GameManager::Instance();
+    auto* currencies = CurrencyManager::Instance();
+    const std::int32_t have = currencies ? currencies->GetAmount(kind == Kind::Stars ? "stars" : "coins") : 0;
+    PackInfo* pack = bundleScreen ? bundleScreen->LastTappedPack() : nullptr;
+    auto more = [have](std::int32_t need, const char* one, const char* many) {
+        const std::int32_t n = std::max(need - have, 1);
+        return "You need " + std::to_string(n) + " more " + (n == 1 ? one : many);
+    };
+    if (kind == Kind::Stars) {
+        const std::string what = pack && pack->unlockType == PackUnlockType::Stars
+                                     ? more(pack->unlockAmount, "star", "stars") + " to open " + pack->packName + " (" + std::to_string(have) +
+                                           " of " + std::to_string(pack->unlockAmount) + "). "
+                                     : "";
+        return what + "Every level you complete for the first time earns a star.";
+    }
+    // Coins run short for a hint on the game screen, or for a pack's price on the bundle screen.
+    ScreenManager* screens = ScreenManager::Instance();
+    const bool forHint = !screens || screens->CurrentScreenId() != "bundles" || !pack || pack->unlockType != PackUnlockType::Coins;
+    const std::int32_t price = forHint ? (gm ? gm->HintCoinCost() : 0) : pack->unlockAmount;
+    std::string text = more(price, "coin", "coins") + (forHint ? " for a hint" : " to open " + pack->packName) + " (" + std::to_string(have) +
+                       " of " + std::to_string(price) + "). ";
+    if (gm) text += "Every " + std::to_string(gm->numLevelsForReward) + " levels completed for the first time pay " + std::to_string(gm->numCoinsRewarded) + " coins.";
+    return text;
+}
+
+void ShortfallPopup::OnShowing(const std::optional<DataList>& inData) {
+    Popup::OnShowing(inData);
+    SetText(messageText, Message());
 }
 
 // ---- PackListItem ----

@@ -109,16 +109,15 @@ TEST_F(Look, ALiftedPieceIsDrawnLargerWithAShadowWhileItsPlacementSizeStaysTheBo
 TEST_F(Look, AnInvalidDropIsInItsTrayCellAtOnceAndOnlyItsDrawingGlidesThere) {
     Start();
     StartLevel("first_steps", 0);
-    // Onto the board's far corner, where piece 0 does not fit with piece 1 lying there first.
-    run->Drag(Area().MarkerScreenPoint(1), Area().SolutionScreenPoint(1));
+    // Lifted over the board, then let go low over the tray: no cell takes it there.
     DragToSolution(0);
-    const Vector2 onPiece1 = Area().SolutionScreenPoint(1);
-    run->E().PointerMove(onPiece1);
+    const Vector2 overTray = Area().MarkerScreenPoint(static_cast<std::int32_t>(Area().PolygonObjects().size() - 1)) - Vector2(0, 40);
+    run->E().PointerMove(overTray);
     run->Frames(1);
-    run->E().PointerUp(onPiece1);
+    run->E().PointerUp(overTray);
     run->Frames(1);
     const PolygonObject& piece = Area().PolygonObjects()[0];
-    if (piece.isOnBoard) GTEST_SKIP() << "piece 0 fits over piece 1's place in this level";
+    ASSERT_FALSE(piece.isOnBoard);
     EXPECT_EQ(piece.polygonImage->GetObject().Parent(), piece.polygonContainerMarker.Get());
     EXPECT_TRUE(run->Gm().ActiveLevelSaveData()->placedPositions.count(0) == 0);
     const float away = std::hypot(piece.polygonImage->DrawOffset().x, piece.polygonImage->DrawOffset().y);
@@ -203,6 +202,41 @@ TEST_F(Look, PackCardsShowTheirProgressOnTheFirstViewOfTheBundles) {
     ProgressBar& bar = *card->progressBarContainer;
     EXPECT_EQ(card->progressText->GetText(), "1 / 30");
     EXPECT_GT(bar.bar->sizeDelta.x, bar.GetBarWidth(0) + 1) << "one level of the pack done";
+}
+
+TEST_F(Look, AShortfallSaysHowManyMoreAreNeededForWhatAndHowToGetThem) {
+    Start();
+    Show("bundles");
+    auto* bundles = run->Find<BundleScreen>();
+    PackInfo* starPack = nullptr;
+    for (Object* child : bundles->ActivePackListContainer()->GetObject().Children())
+        if (auto* item = child->GetComponent<PackListItem>(); item && child->ActiveSelf())
+            if (PackInfo* pack = std::any_cast<PackInfo*>(item->Data); pack->unlockType == PackUnlockType::Stars && run->Gm().IsPackLocked(*pack))
+                starPack = pack;
+    ASSERT_NE(starPack, nullptr);
+    bundles->OnPackItemSelected(0, starPack);
+    run->Frames(30);
+    ASSERT_TRUE(PopupShown("popup_not_enough_stars"));
+    const std::string need = "You need " + std::to_string(starPack->unlockAmount) + " more stars to open " + starPack->packName + " (0 of " +
+                             std::to_string(starPack->unlockAmount) + ").";
+    ShortfallPopup* shown = nullptr;
+    for (Popup* p : popups->ActivePopups())
+        if (auto* s = dynamic_cast<ShortfallPopup*>(p)) shown = s;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->messageText->GetText().rfind(need, 0), 0u) << shown->messageText->GetText();
+    EXPECT_NE(shown->messageText->GetText().find("earns a star"), std::string::npos);
+    HidePopups();
+    run->Frames(30);
+    // Coins short for a hint on the game screen.
+    StartLevel("first_steps", 0);
+    CurrencyManager::Instance()->TrySpend("coins", CurrencyManager::Instance()->GetAmount("coins") - 10);
+    popups->Show("not_enough_coins");
+    run->Frames(30);
+    for (Popup* p : popups->ActivePopups())
+        if (auto* s = dynamic_cast<ShortfallPopup*>(p)) shown = s;
+    const std::int32_t cost = run->Gm().HintCoinCost();
+    EXPECT_EQ(shown->messageText->GetText().rfind("You need " + std::to_string(cost - 10) + " more coins for a hint (10 of " + std::to_string(cost) + ").", 0), 0u)
+        << shown->messageText->GetText();
 }
 
 // Every screen and popup as a player sees it, at three window shapes.

@@ -416,7 +416,9 @@ ScreenFrame MakeScreenFrame(const ScreenFrameSpec& s, const std::function<Screen
     glow.GetComponent<RoundedRect>()->SetShadow(ShadowStyle{th.glow, {0, 0}, th.referenceSize.x, 0});
     f.column = &MakeRect({.name = "column", .parent = f.root, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1}, .size = {th.referenceSize.x, 0}});
     f.safe = &Fill(*f.column, "safe_area");
-    f.safe->AddComponent<SafeAreaPanel>().adjustForSafeArea = s.safeArea;
+    auto& safe = f.safe->AddComponent<SafeAreaPanel>();
+    safe.adjustForSafeArea = s.safeArea;
+    safe.adjustForBannerAd = true;  // a banner ad takes its edge of the screen, never the controls
 
     const float m = th.safeMargin;
     float top = m;

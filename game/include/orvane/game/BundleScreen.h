@@ -46,6 +46,8 @@ public:
     void OnPackItemSelected(int index, const std::any& data);
     void OnPurchasePackPopupClosed(bool cancelled, const std::optional<DataList>& outData);
 
+    // The pack last tapped, for the popups that explain a lock.
+    PackInfo* LastTappedPack() const { return state_->lastTappedPack; }
     int CurrentBundleIndex() const { return state_->currentBundleIndex; }
     int PreviousBundleIndex() const { return state_->previousBundleIndex; }
     bool IsAnimatingContainers() const { return state_->isAnimatingContainers; }
@@ -67,8 +69,28 @@ private:
         bool isAnimatingContainers = false;
         Ref<RectTransform> packListContainerClone;
         Ref<RectTransform> activeContainer;
+        PackInfo* lastTappedPack = nullptr;  // owned by the catalogue for the whole run
     };
     NotCopied<State> state_;
+};
+
+// "Not enough stars" or "Not enough coins": how many more are needed for what was asked, and how to
+// get them.
+class ShortfallPopup : public Popup {
+    ORVANE_COMPONENT(ShortfallPopup)
+public:
+    enum class Kind { Stars, Coins };
+    Kind kind = Kind::Stars;
+    Ref<Text> messageText;
+    Ref<BundleScreen> bundleScreen;
+
+    ShortfallPopup() = default;
+    void RemapReferences(const CloneMap& m) override;
+    // The text for the current state (also what OnShowing shows).
+    std::string Message() const;
+
+protected:
+    void OnShowing(const std::optional<DataList>& inData) override;
 };
 
 class PackListItem : public ClickableListItem {
