@@ -17,6 +17,7 @@
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Prefs.h"
 #include "orvane/game/BundleScreen.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameArea.h"
@@ -236,7 +237,41 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, BundleScre
 struct MainParts {
     Screen* screen = nullptr;
     PressableButton* play = nullptr;
+    PressableButton* continueButton = nullptr;
 };
+
+// Packs counted through the bundles in catalogue order: how the pack last played is kept.
+int PackNumber(GameManager& gm, const PackInfo* pack) {
+    int n = 0;
+    for (BundleInfo& bundle : gm.BundleInfos())
+        for (auto& p : bundle.packInfos) {
+            if (p.get() == pack) return n;
+            ++n;
+        }
+    return -1;
+}
+PackInfo* PackAt(GameManager& gm, int number) {
+    int n = 0;
+    for (BundleInfo& bundle : gm.BundleInfos())
+        for (auto& p : bundle.packInfos)
+            if (n++ == number) return p.get();
+    return nullptr;
+}
+
+constexpr const char* kLastPackPref = "last_pack";
+
+// What "Continue" starts: the first open level not yet completed of the pack last played, or of the
+// next open pack after it when that one is done; none before the first level is played.
+std::pair<PackInfo*, LevelData*> ContinueTarget(GameManager& gm) {
+    if (!Prefs::HasKey(kLastPackPref)) return {nullptr, nullptr};
+    const int last = Prefs::GetInt(kLastPackPref, -1);
+    for (int number = last; PackInfo* pack = PackAt(gm, number); ++number) {
+        if (gm.IsPackLocked(*pack)) continue;
+        for (LevelData& level : pack->LevelDatas())
+            if (!gm.IsLevelCompleted(level) && !gm.IsLevelLocked(level)) return {pack, &level};
+    }
+    return {nullptr, nullptr};
+}
 
 MainParts BuildMain(Object& screens, const Theme& th) {
     ui::ScreenFrame frame = ui::MakeScreenFrame<MainScreen>({.name = "screen_main", .parent = &screens, .id = "main"});
@@ -246,14 +281,30 @@ MainParts BuildMain(Object& screens, const Theme& th) {
     frame.body->FindChild("title")->GetComponent<Text>()->fontSize = 132;
     ui::MakeText({.name = "tagline", .parent = frame.body, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -190},
                   .size = {1000, 60}, .text = "Drag the shards. Make the picture whole.", .color = th.mutedText});
-    Object& card = ui::MakePanel({.name = "hero", .parent = frame.body, .anchor = Vector2{0.5f, 0.52f}, .size = {760, 760},
+    Object& card = ui::MakePanel({.name = "hero", .parent = frame.body, .anchor = Vector2{0.5f, 0.57f}, .size = {700, 700},
                                   .color = th.surface, .radius = th.cardRadius, .shadow = true, .raycastTarget = false});
     ui::MakeImage({.name = "picture", .parent = &card, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-40, -40},
                    .asset = "textures/first_steps.png", .preserveAspect = false});
     MainParts parts;
     parts.screen = frame.screen;
-    parts.play = &ui::MakeButton({.name = "play_button", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
-                                  .position = {0, 200}, .size = {640, 160}, .label = "Play", .icon = "icons/play.png",
+    // Play leads to the bundles; once a level has been played, Continue beside it takes the main
+    // place and starts the next level of that pack.
+    Object& row = ui::MakeRect({.name = "play_row", .parent = frame.body, .anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0},
+                                .position = {0, 200}, .size = {0, 160}});
+    row.AddComponent<RowLayout>().spacing = th.grid * 2;
+    parts.continueButton = &ui::MakeButton({.name = "continue_button", .parent = &row, .size = {600, 160}, .label = "Continue",
+                                            .icon = "icons/play.png", .onClick = [] {
+                                                GameManager* gm = GameManager::Instance();
+                                                if (!gm) return;
+                                                auto [pack, level] = ContinueTarget(*gm);
+                                                if (!pack || !level) return;
+                                                if (auto* events = GameEventManager::Instance())
+                                                    events->SendEvent(GameEventManager::PackSelectedEventId, DataList{pack});
+                                                gm->StartLevel(*pack, *level);
+                                            },
+                                            .labelRole = TextRole::Display});
+    parts.continueButton->GetObject().SetActive(false);
+    parts.play = &ui::MakeButton({.name = "play_button", .parent = &row, .size = {640, 160}, .label = "Play", .icon = "icons/play.png",
                                   .onClick = [] {
                                       if (ScreenManager* sm = ScreenManager::Instance()) sm->Show("bundles");
                                   },
@@ -339,28 +390,59 @@ LevelListScreen& BuildLevelList(Object& screens, Object& templates, const Theme&
     ui::ScreenFrame frame = ui::MakeScreenFrame<LevelListScreen>({.name = "screen_pack_levels", .parent = &screens, .id = "pack_levels"});
     ui::SetTransitions(*frame.screen, TransitionInfo::Type::Swipe, 0.35f);
     auto& screen = static_cast<LevelListScreen&>(*frame.screen);
-    screen.packNameText = &ui::MakeText({.name = "pack_name", .parent = frame.body, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
-                                          .size = {0, 120}, .text = "", .role = TextRole::Display, .bold = true, .shadow = true});
-    ui::VerticalList list = ui::MakeVerticalList({.name = "level_list", .parent = frame.body, .position = {0, -72}, .size = {0, -144},
-                                                  .spacing = 0, .padding = Padding{0, 0, 8, 48}});
+    // The pack's header: its picture, its name and how far the player is.
+    const float headerHeight = 232;
+    Object& header = ui::MakePanel({.name = "pack_header", .parent = frame.body, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
+                                    .position = {0, -8}, .size = {0, headerHeight}, .color = th.surface, .radius = th.cardRadius,
+                                    .shadow = true, .raycastTarget = false});
+    const float pic = headerHeight - 40;
+    Object& frameObj = ui::MakePanel({.name = "picture_frame", .parent = &header, .anchor = Vector2{0, 0.5f}, .pivot = {0, 0.5f},
+                                      .position = {20, 0}, .size = {pic, pic}, .color = th.raised, .radius = 24, .raycastTarget = false});
+    screen.packPictureImage = &ui::MakeImage({.name = "picture", .parent = &frameObj, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-12, -12},
+                                               .preserveAspect = false});
+    screen.packPicture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+    const float left = 20 + pic + 32;
+    screen.packNameText = &ui::MakeText({.name = "pack_name", .parent = &header, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1},
+                                          .position = {left, -32}, .size = {-left - 32, 80}, .text = "", .role = TextRole::Display,
+                                          .bold = true, .align = TextAnchor::MiddleLeft});
+    screen.packProgressBar = &ui::MakeProgressBar({.name = "pack_progress", .parent = &header, .anchor = Vector2{0, 0}, .pivot = {0, 0},
+                                                    .position = {left, 48}, .size = {480, 32}});
+    screen.packProgressText = &ui::MakeText({.name = "pack_progress_text", .parent = &header, .anchor = Vector2{1, 0}, .pivot = {1, 0},
+                                              .position = {-32, 36}, .size = {200, 56}, .text = "0 / 30", .role = TextRole::Title, .bold = true,
+                                              .align = TextAnchor::MiddleRight});
+    // The levels as a grid of tiles, five to a row.
+    ui::VerticalList list = ui::MakeVerticalList({.name = "level_list", .parent = frame.body, .position = {0, -(headerHeight + 24) * 0.5f},
+                                                  .size = {0, -(headerHeight + 24)}, .spacing = 0, .padding = Padding{0, 0, 24, 48}});
+    list.layout->SetEnabled(false);
+    const float gap = 24, tile = (th.referenceSize.x - 2 * th.safeMargin - 4 * gap) / 5;
+    auto& grid = list.content->AddComponent<FittedGridLayout>();
+    grid.constraintCount = 5;
+    grid.cellSize = Vector2(tile, tile);
+    grid.spacing = Vector2(gap, gap);
+    grid.padding = Padding{0, 0, 24, 48};
+    grid.childAlignment = ChildAlignment::UpperLeft;
     screen.levelListContainer = &list.content->Transform();
     screen.levelListScrollRect = list.scroll;
 
-    Object& row = ui::MakeRect({.name = "level_row", .parent = &templates, .size = {1000, 168}});
+    Object& row = ui::MakeRect({.name = "level_tile", .parent = &templates, .size = {tile, tile}});
     row.SetActive(false);
-    ui::MakePanel({.name = "background", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, -24}, .color = th.surface,
-                   .radius = th.buttonRadius, .shadow = true, .raycastTarget = false});
-    row.AddComponent<Panel>().SetColor(Color::Clear());  // the whole row takes the tap
+    row.AddComponent<Panel>().SetColor(Color::Clear());  // the whole tile takes the tap
     row.AddComponent<Button>().tint = false;
     auto& item = row.AddComponent<LevelListItem>();
-    item.levelNumberText = &ui::MakeText({.name = "number", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {48, 0},
-                                           .size = {-96, 0}, .text = "LVL 1", .role = TextRole::Title, .bold = true, .align = TextAnchor::MiddleLeft});
+    Object& face = ui::MakePanel({.name = "face", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .color = th.surface,
+                                  .radius = th.buttonRadius, .shadow = true, .raycastTarget = false});
+    item.face = face.GetComponent<Graphic>();
+    item.dimGroup = &face.AddComponent<CanvasGroup>();
+    item.completedColor = Mix(th.surface, th.success, 0.22f);
+    item.nextColor = th.primary;
+    item.lockedColor = th.surface;
+    item.levelNumberText = &ui::MakeText({.name = "number", .parent = &face, .anchorMin = {0, 0.5f}, .anchorMax = {1, 1}, .position = {0, -8},
+                                           .size = {-16, -8}, .text = "LVL 1", .role = TextRole::Body, .bold = true});
     auto icon = [&](const char* name, const char* asset, Color color) -> Graphic* {
-        Image& image = ui::MakeImage({.name = name, .parent = &row, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f}, .position = {-48, 0},
-                                      .size = {88, 88}, .asset = asset, .color = color});
+        Image& image = ui::MakeImage({.name = name, .parent = &face, .anchor = Vector2{0.5f, 0.3f}, .size = {64, 64}, .asset = asset, .color = color});
         return &image;
     };
-    item.playIcon = icon("play_icon", "icons/play.png", th.primary);
+    item.playIcon = icon("play_icon", "icons/play.png", th.onColor);
     item.completeIcon = icon("complete_icon", "icons/tick.png", th.success);
     item.lockedIcon = icon("locked_icon", "icons/lock.png", th.mutedText);
     screen.levelListItemTemplate = &item;
@@ -499,6 +581,21 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
         player.backToMenuButton = popups.menu;
     }
     managers.SetActive(true);
+    // The home screen's Continue follows the pack last played, kept across runs.
+    gm.levelStartHook.Add([&g = gm] {
+        const int number = PackNumber(g, g.ActivePackInfo());
+        if (number >= 0 && (!Prefs::HasKey(kLastPackPref) || Prefs::GetInt(kLastPackPref) != number)) Prefs::SetInt(kLastPackPref, number);
+    });
+    auto refreshHome = [continueButton = main.continueButton, play = main.play, &g = gm] {
+        const bool canContinue = ContinueTarget(g).first != nullptr;
+        continueButton->GetObject().SetActive(canContinue);
+        play->GetObject().Transform().sizeDelta.x = canContinue ? 360 : 640;
+        ui::RestyleButton(*play, canContinue ? ui::ButtonStyle::Secondary : ui::ButtonStyle::Primary);
+    };
+    screenManager.OnSwitchingScreens.AddListener(*main.play, [refreshHome](const std::string&, const std::string& to) {
+        if (to == "main") refreshHome();
+    });
+    refreshHome();
     // Advertising: built once the managers are awake (the ads manager saves after them).
     BuildAds(s, config, {.gameManager = &gm, .popupManager = &popupManager, .popupsRoot = &popupsRoot, .coinLayer = &coinLayer,
                          .coinMarker = hud.coinIcon, .homeScreen = main.screen, .gameScreen = game.screen});

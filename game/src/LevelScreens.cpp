@@ -1,5 +1,10 @@
 #include "orvane/game/LevelScreens.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "orvane/core/SoundManager.h"
+#include "orvane/engine/Time.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/GameEventManager.h"
@@ -21,6 +26,8 @@ void LevelListItem::RemapReferences(const CloneMap& m) {
     m.Remap(playIcon);
     m.Remap(completeIcon);
     m.Remap(lockedIcon);
+    m.Remap(face);
+    m.Remap(dimGroup);
 }
 
 void LevelListItem::Setup(const LevelRef& level) {
@@ -32,6 +39,30 @@ void LevelListItem::Setup(const LevelRef& level) {
     SetIcon(playIcon, !completed && !locked);
     SetIcon(completeIcon, completed);
     SetIcon(lockedIcon, locked);
+    if (face) face->SetColor(completed ? completedColor : locked ? lockedColor : nextColor);
+    if (dimGroup) dimGroup->alpha = locked ? lockedAlpha : 1.f;
+}
+
+void LevelListItem::Removed() {
+    shakeLeft_ = 0;
+    if (Ref<RectTransform> t = Shaken()) t->anchoredPosition.x = 0;
+}
+
+Ref<RectTransform> LevelListItem::Shaken() const {
+    // The tile's face moves; the item itself keeps its place in the list.
+    if (face) return &face->Transform();
+    return Ref<RectTransform>();
+}
+
+void LevelListItem::Shake() { shakeLeft_ = kShakeDuration; }
+
+void LevelListItem::Update() {
+    if (shakeLeft_ <= 0) return;
+    shakeLeft_ = std::max(0.f, shakeLeft_ - Time::DeltaTime());
+    const float t = 1 - shakeLeft_ / kShakeDuration;
+    // Three swings that die away.
+    const float x = shakeLeft_ > 0 ? 18.f * (1 - t) * std::sin(t * 6.2831853f * 3) : 0.f;
+    if (Ref<RectTransform> rt = Shaken()) rt->anchoredPosition.x = x;
 }
 
 // ---- LevelListScreen ----
@@ -42,6 +73,9 @@ void LevelListScreen::RemapReferences(const CloneMap& m) {
     m.Remap(levelListContainer);
     m.Remap(levelListScrollRect);
     m.Remap(packNameText);
+    m.Remap(packPictureImage);
+    m.Remap(packProgressBar);
+    m.Remap(packProgressText);
 }
 
 void LevelListScreen::Initialize() {
@@ -60,6 +94,22 @@ void LevelListScreen::OnDestroy() {
 void LevelListScreen::Show(bool back, bool immediate) {
     Screen::Show(back, immediate);
     if (state_->levelListHandler) state_->levelListHandler->Refresh();
+    UpdateHeader();
+}
+
+void LevelListScreen::UpdateHeader() {
+    PackInfo* pack = state_->currentPackInfo;
+    GameManager* gm = GameManager::Instance();
+    if (!pack || !gm) return;
+    if (packPictureImage && packPicture) {
+        TexturePtr picture = packPicture(pack->packId);
+        packPictureImage->SetEnabled(picture != nullptr);
+        packPictureImage->SetTexture(std::move(picture));
+    }
+    const std::int32_t done = gm->GetNumCompletedLevels(*pack);
+    const auto total = static_cast<std::int32_t>(pack->levelFiles.size());
+    if (packProgressBar) packProgressBar->SetProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f);
+    if (packProgressText) packProgressText->SetText(std::to_string(done) + " / " + std::to_string(total));
 }
 
 void LevelListScreen::OnPackSelected(const std::string& /*eventId*/, const DataList& data) {
@@ -68,6 +118,7 @@ void LevelListScreen::OnPackSelected(const std::string& /*eventId*/, const DataL
     if (!packPtr || !*packPtr || *packPtr == state_->currentPackInfo) return;
     state_->currentPackInfo = *packPtr;
     if (packNameText) packNameText->SetText(state_->currentPackInfo->packName);
+    UpdateHeader();
     std::vector<LevelRef> levels;
     for (LevelData& level : state_->currentPackInfo->LevelDatas()) levels.push_back(&level);
     if (state_->levelListHandler) {
@@ -83,7 +134,21 @@ void LevelListScreen::OnPackSelected(const std::string& /*eventId*/, const DataL
 
 void LevelListScreen::OnLevelListItemClicked(const LevelRef& level) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !level || !state_->currentPackInfo || gm->IsLevelLocked(*level)) return;
+    if (!gm || !level || !state_->currentPackInfo) return;
+    auto play = [](const std::string& soundId) {
+        if (auto* sounds = soundId.empty() ? nullptr : SoundManager::Instance()) sounds->Play(soundId);
+    };
+    if (gm->IsLevelLocked(*level)) {
+        // Nothing starts; the tile answers with a shake and a dull sound.
+        play(lockedTapSoundId);
+        if (auto* list = state_->levelListHandler.get())
+            for (int row = list->TopItemIndex(); row <= list->BottomItemIndex(); ++row)
+                if (auto* item = dynamic_cast<LevelListItem*>(list->ItemAt(row)); item && row < static_cast<int>(list->DataObjects().size()) &&
+                                                                                  list->DataObjects()[static_cast<std::size_t>(row)] == level)
+                    item->Shake();
+        return;
+    }
+    play(levelTapSoundId);
     gm->StartLevel(*state_->currentPackInfo, *level);
 }
 

@@ -14,6 +14,7 @@
 #include "orvane/engine/Files.h"
 #include "orvane/game/BundleScreen.h"
 #include "orvane/game/GameArea.h"
+#include "orvane/game/GameEventManager.h"
 #include "orvane/game/GridImage.h"
 #include "orvane/game/LevelCompletePopup.h"
 #include "orvane/game/LevelScreens.h"
@@ -239,6 +240,32 @@ TEST_F(Look, AShortfallSaysHowManyMoreAreNeededForWhatAndHowToGetThem) {
         << shown->messageText->GetText();
 }
 
+TEST_F(Look, ALockedTileShakesAndStartsNothingAndTheHeaderShowsThePacksProgress) {
+    Start();
+    CompleteLevel("first_steps", 0);
+    HidePopups();
+    run->Frames(30);
+    GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId, DataList{run->Gm().FindPack("first_steps")});
+    Show("pack_levels");
+    auto* list = run->Find<LevelListScreen>();
+    EXPECT_EQ(list->packProgressText->GetText(), "1 / 30");
+    auto* locked = dynamic_cast<LevelListItem*>(list->ListHandler()->ItemAt(5));
+    ASSERT_NE(locked, nullptr);
+    EXPECT_LT(locked->dimGroup->alpha, 1.f);
+    const std::string before = screens->CurrentScreenId();
+    run->Tap(locked->GetObject());
+    EXPECT_TRUE(locked->IsShaking());
+    EXPECT_NE(locked->face->Transform().anchoredPosition.x, 0.f);
+    Seconds(0.4f);
+    EXPECT_FALSE(locked->IsShaking());
+    EXPECT_EQ(locked->face->Transform().anchoredPosition.x, 0.f);
+    EXPECT_EQ(screens->CurrentScreenId(), before);
+    // The next open level is the highlighted one.
+    auto* next = dynamic_cast<LevelListItem*>(list->ListHandler()->ItemAt(1));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->face->GetColor(), next->nextColor);
+}
+
 // Every screen and popup as a player sees it, at three window shapes.
 TEST_F(Look, AWalkThroughEveryScreen) {
     struct Size {
@@ -285,6 +312,7 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         }
         HidePopups();
         run->Frames(30);
+        GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId, DataList{run->Gm().FindPack("first_steps")});
         Show("pack_levels");
         run->Shot(p + "09_level_list");
         Show("bundles");

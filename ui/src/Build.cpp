@@ -249,6 +249,22 @@ PressableButton& MakeButton(const ButtonSpec& fields) {
     return button;
 }
 
+void RestyleButton(PressableButton& button, ButtonStyle style, const Theme* theme) {
+    // Faces of the filled styles only: ghost and round buttons are drawn differently.
+    if (style == ButtonStyle::Ghost || style == ButtonStyle::Round) return;
+    const Theme& th = ThemeOf(theme);
+    ButtonSpec spec;
+    spec.style = style;
+    const ButtonLook look = LookOf(spec, th);
+    if (auto* base = button.GetObject().GetComponent<RoundedRect>()) base->SetColor(look.lip);
+    if (button.face)
+        if (auto* face = button.face->GetObject().GetComponent<RoundedRect>()) {
+            face->SetColor(Shade(look.face, 1.08f));
+            face->SetGradient(look.face);
+        }
+    if (button.label) button.label->SetColor(look.label);
+}
+
 // ---------------------------------------------------------------- switches, bars, counters
 
 ToggleSlider& MakeToggle(const ToggleSpec& s) {

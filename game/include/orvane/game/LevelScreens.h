@@ -13,6 +13,7 @@
 #include "orvane/engine/Ui.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/LevelData.h"
+#include "orvane/ui/ProgressBar.h"
 #include "orvane/ui/RecyclableListHandler.h"
 #include "orvane/ui/RecyclableListItem.h"
 
@@ -31,12 +32,28 @@ public:
     Ref<Graphic> playIcon;
     Ref<Graphic> completeIcon;
     Ref<Graphic> lockedIcon;
+    // Optional looks of a tile: its face takes the colour of its state, and a locked tile dims.
+    Ref<Graphic> face;
+    Color completedColor = Color::White(), nextColor = Color::White(), lockedColor = Color::White();
+    Ref<CanvasGroup> dimGroup;
+    float lockedAlpha = 0.55f;
+    static constexpr float kShakeDuration = 0.32f;
 
     LevelListItem() = default;
     void RemapReferences(const CloneMap& m) override;
     void Initialize(const LevelRef& /*dataObject*/) override {}
     void Setup(const LevelRef& level) override;
-    void Removed() override {}
+    void Removed() override;
+    // A short sideways shake: "this one is locked".
+    void Shake();
+    bool IsShaking() const { return shakeLeft_ > 0; }
+
+protected:
+    void Update() override;
+
+private:
+    Ref<RectTransform> Shaken() const;
+    float shakeLeft_ = 0;
 };
 
 class LevelListScreen : public Screen {
@@ -46,6 +63,14 @@ public:
     Ref<RectTransform> levelListContainer;
     Ref<ScrollRect> levelListScrollRect;
     Ref<Text> packNameText;
+    // Optional header of the pack: its picture (looked up by pack id) and its progress.
+    Ref<Image> packPictureImage;
+    std::function<TexturePtr(const std::string& packId)> packPicture;
+    Ref<ProgressBar> packProgressBar;
+    Ref<Text> packProgressText;
+    // Sounds of a tap on an open level and on a locked one; empty plays none.
+    std::string levelTapSoundId = "row-tap";
+    std::string lockedTapSoundId = "locked";
 
     LevelListScreen() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -62,6 +87,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void UpdateHeader();
     struct State {
         PackInfo* currentPackInfo = nullptr;
         std::unique_ptr<RecyclableListHandler<LevelRef>> levelListHandler;

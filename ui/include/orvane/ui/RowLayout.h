@@ -30,3 +30,14 @@ private:
 };
 
 }  // namespace Orvane
+
+namespace Orvane {
+
+// A grid whose own height follows its rows (the content of a scrolling grid of tiles).
+class FittedGridLayout : public GridLayoutGroup {
+    ORVANE_COMPONENT(FittedGridLayout)
+public:
+    void SetLayout() override;
+};
+
+}  // namespace Orvane
