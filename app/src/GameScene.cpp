@@ -14,6 +14,7 @@
 #include "orvane/core/ScreenManager.h"
 #include "orvane/core/SoundManager.h"
 #include "orvane/core/SoundSynth.h"
+#include "orvane/engine/Backend.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
@@ -113,6 +114,10 @@ struct Popups {
     Popup* notEnoughStars = nullptr;
     Popup* notEnoughCoins = nullptr;
     SettingsPopup* settings = nullptr;
+    ToggleSlider* vibrationToggle = nullptr;
+    ToggleSlider* reducedMotionToggle = nullptr;
+    PressableButton* resetProgress = nullptr;
+    ConfirmPopup* confirm = nullptr;
 };
 
 // A popup that explains a shortfall: its icon, the message (filled when it shows), and OK.
@@ -215,23 +220,55 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, BundleScre
     p.notEnoughStars = &MessagePopup(parent, "popup_not_enough_stars", "Not enough stars", ShortfallPopup::Kind::Stars, "icons/star.png", bundles, th);
     p.notEnoughCoins = &MessagePopup(parent, "popup_not_enough_coins", "Not enough coins", ShortfallPopup::Kind::Coins, "icons/coin.png", bundles, th);
     {
-        ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_settings", .parent = &parent, .title = "Settings", .size = {800, 640}});
+        ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_settings", .parent = &parent, .title = "Settings", .size = {860, 1120}});
         auto& settings = ui::AddPopup<SettingsPopup>(frame, 0.3f);
         p.settings = &settings;
+        const float rowHeight = 120, step = rowHeight + th.grid;
         auto toggleRow = [&](const std::string& name, const std::string& caption, float y) {
             Object& row = ui::MakePanel({.name = name + "_row", .parent = frame.body, .anchorMin = {0, 1}, .anchorMax = {1, 1},
-                                         .pivot = {0.5f, 1}, .position = {0, y}, .size = {0, 128}, .color = th.raised,
+                                         .pivot = {0.5f, 1}, .position = {0, y}, .size = {0, rowHeight}, .color = th.raised,
                                          .radius = th.buttonRadius, .raycastTarget = false});
             ui::MakeText({.name = name + "_caption", .parent = &row, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {th.grid * 2, 0},
                           .size = {-th.grid * 4, 0}, .text = caption, .role = TextRole::Title, .bold = true, .align = TextAnchor::MiddleLeft});
             return &ui::MakeToggle({.name = name, .parent = &row, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f}, .position = {-th.grid * 2, 0}});
         };
         settings.musicToggle = toggleRow("music_toggle", "Music", 0);
-        settings.soundToggle = toggleRow("sound_toggle", "Sounds", -128 - th.grid * 2);
+        settings.soundToggle = toggleRow("sound_toggle", "Sounds", -step);
+        p.vibrationToggle = toggleRow("vibration_toggle", "Vibration", -2 * step);
+        p.reducedMotionToggle = toggleRow("reduced_motion_toggle", "Reduced motion", -3 * step);
+        p.resetProgress = &ui::MakeButton({.name = "reset_progress_button", .parent = frame.body, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1},
+                                           .position = {0, -4 * step - th.grid}, .size = {520, th.buttonHeight}, .label = "Reset progress",
+                                           .icon = "icons/reset.png", .style = ui::ButtonStyle::Ghost});
         PressableButton& done = ui::MakeButton({.name = "done_button", .parent = frame.buttons, .label = "Done"});
         done.onClick.Add([&settings] { settings.Hide(false); });
     }
+    // Last, so that it lies over the popup that asks (the settings).
+    {
+        ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_confirm", .parent = &parent, .title = "", .size = {840, 640}});
+        auto& confirm = ui::AddPopup<ConfirmPopup>(frame, 0.3f);
+        p.confirm = &confirm;
+        confirm.titleText = frame.title;
+        confirm.messageText = &ui::MakeText({.name = "message", .parent = frame.body, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-64, -32},
+                                             .text = "", .color = th.text, .wrap = true});
+        PressableButton& cancel = ui::MakeButton({.name = "cancel_button", .parent = frame.buttons, .label = "Cancel", .style = ui::ButtonStyle::Secondary});
+        cancel.onClick.Add([&confirm] { confirm.Hide(true); });
+        PressableButton& ok = ui::MakeButton({.name = "confirm_button", .parent = frame.buttons, .label = "Reset", .style = ui::ButtonStyle::Danger});
+        ok.onClick.Add([&confirm] { confirm.Confirm(); });
+        confirm.confirmLabel = ok.label;
+    }
     return p;
+}
+
+// The confirmation popup, then the action if confirmed; without the popup manager, the action at once.
+void AskFirst(const std::string& title, const std::string& message, std::function<void()> action) {
+    PopupManager* pm = PopupManager::Instance();
+    if (!pm) {
+        action();
+        return;
+    }
+    pm->Show("confirm", DataList{title, message, std::string("Reset")}, [action](bool cancelled, const std::optional<DataList>& out) {
+        if (ConfirmPopup::IsConfirmed(cancelled, out)) action();
+    });
 }
 
 struct MainParts {
@@ -508,11 +545,39 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     PressableButton& reset = ui::MakeButton({.name = "reset_button", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0, 0},
                                              .position = {th.grid, 0}, .size = {400, th.buttonHeight}, .label = "Reset", .icon = "icons/reset.png",
                                              .style = ui::ButtonStyle::Secondary});
-    reset.onClick.Add([&screen] { screen.OnResetClicked(); });
+    // With more than one piece on the board, a reset asks first.
+    reset.onClick.Add([&screen, &area] {
+        int onBoard = 0;
+        for (const PolygonObject& p : area.PolygonObjects()) onBoard += p.isOnBoard ? 1 : 0;
+        if (onBoard <= 1) screen.OnResetClicked();
+        else AskFirst("Start over?", "The " + std::to_string(onBoard) + " pieces on the board go back to the tray.", [&screen] { screen.OnResetClicked(); });
+    });
     // Each pack's own picture, unless the settings file chose the pictures.
     if (!config.gameArea.polygonTextures)
         screen.packTexture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
     return {&screen, &area};
+}
+
+constexpr const char* kVibrationPref = "vibration";
+constexpr const char* kReducedMotionPref = "reduced_motion";
+
+// The settings that are the game's: vibration on a settle, reduced motion on the board, and reset
+// progress after a confirmation; and the game screen's reset, which asks first when more than one
+// piece lies on the board.
+void WireSettings(Popups& popups, GameManager& gm, GameArea& area) {
+    area.reducedMotion = SettingsPopup::PrefOn(kReducedMotionPref, false);
+    area.onPieceSettled = [] {
+        if (!SettingsPopup::PrefOn(kVibrationPref, true)) return;
+        if (Engine* e = Engine::Current()) e->GetBackend().Vibrate(18);
+    };
+    popups.settings->prefSwitches = {{popups.vibrationToggle, kVibrationPref, true, nullptr},
+                                     {popups.reducedMotionToggle, kReducedMotionPref, false, [&area](bool on) { area.reducedMotion = on; }}};
+    popups.resetProgress->onClick.Add([&g = gm] {
+        AskFirst("Reset progress?", "Every completed level, level in progress and star is forgotten. Coins and packs you bought stay.", [&g] {
+            g.ResetProgress();
+            if (ScreenManager* sm = ScreenManager::Instance(); sm && sm->CurrentScreenId() != sm->HomeScreenId()) sm->BackTo(sm->HomeScreenId());
+        });
+    });
 }
 
 }  // namespace
@@ -559,7 +624,8 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     Popups popups = BuildPopups(popupsRoot, coinLayer, hud, bundles, th);
     popupManager.popupInfos = {{"level_complete", popups.levelComplete},   {"purchase_pack", popups.purchase},
                                {"not_enough_stars", popups.notEnoughStars}, {"not_enough_coins", popups.notEnoughCoins},
-                               {"settings", popups.settings}};
+                               {"settings", popups.settings},        {"confirm", popups.confirm}};
+    WireSettings(popups, gm, *game.area);
 
     auto& topBar = hud.root->AddComponent<TopBar>();
     topBar.backButton = hud.back;

@@ -266,6 +266,52 @@ TEST_F(Look, ALockedTileShakesAndStartsNothingAndTheHeaderShowsThePacksProgress)
     EXPECT_EQ(next->face->GetColor(), next->nextColor);
 }
 
+TEST_F(Look, ResetAsksFirstWithMoreThanOnePieceOnTheBoardAndThePiecesGlideBack) {
+    Start();
+    StartLevel("first_steps", 0);
+    Object& reset = *FindObject(run->E().GetScene(), "reset_button");
+    run->Drag(Area().MarkerScreenPoint(0), Area().SolutionScreenPoint(0));
+    // One piece: at once.
+    run->Tap(reset);
+    EXPECT_FALSE(PopupShown("popup_confirm"));
+    EXPECT_FALSE(Area().PolygonObjects()[0].isOnBoard);
+    Seconds(0.3f);
+    run->Drag(Area().MarkerScreenPoint(0), Area().SolutionScreenPoint(0));
+    run->Drag(Area().MarkerScreenPoint(1), Area().SolutionScreenPoint(1));
+    ASSERT_TRUE(Area().PolygonObjects()[1].isOnBoard);
+    run->Tap(reset);
+    run->Frames(30);
+    ASSERT_TRUE(PopupShown("popup_confirm"));
+    EXPECT_TRUE(Area().PolygonObjects()[1].isOnBoard) << "nothing moves before the answer";
+    run->Tap(*FindObject(run->E().GetScene(), "confirm_button"));
+    EXPECT_FALSE(Area().PolygonObjects()[0].isOnBoard);
+    EXPECT_FALSE(Area().PolygonObjects()[1].isOnBoard);
+    EXPECT_TRUE(run->Gm().ActiveLevelSaveData()->placedPositions.empty());
+    EXPECT_TRUE(Area().IsMoving()) << "the pieces glide back to the tray";
+    Seconds(0.3f);
+    EXPECT_FALSE(Area().IsMoving());
+}
+
+TEST_F(Look, ResetProgressInTheSettingsForgetsLevelsAndStarsAfterAConfirmation) {
+    Start();
+    CompleteLevel("first_steps", 0);
+    HidePopups();
+    run->Frames(30);
+    ASSERT_TRUE(run->Gm().IsLevelCompleted(run->Gm().FindPack("first_steps")->LevelDatas()[0]));
+    const std::int32_t coins = CurrencyManager::Instance()->GetAmount("coins");
+    popups->Show("settings");
+    run->Frames(30);
+    run->Tap(*FindObject(run->E().GetScene(), "reset_progress_button"));
+    run->Frames(30);
+    ASSERT_TRUE(PopupShown("popup_confirm"));
+    run->Tap(*FindObject(run->E().GetScene(), "confirm_button"));
+    run->Frames(30);
+    EXPECT_FALSE(run->Gm().IsLevelCompleted(run->Gm().FindPack("first_steps")->LevelDatas()[0]));
+    EXPECT_EQ(CurrencyManager::Instance()->GetAmount("stars"), 0);
+    EXPECT_EQ(CurrencyManager::Instance()->GetAmount("coins"), coins);
+    EXPECT_EQ(screens->CurrentScreenId(), "main");
+}
+
 // Every screen and popup as a player sees it, at three window shapes.
 TEST_F(Look, AWalkThroughEveryScreen) {
     struct Size {

@@ -36,6 +36,8 @@ public:
     virtual bool WriteScreenshot(const DrawList& list, const std::string& pngPath) = 0;
     virtual AudioDevice& Audio() = 0;
     virtual bool IsHeadless() const = 0;
+    // A short vibration of the device; false, doing nothing, where there is none.
+    virtual bool Vibrate(int /*milliseconds*/) { return false; }
 };
 
 // A real window with a GPU renderer (software fallback), SDL_mixer audio, mouse, touch and keys.
