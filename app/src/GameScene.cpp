@@ -30,6 +30,7 @@
 #include "orvane/ui/Build.h"
 #include "orvane/ui/RowLayout.h"
 #include "orvane/ui/SettingsPopup.h"
+#include "orvane/ui/SwipePager.h"
 
 namespace Orvane::Shardfit {
 
@@ -418,6 +419,18 @@ BundleScreen& BuildBundles(Object& screens, Object& templates, GameManager& gm, 
                                                   .spacing = 32, .padding = Padding{0, 0, 16, 48}});
     screen.packListContainer = &list.content->Transform();
     screen.packListScrollRect = list.scroll;
+    // Bundles turn with a sideways swipe too; dots under the header say which page is shown.
+    list.content->AddComponent<SwipePager>().scroll = list.scroll;
+    const std::size_t pages = gm.BundleInfos().size();
+    Object& dots = ui::MakeRect({.name = "page_dots", .parent = &header, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 1}, .position = {0, 4},
+                                 .size = {static_cast<float>(pages) * 40.f, 24}});
+    dots.AddComponent<RowLayout>().spacing = 16;
+    for (std::size_t i = 0; i < pages; ++i)
+        screen.pageDots.push_back(ui::MakePanel({.name = "dot", .parent = &dots, .size = {20, 20}, .color = th.mutedText, .radius = 10,
+                                                 .raycastTarget = false})
+                                      .GetComponent<Graphic>());
+    screen.pageDotOn = th.accent;
+    screen.pageDotOff = Color(th.mutedText.r, th.mutedText.g, th.mutedText.b, 0.45f);
     Object& card = BuildPackCard(templates, th);
     for (BundleInfo& bundle : gm.BundleInfos()) bundle.packListItemTemplate = &card;
     return screen;
@@ -552,6 +565,14 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
         if (onBoard <= 1) screen.OnResetClicked();
         else AskFirst("Start over?", "The " + std::to_string(onBoard) + " pieces on the board go back to the tray.", [&screen] { screen.OnResetClicked(); });
     });
+    // The first level's finger: a light disc with a ring, over everything of the game screen.
+    Object& hand = ui::MakePanel({.name = "tutorial_hand", .parent = frame.body, .size = {104, 104}, .color = Color(1, 1, 1, 0.78f), .radius = 52,
+                                  .outline = 8, .outlineColor = Color(1, 1, 1, 0.95f), .shadow = true, .raycastTarget = false});
+    hand.SetActive(false);
+    auto& tutorial = frame.root->AddComponent<TutorialHand>();
+    tutorial.gameArea = &area;
+    tutorial.hand = &hand.Transform();
+    tutorial.packId = "first_steps";
     // Each pack's own picture, unless the settings file chose the pictures.
     if (!config.gameArea.polygonTextures)
         screen.packTexture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };

@@ -9,6 +9,7 @@
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameEventManager.h"
 #include "orvane/game/GameManager.h"
+#include "orvane/ui/SwipePager.h"
 
 namespace Orvane::Shardfit {
 
@@ -41,6 +42,7 @@ void BundleScreen::RemapReferences(const CloneMap& m) {
     m.Remap(rightBundleButton);
     m.Remap(packListContainer);
     m.Remap(packListScrollRect);
+    for (Ref<Graphic>& dot : pageDots) m.Remap(dot);
 }
 
 void BundleScreen::Initialize() {
@@ -50,6 +52,8 @@ void BundleScreen::Initialize() {
     RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "pool_container");
     Object& clone = GetObject().GetScene().Instantiate(packListContainer->GetObject(), packListContainer->GetObject().Parent());
     state_->packListContainerClone = &clone.Transform();
+    for (Object* container : {&packListContainer->GetObject(), &clone})
+        if (auto* pager = container->GetComponent<SwipePager>()) pager->onSwipe = [this](int direction) { OnSwipe(direction); };
     state_->packListPools.clear();
     for (BundleInfo& bundle : gm->BundleInfos()) {
         if (!bundle.packListItemTemplate) {
@@ -83,6 +87,8 @@ void BundleScreen::UpdateHeader(bool animate) {
     const int count = gm ? static_cast<int>(gm->BundleInfos().size()) : 0;
     if (leftBundleButton) leftBundleButton->interactable = state_->currentBundleIndex > 0;
     if (rightBundleButton) rightBundleButton->interactable = state_->currentBundleIndex < count - 1;
+    for (std::size_t i = 0; i < pageDots.size(); ++i)
+        if (pageDots[i]) pageDots[i]->SetColor(static_cast<int>(i) == state_->currentBundleIndex ? pageDotOn : pageDotOff);
     if (!bundleText || state_->currentBundleIndex < 0 || state_->currentBundleIndex >= count) return;
     const std::string& name = gm->BundleInfos()[static_cast<std::size_t>(state_->currentBundleIndex)].bundleName;
     if (animate) UIAnimation::SwapText(*bundleText, name, kSlideDuration);
@@ -135,6 +141,13 @@ void BundleScreen::PageTo(int index) {
         });
         in->Play();
     }
+}
+
+void BundleScreen::OnSwipe(int direction) {
+    GameManager* gm = GameManager::Instance();
+    const int to = state_->currentBundleIndex + (direction > 0 ? 1 : -1);
+    if (!gm || direction == 0 || to < 0 || to >= static_cast<int>(gm->BundleInfos().size())) return;
+    PageTo(to);
 }
 
 void BundleScreen::OnLeftButtonClicked() { PageTo(state_->currentBundleIndex - 1); }

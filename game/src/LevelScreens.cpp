@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvane/core/PopupManager.h"
+#include "orvane/core/ScreenManager.h"
 #include "orvane/core/SoundManager.h"
+#include "orvane/engine/Prefs.h"
 #include "orvane/engine/Time.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameArea.h"
@@ -194,6 +197,50 @@ void GameScreen::OnResetClicked() {
     gm->ResetActiveLevel();
     SetupBoard();
     if (gameArea) gameArea->GlideFrom(before);
+}
+
+}  // namespace Orvane::Shardfit
+
+namespace Orvane::Shardfit {
+
+// ---- TutorialHand ----
+
+bool TutorialHand::ShouldShow() const {
+    if (!gameArea || !hand || Prefs::GetInt(prefKey, 0) != 0) return false;
+    LevelData* level = gameArea->ActiveLevelData();
+    if (!level || level->LevelIndex() != 0 || (!packId.empty() && level->PackId() != packId)) return false;
+    if (!gameArea->GetObject().ActiveInHierarchy() || gameArea->PolygonObjects().empty()) return false;
+    ScreenManager* screens = ScreenManager::Instance();
+    if (screens && screens->CurrentScreenId() != "game") return false;
+    PopupManager* popups = PopupManager::Instance();
+    return !popups || popups->ActivePopups().empty();
+}
+
+void TutorialHand::Update() {
+    if (!hand) return;
+    // The lesson ends with the first piece the player puts on the board.
+    if (gameArea && gameArea->ActiveLevelData() && Prefs::GetInt(prefKey, 0) == 0)
+        for (const PolygonObject& p : gameArea->PolygonObjects())
+            if (p.isOnBoard) {
+                Prefs::SetInt(prefKey, 1);
+                break;
+            }
+    const bool show = ShouldShow() && !gameArea->IsPointerActive();
+    if (show != showing_) {
+        showing_ = show;
+        time_ = 0;
+        hand->GetObject().SetActive(show);
+    }
+    if (!show) return;
+    time_ += Time::DeltaTime();
+    const float cycle = kDragDuration + kPause;
+    const float t = std::fmod(time_, cycle) / kDragDuration;
+    const float e = t >= 1 ? 1.f : t * t * (3 - 2 * t);
+    const Vector2 from = gameArea->MarkerScreenPoint(0), to = gameArea->SolutionScreenPoint(0);
+    hand->SetPosition(from + (to - from) * e);
+    // Pressed (smaller) while it drags, lifted during the pause.
+    const float s = t >= 1 ? 1.f : 0.85f;
+    hand->localScale = Vector3(s, s, 1);
 }
 
 }  // namespace Orvane::Shardfit

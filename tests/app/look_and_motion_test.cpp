@@ -19,6 +19,7 @@
 #include "orvane/game/LevelCompletePopup.h"
 #include "orvane/game/LevelScreens.h"
 #include "orvane/ui/ProgressBar.h"
+#include "orvane/ui/SwipePager.h"
 
 namespace Orvane::Shardfit {
 namespace {
@@ -312,6 +313,58 @@ TEST_F(Look, ResetProgressInTheSettingsForgetsLevelsAndStarsAfterAConfirmation) 
     EXPECT_EQ(screens->CurrentScreenId(), "main");
 }
 
+TEST_F(Look, TheFirstLevelShowsTheDragUntilAPieceIsPlacedAndNeverAgain) {
+    Start();
+    StartLevel("first_steps", 0);
+    auto* tutorial = run->Find<TutorialHand>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->IsShowing());
+    const Vector2 start = tutorial->hand->Position();
+    Seconds(0.6f);
+    EXPECT_GT(std::hypot(tutorial->hand->Position().x - start.x, tutorial->hand->Position().y - start.y), 20.f) << "the finger moves";
+    run->Drag(Area().MarkerScreenPoint(0), Area().SolutionScreenPoint(0));
+    run->Frames(2);
+    EXPECT_FALSE(tutorial->IsShowing());
+    // Back on the first level later (a reset board): not shown again.
+    screens->Show("main");
+    run->Frames(40);
+    StartLevel("first_steps", 0);
+    run->Frames(2);
+    EXPECT_FALSE(tutorial->IsShowing());
+}
+
+TEST_F(Look, ASidewaysSwipeOverThePackListTurnsTheBundlePageAndItsDot) {
+    Start();
+    Show("bundles");
+    auto* bundles = run->Find<BundleScreen>();
+    ASSERT_GE(run->Gm().BundleInfos().size(), 2u);
+    ASSERT_EQ(bundles->pageDots.size(), run->Gm().BundleInfos().size());
+    EXPECT_EQ(bundles->pageDots[0]->GetColor(), bundles->pageDotOn);
+    const Rect view = bundles->packListScrollRect->Transform().WorldRect();
+    const Vector2 right(view.x + view.width * 0.85f, view.y + view.height * 0.6f), left(view.x + view.width * 0.15f, right.y);
+    run->Drag(right, left);
+    run->Frames(40);
+    EXPECT_EQ(bundles->CurrentBundleIndex(), 1);
+    EXPECT_EQ(bundles->pageDots[1]->GetColor(), bundles->pageDotOn);
+    EXPECT_EQ(bundles->pageDots[0]->GetColor(), bundles->pageDotOff);
+    // Back with a swipe the other way; a vertical drag only scrolls.
+    run->Drag(left, right);
+    run->Frames(40);
+    EXPECT_EQ(bundles->CurrentBundleIndex(), 0);
+    run->Drag(right, right + Vector2(0, 200));
+    run->Frames(40);
+    EXPECT_EQ(bundles->CurrentBundleIndex(), 0);
+}
+
+TEST(Swipes, OnlyLongMostlySidewaysDragsTurnAPage) {
+    struct Case {
+        Vector2 from, to;
+        int direction;
+    } cases[] = {{{400, 500}, {100, 500}, +1}, {{100, 500}, {400, 520}, -1}, {{400, 500}, {350, 500}, 0},
+                 {{400, 500}, {200, 420}, +1}, {{400, 500}, {250, 600}, 0}, {{300, 200}, {300, 900}, 0}};
+    for (const Case& c : cases) EXPECT_EQ(SwipePager::SwipeDirection(c.from, c.to, 0.5f, 120), c.direction) << c.from.x << " -> " << c.to.x;
+}
+
 // Every screen and popup as a player sees it, at three window shapes.
 TEST_F(Look, AWalkThroughEveryScreen) {
     struct Size {
@@ -329,7 +382,9 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         Show("bundles");
         run->Shot(p + "02_bundles_first_view");
         StartLevel("first_steps", 0);
-        run->Shot(p + "03_game");
+        run->Shot(p + "03_game_tutorial_start");
+        Seconds(0.6f);
+        run->Shot(p + "03_game_tutorial_dragging");
         // A piece lifted, halfway through its growth and then lifted.
         const Vector2 m0 = Area().MarkerScreenPoint(0);
         run->E().PointerDown(m0);

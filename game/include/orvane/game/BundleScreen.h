@@ -35,6 +35,9 @@ public:
     Ref<Button> rightBundleButton;
     Ref<RectTransform> packListContainer;
     Ref<ScrollRect> packListScrollRect;
+    // Optional: one dot per bundle, the shown one lit.
+    std::vector<Ref<Graphic>> pageDots;
+    Color pageDotOn = Color::White(), pageDotOff = Color(1, 1, 1, 0.3f);
 
     BundleScreen() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -43,6 +46,8 @@ public:
     void Show(bool back, bool immediate) override;
     void OnLeftButtonClicked();
     void OnRightButtonClicked();
+    // A sideways swipe over the list: +1 the next bundle, -1 the previous; nothing past either end.
+    void OnSwipe(int direction);
     void OnPackItemSelected(int index, const std::any& data);
     void OnPurchasePackPopupClosed(bool cancelled, const std::optional<DataList>& outData);
 

@@ -116,6 +116,33 @@ private:
     void SetupBoard();
 };
 
+// The first level's lesson: a finger drags the first piece from the tray to its place, again and
+// again, until the player has placed a piece; then it is never shown again (kept in the preferences).
+class TutorialHand : public Component {
+    ORVANE_COMPONENT(TutorialHand)
+public:
+    Ref<GameArea> gameArea;
+    Ref<RectTransform> hand;  // the finger, moved in screen space; hidden when not showing
+    std::string prefKey = "tutorial_done";
+    std::string packId;       // the pack whose first level teaches; empty: any pack's first level
+    static constexpr float kDragDuration = 1.1f;
+    static constexpr float kPause = 0.5f;
+
+    void RemapReferences(const CloneMap& m) override {
+        m.Remap(gameArea);
+        m.Remap(hand);
+    }
+    bool IsShowing() const { return showing_; }
+
+protected:
+    void Update() override;
+
+private:
+    bool ShouldShow() const;
+    bool showing_ = false;
+    float time_ = 0;
+};
+
 class MainScreen : public Screen {
     ORVANE_COMPONENT(MainScreen)
 public:
