@@ -6,6 +6,7 @@
 
 #include "AdsScene.h"
 #include "Autoplay.h"
+#include "FramePacing.h"
 #include "RemoteScene.h"
 #include "orvane/core/CoinAnimationController.h"
 #include "orvane/core/CurrencyManager.h"
@@ -657,6 +658,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     });
     hud.back->interactable = hud.back->blocksRaycasts = false;
 
+    AddFramePacingIfAsked(managers, *game.area);
     if (autoplay) {
         auto& player = managers.AddComponent<Autoplay>();
         player.playButton = main.play;
