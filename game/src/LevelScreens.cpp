@@ -205,6 +205,28 @@ namespace Orvane::Shardfit {
 
 // ---- TutorialHand ----
 
+void TutorialHand::MakeCarried() {
+    if (!gameArea || gameArea->PolygonObjects().empty() || !hand) return;
+    const PolygonImage* piece = gameArea->PolygonObjects()[0].polygonImage.Get();
+    if (!piece || !piece->polygonData) return;
+    if (!carried_) {
+        // Under the finger, in the finger's layer.
+        Object& o = GetObject().GetScene().CreateObject("tutorial_piece");
+        o.SetParent(hand->GetObject().Parent(), false);
+        o.SetSiblingIndex(hand->GetObject().SiblingIndex());
+        carried_ = &o.AddComponent<PolygonImage>();
+        carried_->raycastTarget = false;
+    }
+    carried_->SetTexture(piece->GetTexture());
+    carried_->SetColor(piece->GetColor());
+    carried_->Setup(*piece->polygonData, piece->scale, piece->boardSize);
+    // Board size in the layer's units, whatever the two scales are.
+    const float layer = carried_->Transform().LossyScale().x / std::max(carried_->Transform().localScale.x, 1e-6f);
+    const float board = gameArea->PlacedPolygonsContainer() ? gameArea->PlacedPolygonsContainer()->LossyScale().x : layer;
+    const float k = layer > 0 ? board / layer : 1.f;
+    carried_->Transform().localScale = Vector3(k, k, 1);
+}
+
 bool TutorialHand::ShouldShow() const {
     if (!gameArea || !hand || Prefs::GetInt(prefKey, 0) != 0) return false;
     LevelData* level = gameArea->ActiveLevelData();
@@ -229,7 +251,9 @@ void TutorialHand::Update() {
     if (show != showing_) {
         showing_ = show;
         time_ = 0;
+        if (show) MakeCarried();
         hand->GetObject().SetActive(show);
+        if (carried_) carried_->GetObject().SetActive(show);
     }
     if (!show) return;
     time_ += Time::DeltaTime();
@@ -237,7 +261,16 @@ void TutorialHand::Update() {
     const float t = std::fmod(time_, cycle) / kDragDuration;
     const float e = t >= 1 ? 1.f : t * t * (3 - 2 * t);
     const Vector2 from = gameArea->MarkerScreenPoint(0), to = gameArea->SolutionScreenPoint(0);
-    hand->SetPosition(from + (to - from) * e);
+    const Vector2 finger = from + (to - from) * e;
+    hand->SetPosition(finger);
+    // The piece floats above the finger as a dragged one does, and fades in the pause.
+    if (carried_) {
+        const RectTransform& rt = carried_->Transform();
+        carried_->Transform().SetPosition(finger + Vector2(0, rt.Size().y * rt.LossyScale().y * 0.5f));
+        Color c = carried_->GetColor();
+        c.a = t >= 1 ? 0.f : 0.7f;
+        carried_->SetColor(c);
+    }
     // Pressed (smaller) while it drags, lifted during the pause.
     const float s = t >= 1 ? 1.f : 0.85f;
     hand->localScale = Vector3(s, s, 1);

@@ -382,9 +382,11 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         Show("bundles");
         run->Shot(p + "02_bundles_first_view");
         StartLevel("first_steps", 0);
-        run->Shot(p + "03_game_tutorial_start");
-        Seconds(0.6f);
-        run->Shot(p + "03_game_tutorial_dragging");
+        run->Shot(p + "03_game_tutorial_a");
+        for (const char* name : {"03_game_tutorial_b", "03_game_tutorial_c", "03_game_tutorial_d"}) {
+            Seconds(0.4f);
+            run->Shot(p + name);
+        }
         // A piece lifted, halfway through its growth and then lifted.
         const Vector2 m0 = Area().MarkerScreenPoint(0);
         run->E().PointerDown(m0);

@@ -133,12 +133,16 @@ public:
         m.Remap(hand);
     }
     bool IsShowing() const { return showing_; }
+    // The see-through copy of the first piece that the finger carries.
+    PolygonImage* Carried() const { return carried_.Get(); }
 
 protected:
     void Update() override;
 
 private:
     bool ShouldShow() const;
+    void MakeCarried();
+    Ref<PolygonImage> carried_;
     bool showing_ = false;
     float time_ = 0;
 };
