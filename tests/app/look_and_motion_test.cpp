@@ -447,6 +447,21 @@ TEST_F(Look, AWalkThroughEveryScreen) {
                 }
     shownPurchase:
         run->Frames(1);
+        // A big board on a dark picture: grid lines, tray slivers, and the ghost of a lifted piece.
+        StartLevel("starfall", 18);
+        run->Shot(p + "13_big_board");
+        const Vector2 m = Area().MarkerScreenPoint(0), to = Area().SolutionScreenPoint(0);
+        run->E().PointerDown(m);
+        run->Frames(1);
+        for (int k = 1; k <= 10; ++k) {
+            run->E().PointerMove(m + (to - m) * (static_cast<float>(k) / 10.f) + Vector2(6, 6));
+            run->Frames(1);
+        }
+        run->Frames(10);
+        run->Shot(p + "14_ghost_on_a_dark_picture");
+        run->E().PointerUp(to);
+        run->Frames(5);
+        run->Shot(p + "15_settled_on_a_big_board");
     }
 }
 
