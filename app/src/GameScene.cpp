@@ -362,6 +362,7 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
     card.SetActive(false);
     auto& button = card.AddComponent<Button>();
     button.tint = false;
+    card.AddComponent<ButtonSound>().soundId = "card-tap";
     auto& item = card.AddComponent<PackListItem>();
     const float pic = size.y - 48;
     Object& frameObj = ui::MakePanel({.name = "picture_frame", .parent = &card, .anchor = Vector2{0, 0.5f}, .pivot = {0, 0.5f},
