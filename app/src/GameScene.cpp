@@ -145,7 +145,8 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, BundleScre
         // A card along the bottom, below the board, over a clear backdrop: the finished picture
         // stays in view, whole, while the star and the reward play.
         ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_level_complete", .parent = &parent, .title = "Level complete!", .size = {1000, 660}});
-        frame.backdrop->GetComponent<Panel>()->SetColor(Color::Clear());
+        frame.backdrop->GetComponent<Panel>()->SetEnabled(false);
+        frame.backdrop->AddComponent<TouchBlocker>();
         RectTransform& card = frame.card->Transform();
         card.anchorMin = card.anchorMax = Vector2(0.5f, 0);
         card.pivot = Vector2(0.5f, 0);

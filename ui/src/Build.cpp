@@ -180,7 +180,10 @@ PressableButton& MakeButton(const ButtonSpec& fields) {
     const bool round = fields.style == ButtonStyle::Round;
     const bool ghost = fields.style == ButtonStyle::Ghost;
     ButtonSpec s = fields;
-    if (s.size == Vector2{0, 0}) s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{440, th.buttonHeight};
+    // A row that sets its buttons' width (a popup's) gives it to those made without a size.
+    const RowLayout* row = s.parent ? s.parent->GetComponent<RowLayout>() : nullptr;
+    const float width = row && row->defaultChildWidth > 0 ? row->defaultChildWidth : 440.f;
+    if (s.size == Vector2{0, 0}) s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{width, th.buttonHeight};
     const ButtonLook look = LookOf(s, th);
     const float lip = ghost ? th.lipHeight * 0.5f : th.lipHeight;
     const float faceHeight = s.size.y - lip;
@@ -531,7 +534,9 @@ PopupFrame MakePopupFrame(const PopupFrameSpec& s) {
                            .pivot = {0.5f, 0},
                            .position = {0, pad},
                            .size = {-2 * pad, th.buttonHeight}});
-    f.buttons->AddComponent<RowLayout>().spacing = th.grid * 2;
+    auto& row = f.buttons->AddComponent<RowLayout>();
+    row.spacing = th.grid * 2;
+    row.defaultChildWidth = s.buttonSize.x;
     f.body = &Inset(*f.card, "body", {pad, pad, pad + titleHeight + th.grid, pad + th.buttonHeight + th.grid * 2});
     return f;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "orvane/engine/Graphic.h"
 #include "orvane/engine/NotCopied.h"
 #include "orvane/engine/Ref.h"
 #include "orvane/engine/Ui.h"
@@ -18,6 +19,8 @@ public:
     enum class Align { Start, Center, End };
     float spacing = 16;
     Align align = Align::Center;
+    // The width a builder gives a child made here without a size of its own (0: the builder's own).
+    float defaultChildWidth = 0;
     void SetLayout() override;
 
 private:
@@ -38,6 +41,17 @@ class FittedGridLayout : public GridLayoutGroup {
     ORVANE_COMPONENT(FittedGridLayout)
 public:
     void SetLayout() override;
+};
+
+}  // namespace Orvane
+
+namespace Orvane {
+
+// Takes the taps over its rectangle and draws nothing: a see-through backdrop costs no blending.
+class TouchBlocker : public Graphic {
+    ORVANE_COMPONENT(TouchBlocker)
+public:
+    void OnPopulateMesh(VertexHelper& vh) override { vh.Clear(); }
 };
 
 }  // namespace Orvane
