@@ -247,7 +247,9 @@ void TutorialHand::Update() {
                 Prefs::SetInt(prefKey, 1);
                 break;
             }
-    const bool show = ShouldShow() && !gameArea->IsPointerActive();
+    // It waits for a moment of calm: not over a drag, nor over a piece gliding back from one.
+    idle_ = gameArea && (gameArea->IsPointerActive() || gameArea->IsMoving()) ? 0.f : idle_ + Time::DeltaTime();
+    const bool show = ShouldShow() && idle_ >= kIdleBeforeShowing;
     if (show != showing_) {
         showing_ = show;
         time_ = 0;

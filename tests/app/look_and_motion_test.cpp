@@ -318,6 +318,7 @@ TEST_F(Look, TheFirstLevelShowsTheDragUntilAPieceIsPlacedAndNeverAgain) {
     StartLevel("first_steps", 0);
     auto* tutorial = run->Find<TutorialHand>();
     ASSERT_NE(tutorial, nullptr);
+    Seconds(TutorialHand::kIdleBeforeShowing);
     EXPECT_TRUE(tutorial->IsShowing());
     const Vector2 start = tutorial->hand->Position();
     Seconds(0.6f);
@@ -392,11 +393,15 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         run->E().PointerDown(m0);
         run->Frames(3);
         run->Shot(p + "04_piece_lifting");
-        run->E().PointerMove(m0 + Vector2(0, 120));
+        // Lifted low over the tray, where no cell takes it, and let go there: it glides back.
+        const Vector2 lowOverTray = m0 + Vector2(static_cast<float>(size.w) * 0.3f, -static_cast<float>(size.h) * 0.05f);
+        run->E().PointerMove(lowOverTray);
         run->Frames(12);
         run->Shot(p + "05_piece_lifted");
-        run->E().PointerUp(m0 + Vector2(0, 120));
-        run->Frames(5);
+        run->E().PointerUp(lowOverTray);
+        run->Frames(2);
+        EXPECT_FALSE(Area().PolygonObjects()[0].isOnBoard);
+        run->Frames(3);
         run->Shot(p + "06_invalid_drop_mid_glide");
         run->Frames(20);
         // Completion, frame by frame.

@@ -127,6 +127,7 @@ public:
     std::string packId;       // the pack whose first level teaches; empty: any pack's first level
     static constexpr float kDragDuration = 1.1f;
     static constexpr float kPause = 0.5f;
+    static constexpr float kIdleBeforeShowing = 0.8f;
 
     void RemapReferences(const CloneMap& m) override {
         m.Remap(gameArea);
@@ -145,6 +146,7 @@ private:
     Ref<PolygonImage> carried_;
     bool showing_ = false;
     float time_ = 0;
+    float idle_ = 0;
 };
 
 class MainScreen : public Screen {
