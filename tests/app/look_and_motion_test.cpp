@@ -366,6 +366,28 @@ TEST(Swipes, OnlyLongMostlySidewaysDragsTurnAPage) {
     for (const Case& c : cases) EXPECT_EQ(SwipePager::SwipeDirection(c.from, c.to, 0.5f, 120), c.direction) << c.from.x << " -> " << c.to.x;
 }
 
+TEST_F(Look, ContinueAppearsOnceALevelIsPlayedAndStartsTheNextOpenLevelOfThatPack) {
+    Start();
+    Object& button = *FindObject(run->E().GetScene(), "continue_button");
+    EXPECT_FALSE(button.ActiveSelf()) << "nothing played yet: Play alone";
+    CompleteLevel("first_steps", 0);
+    HidePopups();
+    run->Frames(30);
+    Show("main");
+    run->Shot("portrait_16_home_with_continue");
+    ASSERT_TRUE(button.ActiveSelf());
+    run->Tap(button);
+    run->Frames(40);
+    EXPECT_EQ(screens->CurrentScreenId(), "game");
+    ASSERT_NE(run->Gm().ActiveLevelData(), nullptr);
+    EXPECT_EQ(run->Gm().ActiveLevelData()->PackId(), "first_steps");
+    EXPECT_EQ(run->Gm().ActiveLevelData()->LevelIndex(), 1);
+    // Kept across runs.
+    run.reset();
+    Start();
+    EXPECT_TRUE(FindObject(run->E().GetScene(), "continue_button")->ActiveSelf());
+}
+
 // Every screen and popup as a player sees it, at three window shapes.
 TEST_F(Look, AWalkThroughEveryScreen) {
     struct Size {
@@ -467,6 +489,7 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         run->E().PointerUp(to);
         run->Frames(5);
         run->Shot(p + "15_settled_on_a_big_board");
+
     }
 }
 
