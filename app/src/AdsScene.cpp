@@ -47,6 +47,7 @@ struct RewardButtonSpec {
     Object* parent = nullptr;
     Vector2 anchor, pivot, position, size;
     std::string label;
+    std::string icon;
     ui::ButtonStyle style = ui::ButtonStyle::Success;
     TextRole labelRole = TextRole::Title;
     bool lowOnly = false;
@@ -57,7 +58,7 @@ struct RewardButtonSpec {
 RewardAdButton& MakeRewardButton(const RewardButtonSpec& s, const RewardButtonSettings& settings, std::int32_t lowThreshold) {
     Object& holder = ui::MakeRect({.name = s.name, .parent = s.parent, .anchor = s.anchor, .pivot = s.pivot, .position = s.position, .size = s.size});
     PressableButton& face = ui::MakeButton({.name = "offer", .parent = &holder, .anchor = Vector2{0.5f, 0.5f}, .size = s.size,
-                                            .label = s.label, .style = s.style, .labelRole = s.labelRole});
+                                            .label = s.label, .icon = s.icon, .style = s.style, .labelRole = s.labelRole});
     auto& reward = holder.AddComponent<RewardAdButton>();
     reward.currencyId = kCoins;
     reward.amountToReward = settings.amountToReward;
@@ -138,7 +139,7 @@ void BuildConsentScene(Scene& s) {
     ui::MakeText({.name = "title", .parent = &root, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -120}, .size = {1000, 140},
                   .text = "SHARDFIT", .role = TextRole::Display, .bold = true, .shadow = true});
     ui::MakeButton({.name = "back_button", .parent = &root, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 120},
-                    .label = "Back to the game", .style = ui::ButtonStyle::Ghost, .onClick = [] {
+                    .size = {640, th.buttonHeight}, .label = "Back to the game", .style = ui::ButtonStyle::Ghost, .onClick = [] {
                         if (Engine* e = Engine::Current()) e->LoadScene(kGameSceneName);
                     }});
     TestAdSdkHost* host = TestAdSdkHost::Current();
@@ -239,8 +240,9 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
         MakeRewardButton({.name = "reward_ad_button", .parent = home, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 384},
                           .size = {600, 104}, .label = "Watch an ad: " + plus, .labelRole = TextRole::Body},
                          settings.rewardButtons, lowThreshold);
+        // On the Settings button's line and as tall (48 px and more at the reference size).
         ui::MakeButton({.name = "ad_choices_button", .parent = home, .anchor = Vector2{0, 0}, .pivot = {0, 0}, .position = {0, 40},
-                        .size = {240, 96}, .label = "Ad choices", .style = ui::ButtonStyle::Ghost, .onClick = [] {
+                        .size = {240, th.buttonHeight}, .label = "Ad choices", .style = ui::ButtonStyle::Ghost, .onClick = [] {
                             if (PopupManager* pm = PopupManager::Instance()) pm->Show(kConsentPopupId);
                         },
                         .labelRole = TextRole::Caption});
@@ -267,12 +269,18 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
             }
         }
     }
+    // Where coins run short, the offer of a reward ad (shown only while one is ready).
+    if (Object* shortfall = parts.popupsRoot ? FindNamed(*parts.popupsRoot, "popup_not_enough_coins") : nullptr)
+        if (Object* body = FindNamed(*shortfall, "body"))
+            MakeRewardButton({.name = "shortfall_reward_ad_button", .parent = body, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 0},
+                              .size = {560, 104}, .label = "Watch an ad: " + plus, .icon = "icons/coin.png", .labelRole = TextRole::Body},
+                             settings.rewardButtons, std::numeric_limits<std::int32_t>::max());
     if (Object* game = parts.gameScreen ? FindNamed(parts.gameScreen->GetObject(), "body") : nullptr) {
-        // Beside the hint, at its upper left, only while the coins do not pay for one.
-        Object* hint = FindNamed(*game, "hint_button");
-        const Vector2 at = hint ? Vector2(-416 - 8, th.buttonHeight + 36) : Vector2(-416, 160);
-        MakeRewardButton({.name = "hint_reward_ad_button", .parent = game, .anchor = {0.5f, 0}, .pivot = {0, 0.5f}, .position = at,
-                          .size = {300, 88}, .label = plus, .labelRole = TextRole::Body, .lowOnly = true},
+        // A chip on the hint button's upper left edge, only while the coins do not pay for a hint:
+        // above the button's label and below the tray.
+        MakeRewardButton({.name = "hint_reward_ad_button", .parent = game, .anchor = {0.5f, 0}, .pivot = {0, 0.5f},
+                          .position = {-416 + th.grid, th.buttonHeight - 4}, .size = {200, 64}, .label = "+" + std::to_string(settings.rewardButtons.amountToReward),
+                          .icon = "icons/coin.png", .labelRole = TextRole::Body, .lowOnly = true},
                          settings.rewardButtons, lowThreshold);
     }
 

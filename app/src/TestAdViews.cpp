@@ -1,5 +1,7 @@
 #include "TestAdViews.h"
 
+#include "orvane/core/SafeAreaPanel.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -193,9 +195,13 @@ void TestAdViews::ShowBanner(const BannerSpec& banner) {
     rt.pivot = {0.5f, top ? 1.f : 0.f};
     st.banner->SetActive(true);
     BringToFront();
+    // The screens make room for it, as they would for the SDK's banner on a device.
+    const CanvasInfo& canvas = GetObject().GetScene().Canvas();
+    SafeAreaPanel::SetBanner(rt.sizeDelta.y * (canvas.scaleFactor > 0 ? canvas.scaleFactor : 1.f), top);
 }
 
 void TestAdViews::HideBanner() {
+    if (state_->banner && state_->banner->ActiveSelf()) SafeAreaPanel::SetBanner(0, false);
     if (state_->banner) state_->banner->SetActive(false);
     state_->onBannerClick = nullptr;
 }

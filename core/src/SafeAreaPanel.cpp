@@ -11,7 +11,15 @@ std::vector<Ref<SafeAreaPanel>>& BannerPanels() {
     return panels;
 }
 float g_bannerHeight = 0;
+bool g_bannerAtTop = false;
 }  // namespace
+
+void SafeAreaPanel::SetBanner(float pixels, bool atTop) {
+    g_bannerHeight = std::max(0.f, pixels);
+    g_bannerAtTop = atTop;
+    NotifyAdsInitialized();
+}
+bool SafeAreaPanel::BannerAtTop() { return g_bannerAtTop; }
 
 void SafeAreaPanel::SetBannerHeight(float pixels) { g_bannerHeight = std::max(0.f, pixels); }
 float SafeAreaPanel::BannerHeight() { return g_bannerHeight; }
@@ -35,7 +43,7 @@ void SafeAreaPanel::AdjustForSafeArea() {
     // Insets in layout units; the safe area is in screen pixels with y up.
     float bottom = std::max(0.f, canvas.safeArea.y) / scale;
     float top = std::max(0.f, canvas.screenSize.y - canvas.safeArea.yMax()) / scale;
-    if (adjustForBannerAd) bottom += g_bannerHeight / scale;
+    if (adjustForBannerAd) (g_bannerAtTop ? top : bottom) += g_bannerHeight / scale;
     RectTransform& t = *RectT();
     // Offsets from the anchors: bottom edge raised by `bottom`, top edge lowered by `top`.
     t.sizeDelta.y = -(top + bottom);

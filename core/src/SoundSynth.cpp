@@ -90,6 +90,43 @@ void RenderClick(Buffer& b) {
     b.Note(0, 0.05f, 700, 0.2f, 90, 0.001f, {1.f});
 }
 
+// A piece leaves the tray: a soft rising pluck.
+void RenderPickUp(Buffer& b) {
+    b.Note(0, 0.09f, Midi(74), 0.22f, 30, 0.003f, {1.f, 0.15f});
+    b.Note(0.025f, 0.09f, Midi(79), 0.16f, 34, 0.003f, {1.f, 0.1f});
+}
+
+// A piece lands in its cell: a low wooden knock with a short bright top.
+void RenderSettle(Buffer& b) {
+    b.Noise(0, 0.012f, 0.22f);
+    b.Note(0, 0.12f, 210, 0.42f, 38, 0.001f, {1.f, 0.5f, 0.2f});
+    b.Note(0, 0.06f, 1250, 0.12f, 80, 0.001f, {1.f});
+}
+
+// A piece goes back to the tray: a soft falling breath, quieter than the rest.
+void RenderInvalidDrop(Buffer& b) {
+    b.Note(0, 0.16f, Midi(67), 0.16f, 18, 0.01f, {1.f, 0.1f});
+    b.Note(0.05f, 0.16f, Midi(62), 0.14f, 18, 0.01f, {1.f, 0.1f});
+}
+
+// A pack card tapped: a rounder, lower click than a button's.
+void RenderCardTap(Buffer& b) {
+    b.Noise(0, 0.005f, 0.2f);
+    b.Note(0, 0.08f, 880, 0.3f, 55, 0.001f, {1.f, 0.3f});
+}
+
+// A level tile tapped: a short high tick.
+void RenderRowTap(Buffer& b) {
+    b.Note(0, 0.06f, 1760, 0.24f, 75, 0.001f, {1.f, 0.15f});
+    b.Note(0.018f, 0.05f, 2350, 0.12f, 90, 0.001f, {1.f});
+}
+
+// Something locked was tapped: a dull double thud.
+void RenderLocked(Buffer& b) {
+    b.Note(0, 0.07f, 150, 0.4f, 45, 0.002f, {1.f, 0.6f, 0.3f});
+    b.Note(0.09f, 0.07f, 130, 0.34f, 45, 0.002f, {1.f, 0.6f, 0.3f});
+}
+
 void RenderCoin(Buffer& b) {
     b.Note(0, 0.08f, Midi(83), 0.35f, 12, 0.002f, {1.f, 0.45f, 0.25f});  // B5
     b.Note(0.07f, 0.33f, Midi(88), 0.4f, 9, 0.002f, {1.f, 0.45f, 0.25f});  // E6
@@ -137,10 +174,16 @@ struct Recipe {
     void (*render)(Buffer&);
 };
 
-enum Sound { kClick, kCoin, kCoinsRewarded, kLevelCompleted, kMusic, kSoundCount };
+enum Sound { kClick, kPickUp, kSettle, kInvalidDrop, kCardTap, kRowTap, kLocked, kCoin, kCoinsRewarded, kLevelCompleted, kMusic, kSoundCount };
 
 constexpr Recipe kRecipes[kSoundCount] = {
     {"click", 0.07f, false, RenderClick},
+    {"pick-up", 0.12f, false, RenderPickUp},
+    {"settle", 0.12f, false, RenderSettle},
+    {"invalid-drop", 0.22f, false, RenderInvalidDrop},
+    {"card-tap", 0.08f, false, RenderCardTap},
+    {"row-tap", 0.07f, false, RenderRowTap},
+    {"locked", 0.17f, false, RenderLocked},
     {"coin", 0.4f, false, RenderCoin},
     {"coins_rewarded", 0.9f, false, RenderCoinsRewarded},
     {"level-completed", 1.8f, false, RenderLevelCompleted},
@@ -181,6 +224,12 @@ std::vector<SoundManager::SoundInfo> DefaultSoundInfos() {
         {"coin", Coin(), T::SoundEffect, false, 0.8f},
         {"coins_rewarded", CoinsRewarded(), T::SoundEffect, false, 0.8f},
         {"level-completed", LevelCompleted(), T::SoundEffect, false, 0.9f},
+        {"pick-up", Shared(kPickUp), T::SoundEffect, false, 0.6f},
+        {"settle", Shared(kSettle), T::SoundEffect, false, 0.8f},
+        {"invalid-drop", Shared(kInvalidDrop), T::SoundEffect, false, 0.55f},
+        {"card-tap", Shared(kCardTap), T::SoundEffect, false, 0.7f},
+        {"row-tap", Shared(kRowTap), T::SoundEffect, false, 0.65f},
+        {"locked", Shared(kLocked), T::SoundEffect, false, 0.7f},
     };
 }
 

@@ -1,11 +1,15 @@
 #include "orvane/game/BundleScreen.h"
 
+#include <algorithm>
+
+#include "orvane/core/CurrencyManager.h"
 #include "orvane/core/PopupManager.h"
 #include "orvane/core/ScreenManager.h"
 #include "orvane/core/UIAnimation.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameEventManager.h"
 #include "orvane/game/GameManager.h"
+#include "orvane/ui/SwipePager.h"
 
 namespace Orvane::Shardfit {
 
@@ -38,6 +42,7 @@ void BundleScreen::RemapReferences(const CloneMap& m) {
     m.Remap(rightBundleButton);
     m.Remap(packListContainer);
     m.Remap(packListScrollRect);
+    for (Ref<Graphic>& dot : pageDots) m.Remap(dot);
 }
 
 void BundleScreen::Initialize() {
@@ -47,6 +52,8 @@ void BundleScreen::Initialize() {
     RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "pool_container");
     Object& clone = GetObject().GetScene().Instantiate(packListContainer->GetObject(), packListContainer->GetObject().Parent());
     state_->packListContainerClone = &clone.Transform();
+    for (Object* container : {&packListContainer->GetObject(), &clone})
+        if (auto* pager = container->GetComponent<SwipePager>()) pager->onSwipe = [this](int direction) { OnSwipe(direction); };
     state_->packListPools.clear();
     for (BundleInfo& bundle : gm->BundleInfos()) {
         if (!bundle.packListItemTemplate) {
@@ -80,6 +87,8 @@ void BundleScreen::UpdateHeader(bool animate) {
     const int count = gm ? static_cast<int>(gm->BundleInfos().size()) : 0;
     if (leftBundleButton) leftBundleButton->interactable = state_->currentBundleIndex > 0;
     if (rightBundleButton) rightBundleButton->interactable = state_->currentBundleIndex < count - 1;
+    for (std::size_t i = 0; i < pageDots.size(); ++i)
+        if (pageDots[i]) pageDots[i]->SetColor(static_cast<int>(i) == state_->currentBundleIndex ? pageDotOn : pageDotOff);
     if (!bundleText || state_->currentBundleIndex < 0 || state_->currentBundleIndex >= count) return;
     const std::string& name = gm->BundleInfos()[static_cast<std::size_t>(state_->currentBundleIndex)].bundleName;
     if (animate) UIAnimation::SwapText(*bundleText, name, kSlideDuration);
@@ -134,6 +143,13 @@ void BundleScreen::PageTo(int index) {
     }
 }
 
+void BundleScreen::OnSwipe(int direction) {
+    GameManager* gm = GameManager::Instance();
+    const int to = state_->currentBundleIndex + (direction > 0 ? 1 : -1);
+    if (!gm || direction == 0 || to < 0 || to >= static_cast<int>(gm->BundleInfos().size())) return;
+    PageTo(to);
+}
+
 void BundleScreen::OnLeftButtonClicked() { PageTo(state_->currentBundleIndex - 1); }
 void BundleScreen::OnRightButtonClicked() { PageTo(state_->currentBundleIndex + 1); }
 
@@ -142,6 +158,7 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
     auto* const* packPtr = std::any_cast<PackInfo*>(&data);
     if (!gm || !packPtr || !*packPtr) return;
     PackInfo& pack = **packPtr;
+    state_->lastTappedPack = &pack;
     if (!gm->IsPackLocked(pack)) {
         SendEvent(GameEventManager::PackSelectedEventId, DataList{&pack});
         ShowScreen(kPackLevelsScreenId);
@@ -170,6 +187,45 @@ void BundleScreen::OnPurchasePackPopupClosed(bool cancelled, const std::optional
     } else if (auto* popups = PopupManager::Instance()) {
         popups->Show(kNotEnoughCoinsPopupId);
     }
+}
+
+// ---- ShortfallPopup ----
+
+void ShortfallPopup::RemapReferences(const CloneMap& m) {
+    Popup::RemapReferences(m);
+    m.Remap(messageText);
+    m.Remap(bundleScreen);
+}
+
+std::string ShortfallPopup::Message() const {
+    GameManager* gm = GameManager::Instance();
+    auto* currencies = CurrencyManager::Instance();
+    const std::int32_t have = currencies ? currencies->GetAmount(kind == Kind::Stars ? "stars" : "coins") : 0;
+    PackInfo* pack = bundleScreen ? bundleScreen->LastTappedPack() : nullptr;
+    auto more = [have](std::int32_t need, const char* one, const char* many) {
+        const std::int32_t n = std::max(need - have, 1);
+        return "You need " + std::to_string(n) + " more " + (n == 1 ? one : many);
+    };
+    if (kind == Kind::Stars) {
+        const std::string what = pack && pack->unlockType == PackUnlockType::Stars
+                                     ? more(pack->unlockAmount, "star", "stars") + " to open " + pack->packName + " (" + std::to_string(have) +
+                                           " of " + std::to_string(pack->unlockAmount) + "). "
+                                     : "";
+        return what + "Every level you complete for the first time earns a star.";
+    }
+    // Coins run short for a hint on the game screen, or for a pack's price on the bundle screen.
+    ScreenManager* screens = ScreenManager::Instance();
+    const bool forHint = !screens || screens->CurrentScreenId() != "bundles" || !pack || pack->unlockType != PackUnlockType::Coins;
+    const std::int32_t price = forHint ? (gm ? gm->HintCoinCost() : 0) : pack->unlockAmount;
+    std::string text = more(price, "coin", "coins") + (forHint ? " for a hint" : " to open " + pack->packName) + " (" + std::to_string(have) +
+                       " of " + std::to_string(price) + "). ";
+    if (gm) text += "Every " + std::to_string(gm->numLevelsForReward) + " levels completed for the first time pay " + std::to_string(gm->numCoinsRewarded) + " coins.";
+    return text;
+}
+
+void ShortfallPopup::OnShowing(const std::optional<DataList>& inData) {
+    Popup::OnShowing(inData);
+    SetText(messageText, Message());
 }
 
 // ---- PackListItem ----

@@ -5,6 +5,7 @@
 
 #include "orvane/core/SoundManager.h"
 #include "orvane/core/UIAnimation.h"
+#include "orvane/engine/Time.h"
 #include "orvane/game/GameEventManager.h"
 #include "orvane/game/GameManager.h"
 #include "orvane/game/GridImage.h"
@@ -43,6 +44,15 @@ void GameArea::Initialize() {
     };
     state_->placedPolygonsContainer = &makeFill("placed_polygons_container");
     state_->polygonHintsContainer = &makeFill("polygon_hints_container");
+    if (auto* tray = polygonContainer->GetObject().GetComponent<Graphic>()) state_->trayColor = tray->GetColor();
+    // The light that crosses the finished picture, clipped to the board, over the pieces.
+    RectTransform& sweepArea = makeFill("sweep_container");
+    sweepArea.GetObject().AddComponent<RectMask>();
+    Object& sweep = scene.CreateObject("light_sweep");
+    sweep.SetParent(&sweepArea.GetObject(), false);
+    sweep.Transform().Stretch();
+    state_->sweep = &sweep.AddComponent<LightSweep>();
+    state_->sweep->raycastTarget = false;
     if (showGridLines) {
         state_->gridImage = &state_->placedPolygonsContainer->GetObject().AddComponent<GridImage>();
         state_->gridImage->SetColor(gridLineColor);
@@ -70,6 +80,9 @@ void GameArea::LayoutContainers() {
 }
 
 void GameArea::Clear() {
+    state_->motions.clear();
+    for (PolygonObject& p : state_->polygonObjects)
+        if (p.polygonImage) UIAnimation::DestroyAllAnimations(p.polygonImage->GetObject());
     if (state_->pool) state_->pool->ReturnAllObjectsToPool();
     // Out of the tray's layout now; the objects go at the end of the frame.
     for (PolygonObject& p : state_->polygonObjects)
@@ -127,6 +140,8 @@ PolygonObject GameArea::CreatePolygonObject(std::int32_t index) {
     const std::vector<PolygonData>& datas = state_->activeLevelData->PolygonDatas();
     image->Setup(datas[static_cast<std::size_t>(index)], state_->polygonScale, boardContainer->Size().x);
     image->Transform().localScale = Vector3(1, 1, 1);
+    image->ResetDrawing();
+    if (auto* outline = image->GetObject().GetComponent<PolygonOutline>()) outline->SetEnabled(false);
     // Presses go to the game area underneath, which decides what a press picks.
     image->raycastTarget = false;
     piece.polygonImage = image;
@@ -141,6 +156,10 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
     Clear();
     const std::int32_t gridSize = std::max(levelData.GridSize(), 1);
     state_->polygonScale = boardContainer->Size().x / static_cast<float>(gridSize);
+    if (auto* tray = polygonContainer->GetObject().GetComponent<Graphic>()) {
+        UIAnimation::DestroyAllAnimations(tray->GetObject());
+        tray->SetColor(state_->trayColor);
+    }
     if (state_->gridImage) {
         UIAnimation::DestroyAllAnimations(state_->gridImage->GetObject());
         state_->gridImage->SetColor(gridLineColor);
@@ -201,6 +220,32 @@ void GameArea::MoveToMarker(PolygonObject& piece) {
     const float s = polygonsFitCell ? 1.f : state_->polygonContainerScale;
     rt.localScale = Vector3(s, s, 1);
     piece.isOnBoard = false;
+    piece.polygonImage->SetDrawTransform(TrayDrawScale(piece), {0, 0});
+    piece.polygonImage->SetShadowAlpha(0);
+    SetOutline(piece, trayEdgeColor);
+}
+
+Vector2 GameArea::TrayDrawScale(const PolygonObject& piece) const {
+    // A sliver fitted to its cell along its long side may be a hair thin across: its thin side is
+    // drawn at least kMinTrayThickness thick (never past the cell), so it can be seen and picked.
+    if (!piece.polygonImage || !piece.polygonContainerMarker) return {1, 1};
+    const RectTransform& rt = piece.polygonImage->Transform();
+    const float tray = polygonContainer->Transform().LossyScale().x;
+    if (!(tray > 0)) return {1, 1};
+    const Vector2 size = rt.Size() * (rt.LossyScale() / tray);  // in the tray's layout units
+    const Vector2 cell = polygonContainer->cellSize;
+    Vector2 scale{1, 1};
+    if (size.x > 0 && size.x < std::min(kMinTrayThickness, cell.x)) scale.x = std::min(kMinTrayThickness, cell.x) / size.x;
+    if (size.y > 0 && size.y < std::min(kMinTrayThickness, cell.y)) scale.y = std::min(kMinTrayThickness, cell.y) / size.y;
+    return scale;
+}
+
+void GameArea::SetOutline(const PolygonObject& piece, const Color& color) {
+    if (!piece.polygonImage) return;
+    auto* outline = piece.polygonImage->GetObject().GetComponent<PolygonOutline>();
+    if (!outline) return;
+    outline->SetColor(color);
+    outline->SetEnabled(color.a > 0);
 }
 
 void GameArea::MoveOntoBoard(PolygonObject& piece, Vector2 gridPosition, bool hint) {
@@ -241,18 +286,55 @@ void GameArea::DisplayHint(std::int32_t polygonIndex) {
     const Rect& bounds = datas[static_cast<std::size_t>(polygonIndex)].gridBounds;
     MoveOntoBoard(hint, Vector2(bounds.x, bounds.y), true);
     state_->hintPolygonObjects.push_back(hint);
+    MarkHintedTrayPieces();
+}
+
+void GameArea::MarkHintedTrayPieces() {
+    // The tray piece of each hint wears the hint's colour, so the player sees which one to take.
+    for (const PolygonObject& hint : state_->hintPolygonObjects) {
+        if (hint.index < 0 || static_cast<std::size_t>(hint.index) >= state_->polygonObjects.size()) continue;
+        const PolygonObject& piece = state_->polygonObjects[static_cast<std::size_t>(hint.index)];
+        if (!piece.isOnBoard && state_->activePolygon != hint.index) SetOutline(piece, hintMarkColor);
+    }
 }
 
 void GameArea::OnActiveLevelCompleted(const std::string& /*eventId*/, const DataList& /*data*/) {
     state_->activeLevelData = nullptr;
-    // The picture is whole: the grid lines fade away from it.
-    if (state_->gridImage) {
-        Color clear = state_->gridImage->GetColor();
-        clear.a = 0;
-        if (Ref<UIAnimation> fade = UIAnimation::Color(*state_->gridImage, state_->gridImage->GetColor(), clear, kGridFadeDuration)) {
+    PlayCompletion();
+}
+
+void GameArea::PlayCompletion() {
+    auto fadeTo = [](Graphic& g, Color to, float duration) {
+        if (Ref<UIAnimation> fade = UIAnimation::Color(g, g.GetColor(), to, duration)) {
             fade->style = UIAnimation::Style::EaseOut;
             fade->Play();
         }
+    };
+    // The picture is whole: the grid lines, the pieces' tints and the hints fade away from it, so
+    // no seam is left, and a light crosses it.
+    if (state_->gridImage) {
+        Color clear = state_->gridImage->GetColor();
+        clear.a = 0;
+        fadeTo(*state_->gridImage, clear, kGridFadeDuration);
+    }
+    for (PolygonObject& piece : state_->polygonObjects) {
+        if (!piece.polygonImage) continue;
+        SetOutline(piece, Color::Clear());
+        fadeTo(*piece.polygonImage, Color(1, 1, 1, piece.polygonImage->GetColor().a), kTintFadeDuration);
+    }
+    for (PolygonObject& hint : state_->hintPolygonObjects) {
+        if (!hint.polygonImage) continue;
+        UIAnimation::DestroyAllAnimations(hint.polygonImage->GetObject());
+        Color clear = hint.polygonImage->GetColor();
+        clear.a = 0;
+        fadeTo(*hint.polygonImage, clear, kTintFadeDuration);
+    }
+    if (state_->sweep && !reducedMotion) state_->sweep->Play(kSweepDuration, kSweepDelay);
+    // The empty tray steps back, leaving the picture alone on the screen.
+    if (auto* tray = polygonContainer ? polygonContainer->GetObject().GetComponent<Graphic>() : nullptr) {
+        Color clear = state_->trayColor;
+        clear.a = 0;
+        fadeTo(*tray, clear, kTintFadeDuration);
     }
 }
 
@@ -293,9 +375,15 @@ void GameArea::OnPointerDown(PointerEventData& e) {
         }
     }
     if (picked < 0) return;
-    state_->polygonObjects[static_cast<std::size_t>(picked)].isOnBoard = false;
+    PolygonObject& lifted = state_->polygonObjects[static_cast<std::size_t>(picked)];
+    const DrawnPiece before = DrawnOf(lifted);
+    lifted.isOnBoard = false;
     MakeActive(picked);
     FollowPointer(e.position);
+    // It grows from its tray size to a little over board size as it rises to the finger.
+    SetOutline(lifted, Color::Clear());
+    StartMotion(lifted, before, {liftScale, liftScale}, 1, growDuration);
+    PlaySound(pickUpSoundId);
 
     state_->ghost = CreatePolygonObject(state_->polygonObjects[static_cast<std::size_t>(picked)].index);
     state_->ghostTaken = state_->ghost.polygonImage != nullptr;
@@ -303,6 +391,7 @@ void GameArea::OnPointerDown(PointerEventData& e) {
         Color c = state_->ghost.polygonImage->GetColor();
         c.a = polygonGhostAlpha;
         state_->ghost.polygonImage->SetColor(c);
+        SetOutline(state_->ghost, ghostEdgeColor);
         state_->ghost.polygonImage->GetObject().SetActive(false);
     }
 }
@@ -368,13 +457,19 @@ void GameArea::OnPointerUp(PointerEventData& e) {
         // The report comes first, then the ghost goes back and the hold ends. A completion inside
         // the report may set up the next level: that set-up has already taken every image back
         // (ghostTaken is false then) and `piece` is not touched after it.
+        const DrawnPiece before = DrawnOf(piece);
         if (valid) {
             MoveOntoBoard(piece, cell, false);
-            if (!placedSoundId.empty())
-                if (auto* sounds = SoundManager::Instance()) sounds->Play(placedSoundId);
+            StartMotion(piece, before, {1, 1}, 0, settleDuration);
+            PlaySound(placedSoundId);
+            if (onPieceSettled) onPieceSettled();
             if (gm) gm->PolygonPlacedOnBoard(index, cell);
         } else {
+            // In its tray cell at once; only its drawing glides there.
             MoveToMarker(piece);
+            StartMotion(piece, before, TrayDrawScale(piece), 0, glideDuration);
+            PlaySound(invalidDropSoundId);
+            MarkHintedTrayPieces();
             if (gm) gm->PolygonRemovedFromBoard(index);
         }
         if (state_->ghostTaken) {
@@ -385,6 +480,75 @@ void GameArea::OnPointerUp(PointerEventData& e) {
     }
     state_->isPointerActive = false;
     state_->activePolygon = -1;
+}
+
+void GameArea::PlaySound(const std::string& id) const {
+    if (id.empty()) return;
+    if (auto* sounds = SoundManager::Instance()) sounds->Play(id);
+}
+
+GameArea::DrawnPiece GameArea::DrawnOf(const PolygonObject& piece) const {
+    DrawnPiece d;
+    d.onBoard = piece.isOnBoard;
+    if (!piece.polygonImage) return d;
+    const RectTransform& rt = piece.polygonImage->Transform();
+    d.centre = rt.TransformPoint(piece.polygonImage->DrawnCentre());
+    d.scale = rt.LossyScale().x * piece.polygonImage->DrawScale().x;
+    return d;
+}
+
+void GameArea::StartMotion(const PolygonObject& piece, const DrawnPiece& from, Vector2 toScale, float toShadow, float duration) {
+    PolygonImage* image = piece.polygonImage.Get();
+    if (!image) return;
+    std::erase_if(state_->motions, [image](const State::Motion& m) { return m.image.Get() == image; });
+    const RectTransform& rt = image->Transform();
+    const float lossy = rt.LossyScale().x;
+    if (reducedMotion || duration <= 0 || !(lossy > 0)) {
+        image->SetDrawTransform(toScale, {0, 0});
+        image->SetShadowAlpha(toShadow);
+        return;
+    }
+    State::Motion m;
+    m.image = image;
+    const float s = from.scale / lossy;
+    m.fromScale = Vector2(s, s);
+    m.fromOffset = rt.WorldMatrix().Inverse().ApplyVector(from.centre - rt.TransformPoint(rt.GetRect().center()));
+    m.toScale = toScale;
+    m.fromShadow = image->ShadowAlpha();
+    m.toShadow = toShadow;
+    m.duration = duration;
+    image->SetDrawTransform(m.fromScale, m.fromOffset);
+    state_->motions.push_back(m);
+}
+
+void GameArea::Update() {
+    if (state_->motions.empty()) return;
+    const float dt = Time::DeltaTime();
+    std::erase_if(state_->motions, [dt](State::Motion& m) {
+        PolygonImage* image = m.image.Get();
+        if (!image) return true;
+        m.elapsed += dt;
+        const float t = std::min(1.f, m.elapsed / m.duration);
+        const float e = 1 - (1 - t) * (1 - t) * (1 - t);  // ease out: quick at first, soft at the end
+        image->SetDrawTransform(m.fromScale + (m.toScale - m.fromScale) * e, m.fromOffset * (1 - e));
+        image->SetShadowAlpha(m.fromShadow + (m.toShadow - m.fromShadow) * e);
+        return t >= 1;
+    });
+}
+
+std::vector<GameArea::DrawnPiece> GameArea::DrawnPieces() const {
+    std::vector<DrawnPiece> out;
+    out.reserve(state_->polygonObjects.size());
+    for (const PolygonObject& p : state_->polygonObjects) out.push_back(DrawnOf(p));
+    return out;
+}
+
+void GameArea::GlideFrom(const std::vector<DrawnPiece>& before) {
+    for (std::size_t i = 0; i < before.size() && i < state_->polygonObjects.size(); ++i) {
+        PolygonObject& piece = state_->polygonObjects[i];
+        if (!before[i].onBoard || piece.isOnBoard) continue;
+        StartMotion(piece, before[i], TrayDrawScale(piece), 0, glideDuration);
+    }
 }
 
 bool GameArea::IsGhostShown() const {

@@ -200,6 +200,20 @@ void GameManager::ResetActiveLevel() {
     RequestSave(kPlacementSaveDelay);
 }
 
+void GameManager::ResetProgress() {
+    progress_.packLastCompletedLevel.clear();
+    progress_.levelSaveDatas.clear();
+    progress_.NumLevelsCompleted = 0;
+    activePack_ = nullptr;
+    activeLevel_ = nullptr;
+    activeRecord_ = nullptr;
+    if (CurrencyManager* currencies = CurrencyManager::Instance()) {
+        const std::int32_t stars = currencies->GetAmount("stars");
+        if (stars > 0) currencies->TrySpend("stars", stars);
+    }
+    if (SaveManager* saves = SaveManager::Exists() ? SaveManager::Instance() : nullptr) saves->Save();
+}
+
 bool GameManager::IsLevelCompleted(const LevelData& levelData) const {
     auto it = progress_.packLastCompletedLevel.find(levelData.PackId());
     return it != progress_.packLastCompletedLevel.end() && levelData.LevelIndex() <= it->second;

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the real game scene, headless, on a data folder, with the shipped catalogue.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +16,12 @@ namespace Orvane::Shardfit::Testing {
 // One run of the game on a data folder: the real scene, the shipped catalogue.
 class GameRun {
 public:
-    GameRun(const std::string& dataDir, bool autoplay, const GameConfig& config = {}) {
+    GameRun(const std::string& dataDir, bool autoplay, const GameConfig& config = {}, int width = 540, int height = 960) {
         App::ResetQuit();
         EngineOptions o;
         o.headless = true;
+        o.width = width;
+        o.height = height;
         o.dataDir = dataDir;
         o.assetsDir = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
         engine_ = std::make_unique<Engine>(o);
@@ -59,6 +62,12 @@ public:
         }
         engine_->PointerUp(to);
         Frames(2);
+    }
+    // Writes the frame to DIR/NAME.png when the variable SHARDFIT_SHOTS names a folder DIR.
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("SHARDFIT_SHOTS");
+        if (!dir || !*dir) return;
+        engine_->WriteScreenshot(std::string(dir) + "/" + name + ".png");
     }
     void Tap(const Object& o) {
         const Vector2 p = o.Transform().TransformPoint(o.Transform().GetRect().center());

@@ -285,6 +285,20 @@ TEST_F(ProgressBarTest, AnInactiveBarAppliesItsProgressOnceActiveAgain) {
     EXPECT_FALSE(bar->setOnUpdate);
 }
 
+TEST_F(ProgressBarTest, ACopyOfABarSetWhileInactiveShowsTheValueItIsGivenAfterwards) {
+    // A template set while inactive, copied (a pooled list item) and set at once: its first frame
+    // must not put the template's waiting value back.
+    bar->GetObject().SetActive(false);
+    bar->SetProgress(0);
+    Object& copyObject = h.S().Instantiate(bar->GetObject());
+    copyObject.SetActive(true);
+    auto* copy = copyObject.GetComponent<ProgressBar>();
+    ASSERT_NE(copy, nullptr);
+    copy->SetProgress(0.5f);
+    h.Frames(3);
+    EXPECT_EQ(copy->bar->sizeDelta.x, 270.f);
+}
+
 TEST_F(ProgressBarTest, AnimatedProgressStartsAtOnceAndTweensAfterTheDelay) {
     bar->SetProgressAnimated(0, 1, 0.5f, 0.25f);
     EXPECT_EQ(bar->bar->sizeDelta.x, 40.f);

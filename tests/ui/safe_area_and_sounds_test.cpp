@@ -96,7 +96,12 @@ TEST(SoundSynth, TheGamesSoundsAreMadeInCode) {
         EXPECT_GT(Rms(i.audioClip->Samples()), 500) << i.id << " is audible";
         EXPECT_GT(i.clipVolume, 0.f);
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"music", "click", "coin", "coins_rewarded", "level-completed"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"music", "click", "coin", "coins_rewarded", "level-completed", "pick-up", "settle",
+                                              "invalid-drop", "card-tap", "row-tap", "locked"}));
+    // Each effect is its own sound, not the button click again.
+    for (std::size_t i = 1; i < infos.size(); ++i)
+        for (std::size_t j = i + 1; j < infos.size(); ++j)
+            EXPECT_NE(infos[i].audioClip->Samples(), infos[j].audioClip->Samples()) << infos[i].id << " sounds like " << infos[j].id;
     EXPECT_EQ(infos[0].type, SoundManager::SoundType::Music);
     EXPECT_TRUE(infos[0].playAndLoopOnStart);
     for (std::size_t i = 1; i < infos.size(); ++i) {

@@ -180,7 +180,10 @@ PressableButton& MakeButton(const ButtonSpec& fields) {
     const bool round = fields.style == ButtonStyle::Round;
     const bool ghost = fields.style == ButtonStyle::Ghost;
     ButtonSpec s = fields;
-    if (s.size == Vector2{0, 0}) s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{440, th.buttonHeight};
+    // A row that sets its buttons' width (a popup's) gives it to those made without a size.
+    const RowLayout* row = s.parent ? s.parent->GetComponent<RowLayout>() : nullptr;
+    const float width = row && row->defaultChildWidth > 0 ? row->defaultChildWidth : 440.f;
+    if (s.size == Vector2{0, 0}) s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{width, th.buttonHeight};
     const ButtonLook look = LookOf(s, th);
     const float lip = ghost ? th.lipHeight * 0.5f : th.lipHeight;
     const float faceHeight = s.size.y - lip;
@@ -247,6 +250,22 @@ PressableButton& MakeButton(const ButtonSpec& fields) {
                                   .theme = &th});
     }
     return button;
+}
+
+void RestyleButton(PressableButton& button, ButtonStyle style, const Theme* theme) {
+    // Faces of the filled styles only: ghost and round buttons are drawn differently.
+    if (style == ButtonStyle::Ghost || style == ButtonStyle::Round) return;
+    const Theme& th = ThemeOf(theme);
+    ButtonSpec spec;
+    spec.style = style;
+    const ButtonLook look = LookOf(spec, th);
+    if (auto* base = button.GetObject().GetComponent<RoundedRect>()) base->SetColor(look.lip);
+    if (button.face)
+        if (auto* face = button.face->GetObject().GetComponent<RoundedRect>()) {
+            face->SetColor(Shade(look.face, 1.08f));
+            face->SetGradient(look.face);
+        }
+    if (button.label) button.label->SetColor(look.label);
 }
 
 // ---------------------------------------------------------------- switches, bars, counters
@@ -416,7 +435,9 @@ ScreenFrame MakeScreenFrame(const ScreenFrameSpec& s, const std::function<Screen
     glow.GetComponent<RoundedRect>()->SetShadow(ShadowStyle{th.glow, {0, 0}, th.referenceSize.x, 0});
     f.column = &MakeRect({.name = "column", .parent = f.root, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1}, .size = {th.referenceSize.x, 0}});
     f.safe = &Fill(*f.column, "safe_area");
-    f.safe->AddComponent<SafeAreaPanel>().adjustForSafeArea = s.safeArea;
+    auto& safe = f.safe->AddComponent<SafeAreaPanel>();
+    safe.adjustForSafeArea = s.safeArea;
+    safe.adjustForBannerAd = true;  // a banner ad takes its edge of the screen, never the controls
 
     const float m = th.safeMargin;
     float top = m;
@@ -513,7 +534,9 @@ PopupFrame MakePopupFrame(const PopupFrameSpec& s) {
                            .pivot = {0.5f, 0},
                            .position = {0, pad},
                            .size = {-2 * pad, th.buttonHeight}});
-    f.buttons->AddComponent<RowLayout>().spacing = th.grid * 2;
+    auto& row = f.buttons->AddComponent<RowLayout>();
+    row.spacing = th.grid * 2;
+    row.defaultChildWidth = s.buttonSize.x;
     f.body = &Inset(*f.card, "body", {pad, pad, pad + titleHeight + th.grid, pad + th.buttonHeight + th.grid * 2});
     return f;
 }

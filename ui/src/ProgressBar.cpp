@@ -10,11 +10,15 @@ float ProgressBar::GetBarWidth(float progress) const {
 }
 
 void ProgressBar::SetProgress(float progress) {
+    // The latest value wins over one still waiting for the bar's first active frame: a copy of a
+    // template set while inactive (a pooled pack card) carries that wait, and its first frame must
+    // not empty a bar set since.
+    setOnUpdate = false;
+    setProgress = progress;
     if (GetObject().ActiveInHierarchy()) {
         StartRoutine(SetAtEndOfFrame(progress));
     } else {
         setOnUpdate = true;
-        setProgress = progress;
     }
 }
 

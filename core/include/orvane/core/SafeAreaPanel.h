@@ -18,6 +18,10 @@ public:
     // Screen pixels the banner ad covers at the bottom; set by the ads side.
     static void SetBannerHeight(float pixels);
     static float BannerHeight();
+    // The banner shown (pixels tall, along the top or the bottom) or gone (0): every panel that
+    // follows the banner makes room for it at once, so nothing lies under it.
+    static void SetBanner(float pixels, bool atTop);
+    static bool BannerAtTop();
     // The ads manager finished initialising: panels that follow the banner adjust again.
     static void NotifyAdsInitialized();
 

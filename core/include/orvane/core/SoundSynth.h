@@ -19,7 +19,8 @@ AudioClipPtr LevelCompleted();
 // About ten seconds of soft chords, bass and a plucked arpeggio that loops without a seam.
 AudioClipPtr MusicLoop();
 
-// "click", "coin", "coins_rewarded", "level-completed" and the start-looping "music".
+// "click", "coin", "coins_rewarded", "level-completed", the play board's "pick-up", "settle" and
+// "invalid-drop", the lists' "card-tap", "row-tap" and "locked", and the start-looping "music".
 std::vector<SoundManager::SoundInfo> DefaultSoundInfos();
 
 }  // namespace Orvane::SoundSynth

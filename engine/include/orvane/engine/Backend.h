@@ -42,6 +42,8 @@ public:
     virtual bool WriteScreenshot(const DrawList& list, const std::string& pngPath) = 0;
     virtual AudioDevice& Audio() = 0;
     virtual bool IsHeadless() const = 0;
+    // A short vibration of the device; false, doing nothing, where there is none.
+    virtual bool Vibrate(int /*milliseconds*/) { return false; }
 };
 
 // The backend with a real window is the platform's: Platform::CreateWindowBackend (Platform.h).

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,8 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
+        if (haptic_) SDL_HapticClose(haptic_);
+        if (hapticStarted_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         audio_.reset();  // closes the mixer while the audio subsystem still runs
         DestroyRendererAndTextures(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -108,7 +111,25 @@ public:
     AudioDevice& Audio() override { return *audio_; }
     bool IsHeadless() const override { return false; }
 
+    // The device's first haptic (a phone's vibrator), opened on first use; none is looked for once.
+    bool Vibrate(int milliseconds) override {
+        if (!hapticTried_) {
+            hapticTried_ = true;
+            hapticStarted_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+            if (hapticStarted_ && SDL_NumHaptics() > 0) {
+                haptic_ = SDL_HapticOpen(0);
+                if (haptic_ && SDL_HapticRumbleInit(haptic_) != 0) {
+                    SDL_HapticClose(haptic_);
+                    haptic_ = nullptr;
+                }
+            }
+        }
+        return haptic_ && SDL_HapticRumblePlay(haptic_, 0.5f, static_cast<Uint32>(std::max(milliseconds, 1))) == 0;
+    }
+
 private:
+    bool hapticTried_ = false, hapticStarted_ = false;
+    SDL_Haptic* haptic_ = nullptr;
     void UpdateSizes() {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);

@@ -35,6 +35,9 @@ public:
     Ref<Button> rightBundleButton;
     Ref<RectTransform> packListContainer;
     Ref<ScrollRect> packListScrollRect;
+    // Optional: one dot per bundle, the shown one lit.
+    std::vector<Ref<Graphic>> pageDots;
+    Color pageDotOn = Color::White(), pageDotOff = Color(1, 1, 1, 0.3f);
 
     BundleScreen() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -43,9 +46,13 @@ public:
     void Show(bool back, bool immediate) override;
     void OnLeftButtonClicked();
     void OnRightButtonClicked();
+    // A sideways swipe over the list: +1 the next bundle, -1 the previous; nothing past either end.
+    void OnSwipe(int direction);
     void OnPackItemSelected(int index, const std::any& data);
     void OnPurchasePackPopupClosed(bool cancelled, const std::optional<DataList>& outData);
 
+    // The pack last tapped, for the popups that explain a lock.
+    PackInfo* LastTappedPack() const { return state_->lastTappedPack; }
     int CurrentBundleIndex() const { return state_->currentBundleIndex; }
     int PreviousBundleIndex() const { return state_->previousBundleIndex; }
     bool IsAnimatingContainers() const { return state_->isAnimatingContainers; }
@@ -67,8 +74,28 @@ private:
         bool isAnimatingContainers = false;
         Ref<RectTransform> packListContainerClone;
         Ref<RectTransform> activeContainer;
+        PackInfo* lastTappedPack = nullptr;  // owned by the catalogue for the whole run
     };
     NotCopied<State> state_;
+};
+
+// "Not enough stars" or "Not enough coins": how many more are needed for what was asked, and how to
+// get them.
+class ShortfallPopup : public Popup {
+    ORVANE_COMPONENT(ShortfallPopup)
+public:
+    enum class Kind { Stars, Coins };
+    Kind kind = Kind::Stars;
+    Ref<Text> messageText;
+    Ref<BundleScreen> bundleScreen;
+
+    ShortfallPopup() = default;
+    void RemapReferences(const CloneMap& m) override;
+    // The text for the current state (also what OnShowing shows).
+    std::string Message() const;
+
+protected:
+    void OnShowing(const std::optional<DataList>& inData) override;
 };
 
 class PackListItem : public ClickableListItem {

@@ -5,6 +5,7 @@
 // completion. Hints are pulsing copies of pieces at their solution places.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,10 +58,32 @@ public:
     float hintMaxAlpha = 0.5f;
     AnimationCurve hintAnimCurve;
     float hintAnimDuration = 1;
-    // Sound played when a piece lands on the board; empty plays none.
-    std::string placedSoundId = "click";
+    // Sounds of a piece picked up, landing on the board and dropped where it cannot lie; empty plays none.
+    std::string pickUpSoundId = "pick-up";
+    std::string placedSoundId = "settle";
+    std::string invalidDropSoundId = "invalid-drop";
+    // Called when a piece settles on the board (the scene's short vibration); none does nothing.
+    std::function<void()> onPieceSettled;
+
+    // Motion of the drawn pieces only; the pieces themselves move at once, as the placement rules say.
+    float liftScale = 1.05f;         // a dragged piece's drawn size
+    float growDuration = 0.12f;      // tray size to board size on pick-up
+    float settleDuration = 0.15f;    // a drop on the board eases into its cell
+    float glideDuration = 0.2f;      // a piece going back to its tray cell
+    // No glides, no sweep: pieces are drawn where they are.
+    bool reducedMotion = false;
+    // Opacity of the ghost's light edge and of the mark on a hinted tray piece.
+    Color ghostEdgeColor = Color(1, 1, 1, 0.9f);
+    Color hintMarkColor = Color(1.f, 0.84f, 0.35f, 1);
+    // A faint light edge on tray pieces, so a dark piece reads against the tray.
+    Color trayEdgeColor = Color(1, 1, 1, 0.35f);
+    // The thinnest a tray piece is drawn across, in layout units.
+    static constexpr float kMinTrayThickness = 28;
 
     static constexpr float kGridFadeDuration = 0.35f;
+    static constexpr float kTintFadeDuration = 0.35f;
+    static constexpr float kSweepDelay = 0.3f;
+    static constexpr float kSweepDuration = 0.7f;
 
     GameArea() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -69,6 +92,19 @@ public:
     void SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData);
     void DisplayHint(std::int32_t polygonIndex);
     void OnActiveLevelCompleted(const std::string& eventId, const DataList& data);
+
+    // Where each piece is drawn now, in screen pixels, for a rebuild that should not jump (reset).
+    struct DrawnPiece {
+        Vector2 centre;
+        float scale = 1;
+        bool onBoard = false;
+    };
+    std::vector<DrawnPiece> DrawnPieces() const;
+    // After a rebuild of the same level: every piece glides from where it was drawn to where it is.
+    void GlideFrom(const std::vector<DrawnPiece>& before);
+    // Whether any piece is still gliding, lifting or settling, and whether the completion sweep runs.
+    bool IsMoving() const { return !state_->motions.empty(); }
+    LightSweep* Sweep() const { return state_->sweep.Get(); }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
@@ -101,6 +137,7 @@ public:
 
 protected:
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void LayoutContainers();
@@ -114,6 +151,15 @@ private:
     void FollowPointer(Vector2 screenPoint);
     bool TryGetValidGridPosition(Vector2& gridPosition) const;
     Vector2 BoardLocalToGrid(Vector2 local) const;
+    DrawnPiece DrawnOf(const PolygonObject& piece) const;
+    // Starts a drawn motion of the piece from where it was drawn to its place, ending at that drawn
+    // scale and shadow.
+    void StartMotion(const PolygonObject& piece, const DrawnPiece& from, Vector2 toScale, float toShadow, float duration);
+    Vector2 TrayDrawScale(const PolygonObject& piece) const;
+    void SetOutline(const PolygonObject& piece, const Color& color);
+    void PlaySound(const std::string& id) const;
+    void MarkHintedTrayPieces();
+    void PlayCompletion();
 
     // Run-time state; a copied game area starts uninitialised.
     struct State {
@@ -132,6 +178,15 @@ private:
         PolygonObject ghost;
         bool ghostTaken = false;
         bool listening = false;
+        struct Motion {
+            Ref<PolygonImage> image;
+            Vector2 fromScale{1, 1}, fromOffset{0, 0}, toScale{1, 1};
+            float fromShadow = 0, toShadow = 0;
+            float elapsed = 0, duration = 0;
+        };
+        std::vector<Motion> motions;
+        Ref<LightSweep> sweep;
+        Color trayColor = Color::White();
     };
     NotCopied<State> state_;
 };

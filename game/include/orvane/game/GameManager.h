@@ -81,6 +81,9 @@ public:
     void PolygonRemovedFromBoard(std::int32_t polygonIndex);
     bool TryUseHint(std::int32_t& polygonIndex);
     void ResetActiveLevel();
+    // Forgets every completed level, every level in progress and the stars earned (the settings'
+    // "reset progress"); coins and packs bought with them stay. The active level is dropped.
+    void ResetProgress();
     void OnLevelCompletePopupClosed(bool cancelled, const std::optional<DataList>& outData);
 
     bool IsLevelCompleted(const LevelData& levelData) const;

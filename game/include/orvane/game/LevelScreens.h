@@ -13,6 +13,7 @@
 #include "orvane/engine/Ui.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/LevelData.h"
+#include "orvane/ui/ProgressBar.h"
 #include "orvane/ui/RecyclableListHandler.h"
 #include "orvane/ui/RecyclableListItem.h"
 
@@ -31,12 +32,28 @@ public:
     Ref<Graphic> playIcon;
     Ref<Graphic> completeIcon;
     Ref<Graphic> lockedIcon;
+    // Optional looks of a tile: its face takes the colour of its state, and a locked tile dims.
+    Ref<Graphic> face;
+    Color completedColor = Color::White(), nextColor = Color::White(), lockedColor = Color::White();
+    Ref<CanvasGroup> dimGroup;
+    float lockedAlpha = 0.55f;
+    static constexpr float kShakeDuration = 0.32f;
 
     LevelListItem() = default;
     void RemapReferences(const CloneMap& m) override;
     void Initialize(const LevelRef& /*dataObject*/) override {}
     void Setup(const LevelRef& level) override;
-    void Removed() override {}
+    void Removed() override;
+    // A short sideways shake: "this one is locked".
+    void Shake();
+    bool IsShaking() const { return shakeLeft_ > 0; }
+
+protected:
+    void Update() override;
+
+private:
+    Ref<RectTransform> Shaken() const;
+    float shakeLeft_ = 0;
 };
 
 class LevelListScreen : public Screen {
@@ -46,6 +63,14 @@ public:
     Ref<RectTransform> levelListContainer;
     Ref<ScrollRect> levelListScrollRect;
     Ref<Text> packNameText;
+    // Optional header of the pack: its picture (looked up by pack id) and its progress.
+    Ref<Image> packPictureImage;
+    std::function<TexturePtr(const std::string& packId)> packPicture;
+    Ref<ProgressBar> packProgressBar;
+    Ref<Text> packProgressText;
+    // Sounds of a tap on an open level and on a locked one; empty plays none.
+    std::string levelTapSoundId = "row-tap";
+    std::string lockedTapSoundId = "locked";
 
     LevelListScreen() = default;
     void RemapReferences(const CloneMap& m) override;
@@ -62,6 +87,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void UpdateHeader();
     struct State {
         PackInfo* currentPackInfo = nullptr;
         std::unique_ptr<RecyclableListHandler<LevelRef>> levelListHandler;
@@ -87,6 +113,39 @@ public:
 
 private:
     void SetupBoard();
+};
+
+// The first level's lesson: a finger drags the first piece from the tray to its place, again and
+// again, until the player has placed a piece; then it is never shown again (kept in the preferences).
+class TutorialHand : public Component {
+    ORVANE_COMPONENT(TutorialHand)
+public:
+    Ref<GameArea> gameArea;
+    Ref<RectTransform> hand;  // the finger, moved in screen space; hidden when not showing
+    std::string prefKey = "tutorial_done";
+    std::string packId;       // the pack whose first level teaches; empty: any pack's first level
+    static constexpr float kDragDuration = 1.1f;
+    static constexpr float kPause = 0.5f;
+    static constexpr float kIdleBeforeShowing = 0.8f;
+
+    void RemapReferences(const CloneMap& m) override {
+        m.Remap(gameArea);
+        m.Remap(hand);
+    }
+    bool IsShowing() const { return showing_; }
+    // The see-through copy of the first piece that the finger carries.
+    PolygonImage* Carried() const { return carried_.Get(); }
+
+protected:
+    void Update() override;
+
+private:
+    bool ShouldShow() const;
+    void MakeCarried();
+    Ref<PolygonImage> carried_;
+    bool showing_ = false;
+    float time_ = 0;
+    float idle_ = 0;
 };
 
 class MainScreen : public Screen {

@@ -155,6 +155,8 @@ struct ButtonSpec {
     const Theme* theme = nullptr;
 };
 PressableButton& MakeButton(const ButtonSpec& fields);
+// Gives a filled button another style's colours (a main action that steps back when another comes).
+void RestyleButton(PressableButton& button, ButtonStyle style, const Theme* theme = nullptr);
 
 // ---------------------------------------------------------------- switches, bars, counters
 
