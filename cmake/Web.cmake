@@ -20,7 +20,8 @@ endif()
 # Tail calls: a routine awaiting another hands over by a symmetric transfer, which clang compiles
 # to a tail call. Exceptions: the settings readers and the standard library throw.
 set(web_flags -pthread -fexceptions -mtail-call)
-add_compile_options(${web_flags} -Wno-deprecated-experimental-coroutine)
+add_compile_options(${web_flags} -Wno-deprecated-experimental-coroutine
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/src/platform/web/CharconvCompat.h")
 add_link_options(${web_flags})
 
 set(web_include ${CMAKE_BINARY_DIR}/web-include)
