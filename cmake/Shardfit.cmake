@@ -18,13 +18,15 @@ endif()
 
 # shardfit_layer(NAME FOLDER [DEPS ...] [EXCLUDE FILE ...]): a static library from FOLDER/src/*.cpp with
 # FOLDER/include public. Sources are globbed so that new files need no edit here; EXCLUDE names
-# files (relative to FOLDER/src) that another library of the folder builds.
+# files (relative to FOLDER/src) that another library of the folder builds. FOLDER/src/platform/ is
+# never globbed: the folder's CMakeLists adds the sources of the platform being built.
 function(shardfit_layer name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   if(NOT IS_ABSOLUTE ${folder})
     set(folder ${PROJECT_SOURCE_DIR}/${folder})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/src/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "^${folder}/src/platform/")
   foreach(excluded ${arg_EXCLUDE})
     list(REMOVE_ITEM srcs ${folder}/src/${excluded})
   endforeach()

@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Fonts.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 #include "orvane/engine/Texture.h"
 
 namespace {
@@ -23,11 +22,8 @@ std::string FindAssets(const std::string& given) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory("assets", ec)) return "assets";
-    if (char* base = SDL_GetBasePath()) {
+    if (std::string base = Orvane::Platform::ProgramFolder(); !base.empty()) {
         fs::path p(base);
-        SDL_free(base);
-        // The base path ends in a separator: drop it, so each step goes up one real folder.
-        if (!p.has_filename()) p = p.parent_path();
         for (int up = 0; up < 5 && !p.empty() && p != p.root_path(); ++up, p = p.parent_path())
             if (fs::is_directory(p / "assets", ec)) return (p / "assets").string();
     }

@@ -1,7 +1,5 @@
 #include "orvane/engine/Engine.h"
 
-#include <SDL.h>
-
 #include <map>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Fonts.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 #include "orvane/engine/Prefs.h"
 #include "orvane/engine/Web.h"
 
@@ -34,7 +33,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     bc.title = options.title;
     bc.width = options.width;
     bc.height = options.height;
-    backend_ = options.headless ? CreateHeadlessBackend(bc) : CreateSdlBackend(bc);
+    backend_ = options.headless ? CreateHeadlessBackend(bc) : Platform::CreateWindowBackend(bc);
     if (!backend_) {
         // A player who asked for a window must not get a game running invisibly: the run ends at
         // once with an error (the headless backend only keeps the engine's parts valid).
@@ -46,9 +45,8 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     if (!options_.dataDir.empty()) {
         Files::CreateDirectories(options_.dataDir);
         Files::SetDataFolder(options_.dataDir);
-    } else if (char* pref = SDL_GetPrefPath(options_.organization.c_str(), options_.application.c_str())) {
-        Files::SetDataFolder(pref);
-        SDL_free(pref);
+    } else if (std::string user = Platform::UserFolder(options_.organization, options_.application); !user.empty()) {
+        Files::SetDataFolder(std::move(user));
     }
     if (!options_.assetsDir.empty()) Files::SetAssetsFolder(options_.assetsDir);
     Prefs::Reload();

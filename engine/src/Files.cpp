@@ -1,6 +1,5 @@
 #include "orvane/engine/Files.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <system_error>
 
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 
 namespace Orvane::Files {
 namespace {
@@ -272,26 +272,10 @@ std::string AssetPath(std::string_view relativePath) {
     return p;
 }
 
-bool AssetExists(std::string_view relativePath) {
-    std::string path = AssetPath(relativePath);
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
-    SDL_RWclose(rw);
-    return true;
-}
+bool AssetExists(std::string_view relativePath) { return Platform::AssetFileExists(AssetPath(relativePath)); }
 
 std::optional<std::string> ReadAsset(std::string_view relativePath) {
-    std::string path = AssetPath(relativePath);
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return std::nullopt;
-    std::string out;
-    Sint64 size = SDL_RWsize(rw);
-    if (size > 0) out.reserve(static_cast<std::size_t>(size));
-    char buf[65536];
-    std::size_t n;
-    while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) out.append(buf, n);
-    SDL_RWclose(rw);
-    return out;
+    return Platform::ReadAssetFile(AssetPath(relativePath));
 }
 
 }  // namespace Orvane::Files

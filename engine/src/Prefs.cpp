@@ -6,6 +6,7 @@
 
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 
 namespace Orvane::Prefs {
 namespace {
@@ -16,7 +17,7 @@ std::string PrefsPath() { return Files::DataFolder() + "/prefs.json"; }
 std::map<std::string, int>& Values() {
     if (!g_values) {
         g_values.emplace();
-        if (auto text = Files::ReadAllText(PrefsPath())) {
+        if (auto text = Platform::LoadPreferences(PrefsPath())) {
             auto doc = nlohmann::json::parse(*text, nullptr, false);
             if (doc.is_object()) {
                 for (auto& [k, v] : doc.items())
@@ -32,7 +33,7 @@ std::map<std::string, int>& Values() {
 void Store() {
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : Values()) doc[k] = v;
-    if (!Files::ReplaceAtomically(PrefsPath(), doc.dump())) Log::Error("Prefs", "Could not write preferences");
+    if (!Platform::StorePreferences(PrefsPath(), doc.dump())) Log::Error("Prefs", "Could not write preferences");
 }
 }  // namespace
 

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "backend/SdlRender.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Backend.h"
+#include "orvane/engine/Platform.h"
 #include "AllocationCounter.h"
 #include "render_test_util.h"
 
@@ -76,7 +77,7 @@ TEST(FrameAllocation, SdlBackendPollAndPresentAllocateNothingOnceWarm) {
     BackendConfig config;
     config.width = 64;
     config.height = 64;
-    auto backend = CreateSdlBackend(config);
+    auto backend = Platform::CreateWindowBackend(config);
     ASSERT_TRUE(backend);
     std::vector<InputEvent> events;
     events.reserve(64);

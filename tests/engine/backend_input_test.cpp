@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "backend/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace Orvane {
 namespace {

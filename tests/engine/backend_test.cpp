@@ -11,6 +11,7 @@
 #include <string>
 
 #include "orvane/engine/Backend.h"
+#include "orvane/engine/Platform.h"
 #include "orvane/engine/Log.h"
 #include "render_test_util.h"
 
@@ -105,7 +106,7 @@ TEST_F(SdlBackendTest, OpensAWindowOfTheConfiguredSize) {
     BackendConfig config;
     config.width = 200;
     config.height = 300;
-    auto backend = CreateSdlBackend(config);
+    auto backend = Platform::CreateWindowBackend(config);
     ASSERT_TRUE(backend);
     EXPECT_FALSE(backend->IsHeadless());
     EXPECT_EQ(backend->ScreenSize(), (Vector2{200, 300}));
@@ -113,7 +114,7 @@ TEST_F(SdlBackendTest, OpensAWindowOfTheConfiguredSize) {
 }
 
 TEST_F(SdlBackendTest, PollEventsTranslatesQueuedEvents) {
-    auto backend = CreateSdlBackend({});
+    auto backend = Platform::CreateWindowBackend({});
     ASSERT_TRUE(backend);
     std::vector<InputEvent> events;
     backend->PollEvents(events);  // drain what the window made at start
@@ -140,7 +141,7 @@ TEST_F(SdlBackendTest, TexturesSurviveScreenshotsAndTheBackend) {
         BackendConfig config;
         config.width = 64;
         config.height = 96;
-        auto backend = CreateSdlBackend(config);
+        auto backend = Platform::CreateWindowBackend(config);
         ASSERT_TRUE(backend);
         backend->Present(list);
         const std::string path = TempPath("sdl_shot.png");

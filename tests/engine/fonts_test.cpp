@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/SdlRender.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Fonts.h"
 
 namespace Orvane {

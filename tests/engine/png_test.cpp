@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "TempPath.h"
-#include "backend/Png.h"
-#include "backend/SdlRender.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"

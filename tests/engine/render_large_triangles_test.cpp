@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "backend/SdlRender.h"
+#include "platform/sdl/SdlRender.h"
 #include "render_test_util.h"
 
 namespace Orvane {

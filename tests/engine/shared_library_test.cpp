@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SharedLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace Orvane {
 namespace {

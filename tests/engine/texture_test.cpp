@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backend/SdlRender.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"

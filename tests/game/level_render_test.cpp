@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "Harness.h"
 #include "LevelRender.h"
 #include "orvane/engine/Files.h"
+#include "orvane/engine/Texture.h"
 #include "orvane/game/LevelData.h"
 #include "orvane/ui/ColorUtils.h"
 
@@ -24,14 +23,7 @@ const std::string kTwoPieces =
     R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[0,0,2,1],"triangle_points":[0,1,2,0,0,0,0,1,2,1,2,0]},)"
     R"({"bounds":[0,1,2,1],"triangle_points":[0,1,2,0,0,0,0,1,2,1,2,0]}]})";
 
-Color32 Pixel(SDL_Surface* s, int x, int y) {
-    Uint32 p = 0;
-    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    std::memcpy(&p, row, s->format->BytesPerPixel);
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
-    return {r, g, b, a};
-}
+Color32 Pixel(const TexturePtr& s, int x, int y) { return s->PixelAt(x, y); }
 
 TEST(LevelRender, BadArgumentsAreRefusedWithUsageErrors) {
     TempFolder dir;
@@ -74,10 +66,10 @@ TEST(LevelRender, TheSolvedBoardIsDrawnTintedPieceByPieceWithGridLines) {
     const std::string level = dir.Path() + "/two.json", png = dir.Path() + "/two.png";
     ASSERT_TRUE(Files::WriteAllText(level, kTwoPieces));
     ASSERT_EQ(RunRenderCommand({"render", level, "--out", png, "--size", "200"}), 0);
-    SDL_Surface* s = IMG_Load(png.c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
-    EXPECT_EQ(s->w, 200);
-    EXPECT_EQ(s->h, 200);
+    const TexturePtr s = Texture::Load(png);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Width(), 200);
+    EXPECT_EQ(s->Height(), 200);
     auto sum = [](Color32 c) { return c.r + c.g + c.b; };
     auto distance = [](Color32 a, Color32 b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -102,7 +94,6 @@ TEST(LevelRender, TheSolvedBoardIsDrawnTintedPieceByPieceWithGridLines) {
     EXPECT_LT(row(100) * 3, row(106) * 2);
     EXPECT_LT(column(100) * 3, column(94) * 2);
     EXPECT_LT(column(100) * 3, column(106) * 2);
-    SDL_FreeSurface(s);
 }
 
 TEST(LevelRender, ShippedLevelsRender) {
@@ -233,12 +224,11 @@ TEST(LevelRender, TheLargestLevelsMakeAFullScreenshotAt2048) {
         SCOPED_TRACE(level.path);
         const std::string png = dir.Path() + "/largest.png";
         ASSERT_EQ(RunRenderCommand({"render", level.path, "--out", png, "--size", "2048"}), 0);
-        SDL_Surface* s = IMG_Load(png.c_str());
-        ASSERT_NE(s, nullptr) << IMG_GetError();
-        EXPECT_EQ(s->w, 2048);
-        EXPECT_EQ(s->h, 2048);
+        const TexturePtr s = Texture::Load(png);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Width(), 2048);
+        EXPECT_EQ(s->Height(), 2048);
         const std::vector<double> big = CellMeans(2048, level.gridSize, [&](int x, int y) { return Pixel(s, x, y); });
-        SDL_FreeSurface(s);
         ASSERT_EQ(RenderLevelPixels(level.path, 512, small), 0);
         EXPECT_LT(LargestDifference(CellMeans(small, 512, level.gridSize), big), 24);
     }

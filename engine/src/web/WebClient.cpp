@@ -7,7 +7,8 @@
 #include <string>
 
 #include "orvane/engine/Log.h"
-#include "web/CurlApi.h"
+#include "orvane/engine/Platform.h"
+#include "web/WebTransport.h"
 
 namespace Orvane {
 
@@ -47,7 +48,7 @@ std::string LogName(const WebRequest& r) {
     return name;
 }
 
-// A time limit as curl takes it, in milliseconds (or whole seconds). 0 stays 0; NaN and negative
+// A time limit as transports take it, in milliseconds (or whole seconds). 0 stays 0; NaN and negative
 // values are refused; values beyond the largest (+inf among them) become the largest.
 struct Limit {
     bool valid = true;
@@ -69,17 +70,6 @@ Limit ToLimit(double seconds, bool wholeSeconds) {
     // Never 0, which would mean no limit: a tiny limit is the shortest one.
     l.value = wholeSeconds ? static_cast<long>(std::ceil(seconds)) : std::max(1L, static_cast<long>(seconds * 1000.0));
     return l;
-}
-
-bool HasHeader(const WebRequest& r, std::string_view name) {
-    for (auto& [n, v] : r.headers) {
-        if (n.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < n.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-        if (same) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -104,55 +94,16 @@ bool WebResponse::Append(const char* data, std::size_t size) {
     return true;
 }
 
-struct WebClient::Transfer {
-    WebRequestPtr request;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    WebResponse response;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    // A transfer has a handle or headers only once libcurl is loaded.
-    ~Transfer() {
-        if (easy) Curl()->easy_cleanup(easy);
-        if (headers) Curl()->slist_free_all(headers);
-    }
-
-    static size_t OnData(char* data, size_t size, size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        size_t n = size * count;
-        // Returning less than n makes curl fail the transfer with CURLE_WRITE_ERROR.
-        return t->response.Append(data, n) ? n : 0;
-    }
-};
-
-// The transfer library (and TLS with it) is loaded and set up with the first request: a run that
+// The transport (and the transfer library with it) is made with the first request: a run that
 // sends none does not pay for it at start-up.
 WebClient::WebClient() = default;
 
-bool WebClient::StartTransfers() {
-    if (multi_) return true;
-    if (multiFailed_) return false;
-    const CurlApi* curl = Curl();
-    multi_ = curl ? curl->multi_init() : nullptr;
-    if (!multi_) {
-        multiFailed_ = true;
-        if (curl) Log::Error("WebClient", "curl_multi_init failed; every request will fail");
-    }
-    return multi_ != nullptr;
-}
-
 WebClient::~WebClient() {
-    auto* multi = static_cast<CURLM*>(multi_);
-    for (auto& [easy, t] : transfers_) {
-        if (multi) Curl()->multi_remove_handle(multi, t->easy);
-        WebRequest& r = *t->request;
-        r.active_ = false;
-        r.done_ = true;
-        r.result_ = WebRequest::Result::ConnectionError;
-        r.error_ = "aborted";
+    for (const WebRequestPtr& request : inFlight_) {
+        transport_->Cancel(*request);
+        End(request, "aborted");
     }
-    transfers_.clear();
-    if (multi) Curl()->multi_cleanup(multi);
+    inFlight_.clear();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -163,6 +114,14 @@ WebClient& WebClient::Current() {
 }
 
 void WebClient::SetCurrent(WebClient* client) { g_current = client; }
+
+void WebClient::End(const WebRequestPtr& request, const char* why) {
+    WebRequest& r = *request;
+    r.active_ = false;
+    r.done_ = true;
+    r.result_ = WebRequest::Result::ConnectionError;
+    r.error_ = why;
+}
 
 void WebClient::Send(const WebRequestPtr& request) {
     if (!request) return;
@@ -193,7 +152,6 @@ void WebClient::Send(const WebRequestPtr& request) {
     const Limit lowSpeedTime = ToLimit(r.lowSpeedSeconds, true);
     if (!timeout.valid || !connectTimeout.valid || !lowSpeedTime.valid || r.lowSpeedBytesPerSecond < 0)
         return fail("invalid time limit");
-    if (!StartTransfers()) return fail("no transfer engine");
     for (auto [limit, what] : {std::pair{&timeout, "timeout"}, std::pair{&connectTimeout, "connect timeout"},
                                std::pair{&lowSpeedTime, "low-speed time"}})
         if (limit->clamped)
@@ -201,145 +159,62 @@ void WebClient::Send(const WebRequestPtr& request) {
                                           std::to_string(static_cast<long>(WebRequest::kMaxLimitSeconds)) +
                                           " s; that is used instead");
 
-    const CurlApi& curl = *Curl();  // loaded by StartTransfers
-    auto t = std::make_unique<Transfer>();
-    t->request = request;
-    t->easy = curl.easy_init();
-    if (!t->easy) return fail("could not create a transfer");
-    CURL* e = t->easy;
-
-    curl.easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caBundle_.empty()) curl.easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
-    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    if (r.followRedirects) curl.easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    if (timeout.value > 0) curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout.value);
-    if (connectTimeout.value > 0) curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout.value);
+    TransferLimits limits;
+    limits.timeoutMs = timeout.value;
+    limits.connectTimeoutMs = connectTimeout.value;
     if (lowSpeedTime.value > 0 && r.lowSpeedBytesPerSecond > 0) {
-        curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.value);
-        curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
+        limits.lowSpeedSeconds = lowSpeedTime.value;
+        limits.lowSpeedBytesPerSecond = r.lowSpeedBytesPerSecond;
     }
-    // Accept compressed answers; a body that cannot be decoded fails as DataError.
-    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebRequest::kMaxResponseBytes));
-    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl.easy_setopt(e, CURLOPT_PRIVATE, t.get());
-
-    const std::string& m = r.method;
-    if (m == "HEAD") {
-        curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (m == "GET" && r.body.empty()) {
-        curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    } else if (m == "DELETE" && r.body.empty()) {
-        curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
-    } else {
-        // Any method with a body goes out as a POST-style transfer under its own name; PUT and PATCH
-        // without a body still send "Content-Length: 0".
-        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl.easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
-        if (m != "POST") curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
-    }
-
-    for (auto& [header, value] : r.headers) {
-        // "Name;" is curl's way of sending a header with an empty value.
-        std::string line = value.empty() ? header + ";" : header + ": " + value;
-        t->headers = curl.slist_append(t->headers, line.c_str());
-    }
-    // Without this curl waits up to a second for "100 Continue" before sending large bodies.
-    if (!HasHeader(r, "Expect")) t->headers = curl.slist_append(t->headers, "Expect:");
-    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-
-    if (curl.multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return fail("could not start the transfer");
+    if (!transport_) transport_ = Platform::CreateWebTransport();
+    std::string why;
+    if (!transport_->Start(request, limits, caBundle_, why)) return fail(why);
     r.active_ = true;
-    transfers_.emplace(e, std::move(t));
+    inFlight_.push_back(request);
 }
 
 void WebClient::Abort(const WebRequestPtr& request) {
     if (!request || !request->active_) return;
-    for (auto& [easy, t] : transfers_) {
-        if (t->request != request) continue;
-        WebRequest& r = *request;
-        r.active_ = false;
-        r.done_ = true;
-        r.result_ = WebRequest::Result::ConnectionError;
-        r.error_ = "aborted";
-        Remove(easy);
-        return;
-    }
-}
-
-void WebClient::Remove(void* easy) {
-    auto it = transfers_.find(easy);
-    if (it == transfers_.end()) return;
-    Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
-    transfers_.erase(it);
+    auto it = std::find(inFlight_.begin(), inFlight_.end(), request);
+    if (it == inFlight_.end()) return;
+    transport_->Cancel(*request);
+    End(request, "aborted");
+    inFlight_.erase(it);
 }
 
 void WebClient::Update() {
-    if (!multi_ || transfers_.empty()) return;
-    const CurlApi& curl = *Curl();
-    auto* multi = static_cast<CURLM*>(multi_);
-    int running = 0;
-    CURLMcode mc = curl.multi_perform(multi, &running);
-    if (mc != CURLM_OK) Log::Warning("WebClient", std::string("curl_multi_perform: ") + curl.multi_strerror(mc));
-
-    int queued = 0;
-    while (CURLMsg* msg = curl.multi_info_read(multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        CURL* easy = msg->easy_handle;
-        CURLcode code = msg->data.result;  // read before the handle is removed
-        auto it = transfers_.find(easy);
-        if (it == transfers_.end()) continue;
-        Transfer& t = *it->second;
-        long status = 0;
-        curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        Complete(*t.request, std::move(t.response), static_cast<int>(code), status, t.errorBuffer);
-        Remove(easy);
-    }
+    if (inFlight_.empty()) return;
+    transport_->Update([this](const WebRequestPtr& request, TransferEnd end) {
+        auto it = std::find(inFlight_.begin(), inFlight_.end(), request);
+        if (it == inFlight_.end()) return;
+        inFlight_.erase(it);
+        Complete(*request, std::move(end));
+    });
 }
 
-namespace {
-// curl's fixed text for a result code; a number that is no CURLcode is never cast to one.
-const char* TransferCodeText(int code) {
-    const CurlApi* curl = code >= 0 && code < CURL_LAST ? Curl() : nullptr;
-    return curl ? curl->easy_strerror(static_cast<CURLcode>(code)) : "Unknown error";
-}
-}  // namespace
-
-void WebClient::Complete(WebRequest& r, WebResponse response, int code, long status, std::string_view errorText) {
+void WebClient::Complete(WebRequest& r, TransferEnd end) {
     r.active_ = false;
     r.done_ = true;
-    r.status_ = status;
+    r.status_ = end.status;
 
     using R = WebRequest::Result;
-    if (code == CURLE_OK) {
-        r.text_ = std::move(response.body);
-        if (status >= 400) {
+    using Kind = TransferEnd::Kind;
+    if (end.kind == Kind::Answered) {
+        r.text_ = std::move(end.response.body);
+        if (end.status >= 400) {
             r.result_ = R::ProtocolError;
-            r.error_ = "HTTP " + std::to_string(status);
-            Log::Warning("WebClient", LogName(r) + " failed: ProtocolError (HTTP " + std::to_string(status) + ")");
+            r.error_ = "HTTP " + std::to_string(end.status);
+            Log::Warning("WebClient", LogName(r) + " failed: ProtocolError (HTTP " + std::to_string(end.status) + ")");
         } else {
             r.result_ = R::Success;
         }
         return;
     }
-
-    bool dataError = response.tooLarge || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_BAD_CONTENT_ENCODING ||
-                     code == CURLE_WRITE_ERROR;
-    r.result_ = dataError ? R::DataError : R::ConnectionError;
-    if (response.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        r.error_ = "response larger than " + std::to_string(WebRequest::kMaxResponseBytes >> 20) + " MiB";
-    else
-        r.error_ = !errorText.empty() ? std::string(errorText) : TransferCodeText(code);
-    // curl_easy_strerror is a fixed text per code; the error buffer may name the host, so it stays out.
-    Log::Warning("WebClient", LogName(r) + " failed: " + WebRequest::ResultName(r.result_) + " (" +
-                                  TransferCodeText(code) + ")");
+    r.result_ = end.kind == Kind::Unanswered ? R::ConnectionError : R::DataError;
+    r.error_ = end.kind == Kind::TooLarge
+                   ? "response larger than " + std::to_string(WebRequest::kMaxResponseBytes >> 20) + " MiB"
+                   : std::move(end.error);
+    Log::Warning("WebClient", LogName(r) + " failed: " + WebRequest::ResultName(r.result_) + " (" + end.logText + ")");
 }
 
 }  // namespace Orvane

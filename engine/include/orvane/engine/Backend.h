@@ -26,6 +26,12 @@ public:
     virtual ~Backend() = default;
     // Appends the platform events since the last call.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+    // Sleeps until a platform event arrives (it stays for the next PollEvents), Wake is called, or
+    // `seconds` have passed; at once for 0 or less. For a loop that draws only when something
+    // changes. The headless backend returns at once.
+    virtual void WaitEvents(double seconds) = 0;
+    // Ends a WaitEvents under way, or makes the next one return at once. Any thread.
+    virtual void Wake() = 0;
     // Window (or virtual screen) size in pixels.
     virtual Vector2 ScreenSize() const = 0;
     // The part of the screen not covered by notches and system bars, in screen pixels (y up).
@@ -38,14 +44,13 @@ public:
     virtual bool IsHeadless() const = 0;
 };
 
-// A real window with a GPU renderer (software fallback), SDL_mixer audio, mouse, touch and keys.
-// None (with an error line) when SDL or the window cannot start.
-std::unique_ptr<Backend> CreateSdlBackend(const BackendConfig& config);
-// No window and no audio device: a virtual screen of the given size, drawn by SDL's software
-// renderer when a screenshot is asked for. Tests inject events through the engine.
+// The backend with a real window is the platform's: Platform::CreateWindowBackend (Platform.h).
+// No window and no audio device: a virtual screen of the given size, drawn by the software
+// renderer when a screenshot is asked for. Tests inject events through the engine. Every platform
+// has it.
 std::unique_ptr<Backend> CreateHeadlessBackend(const BackendConfig& config);
 
-// Renders a draw list with SDL's software renderer into width x height RGBA8 pixels (see PackRgba),
+// Renders a draw list with the software renderer into width x height RGBA8 pixels (see PackRgba),
 // row by row from the top. Needs no window. False (rgba emptied) on failure.
 bool RenderToPixels(const DrawList& list, int width, int height, std::vector<std::uint32_t>& rgba);
 // Same drawing, written as PNG.

@@ -40,9 +40,10 @@ void SetDataFolder(std::string path);
 // Folder the packaged assets are read from (no trailing slash).
 const std::string& AssetsFolder();
 void SetAssetsFolder(std::string path);
-// A packaged asset by relative path ("levels/a/b.json"), read through SDL_RWops and released at once.
+// A packaged asset by relative path ("levels/a/b.json"), read by the platform (SDL_RWops on SDL
+// platforms) and released at once.
 std::optional<std::string> ReadAsset(std::string_view relativePath);
-// Whether a packaged asset can be opened (through SDL_RWops, so it also answers for packed assets).
+// Whether a packaged asset can be opened (by the platform, so it also answers for packed assets).
 bool AssetExists(std::string_view relativePath);
 // Full path of an asset, for loaders that want a file name.
 std::string AssetPath(std::string_view relativePath);

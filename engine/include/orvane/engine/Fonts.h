@@ -1,6 +1,6 @@
 #pragma once
-// Text rasterisation through SDL_ttf with a system font found through fontconfig.
-// Both backends use it (SDL_ttf needs no window).
+// Text rasterisation through SDL_ttf with the font files the platform finds (Platform::FindFontFiles:
+// fontconfig on the desktop). Both backends use it (SDL_ttf needs no window).
 
 #include <cstddef>
 #include <memory>
@@ -16,7 +16,7 @@ enum class FontStyle { Regular, Bold };
 
 class Fonts {
 public:
-    // Finds the font files (fontconfig: "DejaVu Sans" and its bold face) and starts SDL_ttf.
+    // Finds the font files ("DejaVu Sans" and its bold face) and starts SDL_ttf.
     // False (with an error line) when no font can be found; text then draws nothing.
     // Waits for a start that BeginInit began, and gives its result.
     static bool Init();

@@ -1,5 +1,6 @@
 #pragma once
-// HTTP(S) requests on libcurl's multi interface. The engine advances every transfer once per frame
+// HTTP(S) requests over the platform's transport (libcurl's multi interface on the desktop, fetch in
+// the browser: Platform.h). The engine advances every transfer once per frame
 // without waiting, so a frame never blocks on the network; a routine awaits a request with Wait().
 //
 //   auto r = WebRequest::Make("PATCH", url);
@@ -95,6 +96,9 @@ struct WebResponse {
     bool Append(const char* data, std::size_t size);
 };
 
+class WebTransport;
+struct TransferEnd;
+
 class WebClient {
 public:
     WebClient();
@@ -112,12 +116,14 @@ public:
     void Abort(const WebRequestPtr& request);
     // Advances every transfer without waiting and completes those that finished. Once per frame.
     void Update();
-    std::size_t InFlight() const { return transfers_.size(); }
+    std::size_t InFlight() const { return inFlight_.size(); }
 
     // Sets the outcome of a request whose transfer has ended, as Update does for each one that
-    // finished, and logs a failure under the request's name. `transferCode` is the transfer
-    // library's result (a CURLcode), `status` the HTTP status (0 when none arrived), `errorText`
-    // the library's own message for a failure (may be empty). Needs neither a client nor a network.
+    // finished, and logs a failure under the request's name. Needs neither a client nor a network.
+    static void Complete(WebRequest& request, TransferEnd end);
+    // The same from the desktop transport's own terms: `transferCode` is libcurl's result (a
+    // CURLcode), `status` the HTTP status (0 when none arrived), `errorText` libcurl's message for a
+    // failure (may be empty). Desktop only.
     static void Complete(WebRequest& request, WebResponse response, int transferCode, long status, std::string_view errorText);
 
     // File of trusted CA certificates (PEM). Empty uses the system's default store; platforms
@@ -130,14 +136,10 @@ public:
     static void SetCurrent(WebClient* client);
 
 private:
-    struct Transfer;
-    void Remove(void* easy);
+    void End(const WebRequestPtr& request, const char* why);
 
-    bool StartTransfers();
-
-    void* multi_ = nullptr;  // CURLM*, made for the first request
-    bool multiFailed_ = false;
-    std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by CURL*
+    std::unique_ptr<WebTransport> transport_;
+    std::vector<WebRequestPtr> inFlight_;
     std::string caBundle_;
 };
 
@@ -148,8 +150,9 @@ inline WaitUntil Wait(WebRequestPtr request) {
 
 // How an address may be used by requests that carry something worth keeping private: "https" for
 // https://, "loopback" for http:// to this machine (127.0.0.0/8, [::1], localhost), "insecure" for
-// any other http://, "invalid" for what libcurl does not read as an http(s) URL. The host is read
-// by the same URL reader the transfer uses, so "http://127.0.0.1@elsewhere" is not loopback.
+// any other http://, "invalid" for what the transport does not read as an http(s) URL. The host is
+// read by the same URL reader the transfer uses, so "http://127.0.0.1@elsewhere" is not loopback.
+// Each platform has its own (the desktop's is libcurl's URL reader).
 enum class AddressKind { Https, Loopback, Insecure, Invalid };
 AddressKind ClassifyAddress(std::string_view url);
 

@@ -14,13 +14,9 @@
 #include <string>
 #include <thread>
 
-namespace Orvane {
+#include "orvane/engine/StackTrace.h"
 
-// Symbolised stack of the calling thread, one frame per line, innermost first. `skip` drops that many
-// frames below the caller. Frames come from glibc backtrace(); names from dladdr() (exported symbols,
-// hence -rdynamic on executables) and are demangled. Every frame carries "module+0xoffset" so that
-// addr2line can resolve static functions too.
-std::string CaptureStackTrace(int skip = 0);
+namespace Orvane {
 
 // An error that remembers where it was raised. Worker reports this trace; for any other exception only
 // the stack at the point where the worker caught it is available.

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "SharedLibrary.h"
-#include "audio/Mixer.h"
+#include "platform/SharedLibrary.h"
+#include "platform/sdl/Mixer.h"
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Log.h"
 

@@ -1,13 +1,15 @@
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 
-#include "backend/RendererUtil.h"
-#include "backend/SdlInput.h"
-#include "backend/SdlRender.h"
+#include "platform/sdl/RendererUtil.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 #include "orvane/engine/Texture.h"
 
 namespace Orvane {
@@ -57,6 +59,7 @@ public:
             return false;
         }
         UpdateSizes();
+        wakeEvent_ = SDL_RegisterEvents(1);
         audio_ = CreateSdlAudioDevice();
         return audio_ != nullptr;
     }
@@ -67,8 +70,22 @@ public:
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             // The GPU lost every texture (Android after a context loss); remake them on demand.
             if (e.type == SDL_RENDER_DEVICE_RESET) ReleaseRendererTextures(renderer_);
-            input_.Translate(e, out);
+            if (e.type != wakeEvent_) input_.Translate(e, out);
         }
+    }
+
+    void WaitEvents(double seconds) override {
+        if (!(seconds > 0)) return;
+        // Whole milliseconds, rounded up so that a wait for a timed wake-up never ends just before it.
+        const double ms = std::ceil(std::min(seconds, 86400.0) * 1000.0);
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));  // the event stays queued for PollEvents
+    }
+
+    void Wake() override {
+        if (wakeEvent_ == static_cast<Uint32>(-1)) return;
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
     }
 
     Vector2 ScreenSize() const override { return {static_cast<float>(outputW_), static_cast<float>(outputH_)}; }
@@ -107,12 +124,13 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<AudioDevice> audio_;
     SdlInputTranslator input_;
+    Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // SDL_RegisterEvents' "none left"
     int outputW_ = 0, outputH_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(const BackendConfig& config) {
+std::unique_ptr<Backend> Platform::CreateWindowBackend(const BackendConfig& config) {
     auto backend = std::make_unique<SdlBackend>();
     if (!backend->Start(config)) return nullptr;
     return backend;

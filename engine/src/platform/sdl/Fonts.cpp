@@ -2,17 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
-#include "backend/SdlRender.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 
 namespace Orvane {
 namespace {
@@ -62,24 +64,6 @@ State& Settled() {
     return s;
 }
 
-std::string FindFontFile(const char* pattern) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!pat) return {};
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    std::string path;
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
-}
-
 void CloseFonts() {
     for (auto& [key, font] : S().fonts) TTF_CloseFont(font);
     S().fonts.clear();
@@ -120,13 +104,10 @@ void Trim(std::size_t capacity) {
 bool Start() {
     State& s = S();
     if (s.ttfStarted) return true;
-    if (!FcInit()) {
-        Log::Error("Fonts", "fontconfig could not start");
-        return false;
-    }
-    std::string regular = FindFontFile("DejaVu Sans");
-    std::string bold = FindFontFile("DejaVu Sans:bold");
-    FcFini();  // only the file names are needed; nothing else in the program uses fontconfig
+    std::optional<std::vector<std::string>> files = Platform::FindFontFiles({"DejaVu Sans", "DejaVu Sans:bold"});
+    if (!files) return false;  // the lookup said why
+    std::string regular = std::move((*files)[0]);
+    std::string bold = std::move((*files)[1]);
     if (regular.empty()) {
         Log::Error("Fonts", "No font found for \"DejaVu Sans\"");
         return false;

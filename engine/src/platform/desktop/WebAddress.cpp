@@ -4,7 +4,7 @@
 #include <string>
 
 #include "orvane/engine/Web.h"
-#include "web/CurlApi.h"
+#include "platform/desktop/CurlApi.h"
 
 namespace Orvane {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "audio/Mixer.h"
+#include "platform/sdl/Mixer.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 

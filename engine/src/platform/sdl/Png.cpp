@@ -1,4 +1,4 @@
-#include "backend/Png.h"
+#include "platform/sdl/Png.h"
 
 #include <png.h>
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "backend/Png.h"
-#include "backend/RendererUtil.h"
-#include "backend/SdlRender.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/RendererUtil.h"
+#include "platform/sdl/SdlRender.h"
 #include "backend/SoftwareGeometry.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"

@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
@@ -17,6 +15,9 @@ public:
           audio_(CreateSilentAudioDevice()) {}
 
     void PollEvents(std::vector<InputEvent>&) override {}
+    // Nothing arrives from outside, and the manual clock does not move while waiting.
+    void WaitEvents(double) override {}
+    void Wake() override {}
     Vector2 ScreenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     Rect SafeArea() const override { return {0, 0, static_cast<float>(width_), static_cast<float>(height_)}; }
     void Present(const DrawList&) override {}

@@ -1,8 +1,8 @@
-#include "web/CurlApi.h"
+#include "platform/desktop/CurlApi.h"
 
 #include <string>
 
-#include "SharedLibrary.h"
+#include "platform/SharedLibrary.h"
 #include "orvane/engine/Log.h"
 
 namespace Orvane {

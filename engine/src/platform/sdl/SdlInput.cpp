@@ -1,6 +1,6 @@
 #include <SDL.h>
 
-#include "backend/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace Orvane {
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <unordered_map>
 
-#include "SharedLibrary.h"
-#include "backend/Png.h"
-#include "backend/SdlRender.h"
+#include "platform/SharedLibrary.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 

@@ -1,0 +1,222 @@
+// The desktop's web transport: libcurl's multi interface, loaded with the first request.
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
+#include "platform/desktop/CurlApi.h"
+#include "web/WebTransport.h"
+
+namespace Orvane {
+namespace {
+
+bool HasHeader(const WebRequest& r, std::string_view name) {
+    for (auto& [n, v] : r.headers) {
+        if (n.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < n.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return true;
+    }
+    return false;
+}
+
+// curl's fixed text for a result code; a number that is no CURLcode is never cast to one.
+const char* TransferCodeText(int code) {
+    const CurlApi* curl = code >= 0 && code < CURL_LAST ? Curl() : nullptr;
+    return curl ? curl->easy_strerror(static_cast<CURLcode>(code)) : "Unknown error";
+}
+
+TransferEnd EndOf(WebResponse response, int code, long status, std::string_view errorText) {
+    TransferEnd end;
+    end.status = status;
+    using Kind = TransferEnd::Kind;
+    if (code == CURLE_OK)
+        end.kind = Kind::Answered;
+    else if (response.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        end.kind = Kind::TooLarge;
+    else if (code == CURLE_BAD_CONTENT_ENCODING || code == CURLE_WRITE_ERROR)
+        end.kind = Kind::BadData;
+    else
+        end.kind = Kind::Unanswered;
+    end.response = std::move(response);
+    if (code != CURLE_OK) {
+        // curl_easy_strerror is a fixed text per code; the error buffer may name the host, so it
+        // reaches the request's error but not the log.
+        end.logText = TransferCodeText(code);
+        end.error = !errorText.empty() ? std::string(errorText) : end.logText;
+    }
+    return end;
+}
+
+class CurlTransport final : public WebTransport {
+public:
+    ~CurlTransport() override {
+        for (auto& [easy, t] : transfers_) Curl()->multi_remove_handle(multi_, easy);
+        transfers_.clear();
+        if (multi_) Curl()->multi_cleanup(multi_);
+    }
+
+    bool Start(const WebRequestPtr& request, const TransferLimits& limits, const std::string& caBundle,
+               std::string& why) override {
+        if (!StartTransfers()) {
+            why = "no transfer engine";
+            return false;
+        }
+        const CurlApi& curl = *Curl();  // loaded by StartTransfers
+        const WebRequest& r = *request;
+        auto t = std::make_unique<Transfer>();
+        t->request = request;
+        t->easy = curl.easy_init();
+        if (!t->easy) {
+            why = "could not create a transfer";
+            return false;
+        }
+        CURL* e = t->easy;
+
+        curl.easy_setopt(e, CURLOPT_URL, r.url.c_str());
+        curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caBundle.empty()) curl.easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
+        curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+        if (r.followRedirects) curl.easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        if (limits.timeoutMs > 0) curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+        if (limits.connectTimeoutMs > 0) curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+        if (limits.lowSpeedSeconds > 0) {
+            curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+            curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+        }
+        // Accept compressed answers; a body that cannot be decoded fails as DataError.
+        curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebRequest::kMaxResponseBytes));
+        curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+        curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+        curl.easy_setopt(e, CURLOPT_PRIVATE, t.get());
+
+        const std::string& m = r.method;
+        if (m == "HEAD") {
+            curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
+        } else if (m == "GET" && r.body.empty()) {
+            curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else if (m == "DELETE" && r.body.empty()) {
+            curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+        } else {
+            // Any method with a body goes out as a POST-style transfer under its own name; PUT and
+            // PATCH without a body still send "Content-Length: 0".
+            curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+            curl.easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
+            if (m != "POST") curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+        }
+
+        for (auto& [header, value] : r.headers) {
+            // "Name;" is curl's way of sending a header with an empty value.
+            std::string line = value.empty() ? header + ";" : header + ": " + value;
+            t->headers = curl.slist_append(t->headers, line.c_str());
+        }
+        // Without this curl waits up to a second for "100 Continue" before sending large bodies.
+        if (!HasHeader(r, "Expect")) t->headers = curl.slist_append(t->headers, "Expect:");
+        curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+        if (curl.multi_add_handle(multi_, e) != CURLM_OK) {
+            why = "could not start the transfer";
+            return false;
+        }
+        transfers_.emplace(e, std::move(t));
+        return true;
+    }
+
+    void Cancel(const WebRequest& request) override {
+        for (auto& [easy, t] : transfers_) {
+            if (t->request.get() != &request) continue;
+            Remove(easy);
+            return;
+        }
+    }
+
+    void Update(const std::function<void(const WebRequestPtr&, TransferEnd)>& ended) override {
+        if (!multi_ || transfers_.empty()) return;
+        const CurlApi& curl = *Curl();
+        int running = 0;
+        CURLMcode mc = curl.multi_perform(multi_, &running);
+        if (mc != CURLM_OK) Log::Warning("WebClient", std::string("curl_multi_perform: ") + curl.multi_strerror(mc));
+
+        int queued = 0;
+        while (CURLMsg* msg = curl.multi_info_read(multi_, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode code = msg->data.result;  // read before the handle is removed
+            auto it = transfers_.find(easy);
+            if (it == transfers_.end()) continue;
+            Transfer& t = *it->second;
+            long status = 0;
+            curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            WebRequestPtr request = std::move(t.request);
+            TransferEnd end = EndOf(std::move(t.response), static_cast<int>(code), status, t.errorBuffer);
+            Remove(easy);
+            ended(request, std::move(end));
+        }
+    }
+
+private:
+    struct Transfer {
+        WebRequestPtr request;
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        WebResponse response;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+
+        // A transfer has a handle or headers only once libcurl is loaded.
+        ~Transfer() {
+            if (easy) Curl()->easy_cleanup(easy);
+            if (headers) Curl()->slist_free_all(headers);
+        }
+
+        static size_t OnData(char* data, size_t size, size_t count, void* user) {
+            auto* t = static_cast<Transfer*>(user);
+            size_t n = size * count;
+            // Returning less than n makes curl fail the transfer with CURLE_WRITE_ERROR.
+            return t->response.Append(data, n) ? n : 0;
+        }
+    };
+
+    bool StartTransfers() {
+        if (multi_) return true;
+        if (multiFailed_) return false;
+        const CurlApi* curl = Curl();
+        multi_ = curl ? curl->multi_init() : nullptr;
+        if (!multi_) {
+            multiFailed_ = true;
+            if (curl) Log::Error("WebClient", "curl_multi_init failed; every request will fail");
+        }
+        return multi_ != nullptr;
+    }
+
+    void Remove(CURL* easy) {
+        auto it = transfers_.find(easy);
+        if (it == transfers_.end()) return;
+        Curl()->multi_remove_handle(multi_, easy);
+        transfers_.erase(it);
+    }
+
+    CURLM* multi_ = nullptr;  // made for the first request
+    bool multiFailed_ = false;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebTransport> Platform::CreateWebTransport() { return std::make_unique<CurlTransport>(); }
+
+void WebClient::Complete(WebRequest& request, WebResponse response, int code, long status, std::string_view errorText) {
+    Complete(request, EndOf(std::move(response), code, status, errorText));
+}
+
+}  // namespace Orvane

@@ -1,0 +1,69 @@
+// The desktop's answers to the platform interface that are not SDL's alone: the folders, the
+// preferences file, the font lookup (fontconfig).
+
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>
+
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
+
+namespace Orvane {
+namespace {
+
+// SDL's folder names end in a separator; the engine's never do.
+std::string TakeFolder(char* path) {
+    if (!path) return {};
+    std::string folder = path;
+    SDL_free(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string FindFontFile(const std::string& pattern) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return {};
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return path;
+}
+
+}  // namespace
+
+std::string_view Platform::Name() { return "desktop"; }
+
+std::string Platform::UserFolder(const std::string& organization, const std::string& application) {
+    return TakeFolder(SDL_GetPrefPath(organization.c_str(), application.c_str()));
+}
+
+std::string Platform::ProgramFolder() { return TakeFolder(SDL_GetBasePath()); }
+
+std::optional<std::string> Platform::LoadPreferences(const std::string& path) { return Files::ReadAllText(path); }
+
+bool Platform::StorePreferences(const std::string& path, std::string_view text) {
+    return Files::ReplaceAtomically(path, text);
+}
+
+std::optional<std::vector<std::string>> Platform::FindFontFiles(const std::vector<std::string>& patterns) {
+    if (!FcInit()) {
+        Log::Error("Fonts", "fontconfig could not start");
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    files.reserve(patterns.size());
+    for (const std::string& pattern : patterns) files.push_back(FindFontFile(pattern));
+    FcFini();  // only the file names are needed; nothing else in the program uses fontconfig
+    return files;
+}
+
+}  // namespace Orvane
