@@ -20,8 +20,10 @@ endif()
 # Tail calls: a routine awaiting another hands over by a symmetric transfer, which clang compiles
 # to a tail call. Exceptions: the settings readers and the standard library throw.
 set(web_flags -pthread -fexceptions -mtail-call)
-add_compile_options(${web_flags} -Wno-deprecated-experimental-coroutine
-  "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/src/platform/web/CharconvCompat.h")
+# EM_JS, the page's functions written in the program's sources, makes names with a dollar sign.
+add_compile_options(${web_flags} $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>
+  -Wno-dollar-in-identifier-extension
+  "$<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/engine/src/platform/web/CharconvCompat.h>")
 add_link_options(${web_flags})
 
 set(web_include ${CMAKE_BINARY_DIR}/web-include)
@@ -32,6 +34,8 @@ foreach(dir nlohmann CLI)
   endif()
   file(CREATE_LINK /usr/include/${dir} ${web_include}/${dir} SYMBOLIC)
 endforeach()
+# Everywhere, as /usr/include is on the desktop.
+include_directories(SYSTEM ${web_include})
 
 function(shardfit_web_library name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)

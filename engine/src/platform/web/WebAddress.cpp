@@ -22,8 +22,10 @@ EM_JS(int, shardfit_classify_address, (const char* url), {
   if (u.protocol !== 'http:') return 3;
   const host = u.hostname;
   if (host === 'localhost' || host === '[::1]') return 1;
-  const v4 = /^(\d+)\.(\d+)\.(\d+)\.(\d+)$/.exec(host);
-  return v4 && Number(v4[1]) === 127 ? 1 : 2;
+  // The reader writes an IPv4 host as four decimal numbers; "127.example.com" is a name.
+  const parts = host.split('.');
+  const numeric = parts.length === 4 && parts.every((p) => p.length > 0 && String(Number(p)) === p);
+  return numeric && parts[0] === '127' ? 1 : 2;
 });
 
 }  // namespace
