@@ -68,6 +68,19 @@
   function mountPersistent() {
     FS.mkdir(persistentRoot);
     FS.mount(IDBFS, {}, persistentRoot);
+    const mount = FS.lookupPath(persistentRoot).node.mount;
+    // An fsync is where the program makes a write durable on the desktop (the save, the
+    // preferences, the device id all end in one): for a file or folder under the mount it writes
+    // the files back to IndexedDB. The mount's nodes share MEMFS's operations with every other
+    // in-memory file, so the others pass through unchanged.
+    for (const kind of ['file', 'dir']) {
+      const ops = MEMFS.ops_table[kind].stream;
+      const fsync = ops.fsync;
+      ops.fsync = function (stream) {
+        if (stream.node.mount === mount) shardfit.persist();
+        return fsync ? fsync.apply(this, arguments) : 0;
+      };
+    }
     addRunDependency('persistent');
     FS.syncfs(true, function (err) {
       if (err) console.warn('Shardfit: could not read the player\'s files: ' + err);
