@@ -127,7 +127,14 @@ export function drawnStats(png) {
     total += n;
     top = Math.max(top, n);
   }
-  return { width, height, colours: counts.size, topShare: top / total };
+  // The top right of the home screen, where the star and coin counters are: a digest of it.
+  let starCounter = 0;
+  for (let y = Math.floor(height * 0.015); y < Math.floor(height * 0.05); y++)
+    for (let x = Math.floor(width * 0.55); x < Math.floor(width * 0.74); x++) {
+      const i = (y * width + x) * channels;
+      starCounter = (starCounter * 31 + (pixels[i] >> 3) + (pixels[i + 1] >> 3) * 7 + (pixels[i + 2] >> 3) * 13) >>> 0;
+    }
+  return { width, height, colours: counts.size, topShare: top / total, starCounter };
 }
 
 export function isDrawn(stats) {

@@ -84,7 +84,7 @@ async function screenshot(page, name) {
 }
 
 // Plays offered gestures by touch until `until` holds after one; returns how many were played.
-async function playGestures(page, cdp, until, timeoutMs = 90000) {
+async function playGestures(page, cdp, until, timeoutMs = 90000, before = async () => {}) {
   let played = 0;
   const end = Date.now() + timeoutMs;
   while (!(await until())) {
@@ -94,6 +94,7 @@ async function playGestures(page, cdp, until, timeoutMs = 90000) {
       await new Promise((r) => setTimeout(r, 30));
       continue;
     }
+    await before(gesture);
     await perform(cdp, gesture);
     await page.evaluate((id) => window.shardfit.gestureDone(id), gesture.id);
     await waitFor('the game to take the gesture', () =>
@@ -146,7 +147,7 @@ async function main() {
   const firstFrame = await page.evaluate(() => window.shardfit.firstFrameMs);
   log(`first frame ${firstFrame.toFixed(0)} ms after navigation`);
   await waitFor('the first gesture', () => page.evaluate(() => !!window.shardfit.gesture));
-  await screenshot(page, 'home');
+  const firstHome = await screenshot(page, 'home');
   const canvas = await page.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight,
     document.scrollingElement.scrollHeight]);
   assert.deepEqual(canvas, [1170, 2532, 390, 844, 844], 'the canvas is not at device pixels or the page scrolls');
@@ -155,6 +156,7 @@ async function main() {
   const completed = () => consoleLines.some((l) => /\[Autoplay\] Completed /.test(l));
   const played = await playGestures(page, cdp, completed);
   const completedLine = consoleLines.find((l) => /\[Autoplay\] Completed /.test(l));
+  const level = /Completed (\S+)/.exec(completedLine)[1];
   log(`${played} gestures played; ${completedLine}`);
   await new Promise((r) => setTimeout(r, 700));
   await screenshot(page, 'level-complete');
@@ -173,23 +175,27 @@ async function main() {
     page.evaluate((n) => window.shardfit.syncs > n && !window.shardfit.syncing, syncsBefore), 10000);
   await other.close();
   await page.bringToFront();
-  const saveFile = '/persistent/Orvane/Shardfit/save.txt';
   consoleLines.push('--- reload');
   await page.reload();
   await waitFor('the first frame after the reload', () => page.evaluate(() => window.shardfit.firstFrameMs !== null), 30000);
   await waitFor('the first gesture after the reload', () => page.evaluate(() => !!window.shardfit.gesture));
-  await screenshot(page, 'home-after-reload');
-  const save = await page.evaluate((f) => new TextDecoder().decode(window.Module.FS.readFile(f)), saveFile);
-  const level = /Completed (\S+)/.exec(completedLine)[1];
-  assert.match(save, new RegExp(`"stars"\\D{0,8}1\\b`), 'the star is not in the save after the reload');
-  log(`save after the reload holds the star and ${level}`);
+  const home = await screenshot(page, 'home-after-reload');
+  // The star counter (top right) shows one star now, where the first start showed none.
+  assert.notEqual(home.starCounter, firstHome.starCounter, 'the star counter is as before the level');
 
-  // 5. Into the level list again: the completed level shows as completed.
-  const onLevelList = () => consoleLines.slice(consoleLines.indexOf('--- reload')).some((l) => /level_list|levels/.test(l));
+  // 5. Autoplay goes for the first level not completed: the next one, as the completed level was
+  // kept. Each tap on the way is looked at (the level list shows the completed level).
+  const reloadAt = consoleLines.indexOf('--- reload');
+  const completedAfter = () => consoleLines.slice(reloadAt).find((l) => /\[Autoplay\] Completed /.test(l));
   let taps = 0;
-  await playGestures(page, cdp, async () => ++taps > 2 || onLevelList());
-  await new Promise((r) => setTimeout(r, 900));
-  await screenshot(page, 'level-list-after-reload');
+  await playGestures(page, cdp, () => completedAfter(), 90000, async (gesture) => {
+    if (gesture.kind === 'tap' && taps < 4) await screenshot(page, `after-reload-tap-${++taps}`);
+  });
+  const next = /Completed (\S+)/.exec(completedAfter())[1];
+  log(`after the reload autoplay completed ${next}`);
+  assert.notEqual(next, level, 'the level completed before the reload was played again');
+  await new Promise((r) => setTimeout(r, 700));
+  await screenshot(page, 'second-level-complete');
 
   const withToken = consoleLines.filter((l) => l.includes(token));
   assert.deepEqual(withToken, [], 'a console line holds the token');
