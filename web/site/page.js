@@ -17,8 +17,10 @@
     // performance.now() of the first frame drawn, and frames drawn since.
     firstFrameMs: null,
     frames: 0,
-    // The last frames' work in milliseconds (the program's own time per frame), newest last.
+    // The last frames' work in milliseconds (the program's own time per frame) and when each
+    // ended (performance.now()), newest last.
     frameWork: [],
+    frameEnd: [],
     // A gesture the game wants performed by a real touch (autoplay through the page), in CSS
     // pixels of the page; null when none waits. Set by the program.
     gesture: null,
@@ -40,7 +42,11 @@
     }
     shardfit.frames++;
     shardfit.frameWork.push(workMs);
-    if (shardfit.frameWork.length > 600) shardfit.frameWork.shift();
+    shardfit.frameEnd.push(performance.now());
+    if (shardfit.frameWork.length > 4000) {
+      shardfit.frameWork.shift();
+      shardfit.frameEnd.shift();
+    }
   };
 
   // Program hook: a point of the drawing (output pixels, y up) to page CSS pixels.

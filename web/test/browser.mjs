@@ -140,3 +140,12 @@ export function drawnStats(png) {
 export function isDrawn(stats) {
   return stats.colours >= 40 && stats.topShare < 0.9;
 }
+
+// The save file's text, as the game's SaveManager scrambles it (each character's code XORed with
+// its key, 0x6B unless the scene sets another): the same function reads and writes it.
+export const saveKey = 0x6b;
+export function scrambleSave(text, key = saveKey) {
+  let out = '';
+  for (const ch of text) out += String.fromCodePoint(ch.codePointAt(0) ^ key);
+  return out;
+}

@@ -11,7 +11,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { serve } from '../serve.mjs';
-import { drawnStats, isDrawn, launch, perform, phone, temporaryFolder } from './browser.mjs';
+import { drawnStats, isDrawn, launch, perform, phone, scrambleSave, temporaryFolder } from './browser.mjs';
 
 function parseArgs(argv) {
   const out = { site: null, devserver: null, shots: null };
@@ -182,6 +182,14 @@ async function main() {
   const home = await screenshot(page, 'home-after-reload');
   // The star counter (top right) shows one star now, where the first start showed none.
   assert.notEqual(home.starCounter, firstHome.starCounter, 'the star counter is as before the level');
+  // And the save the game read back from IndexedDB holds the star and the completed level.
+  const saved = JSON.parse(scrambleSave(await page.evaluate(
+    () => new TextDecoder().decode(window.Module.FS.readFile('/persistent/Orvane/Shardfit/save.txt')))));
+  assert.equal(saved.currency_manager.amounts.stars, 1, 'the save after the reload has not one star');
+  const [pack, index] = /^(.*)_(\d+)$/.exec(level).slice(1);
+  assert.deepEqual(saved.game.last_completed, [{ pack_id: pack, last_completed_level: Number(index) }],
+    'the save after the reload does not hold the completed level');
+  log(`the save read back holds 1 star and ${level} completed`);
 
   // 5. Autoplay goes for the first level not completed: the next one, as the completed level was
   // kept. Each tap on the way is looked at (the level list shows the completed level).
