@@ -10,7 +10,11 @@ endif()
 if(SHARDFIT_WERROR)
   target_compile_options(shardfit_options INTERFACE -Werror)
 endif()
-if(SHARDFIT_SANITIZE)
+if(SHARDFIT_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer (clang): races between the workers, the prefetch, the web and remote clients.
+  target_compile_options(shardfit_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(shardfit_options INTERFACE -fsanitize=thread)
+elseif(SHARDFIT_SANITIZE)
   target_compile_options(shardfit_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   target_link_options(shardfit_options INTERFACE -fsanitize=address,undefined)

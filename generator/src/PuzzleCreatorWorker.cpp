@@ -47,8 +47,6 @@ PuzzleCreatorWorker::PuzzleCreatorWorker(std::int32_t numLevels_, std::int32_t m
       outFolderPath(std::move(outFolderPath_)), overwrite(overwrite_), random(std::move(random_)),
       timeSource_(Utilities::SystemTimeInMilliseconds) {}
 
-PuzzleCreatorWorker::~PuzzleCreatorWorker() { StopAndJoin(); }
-
 void PuzzleCreatorWorker::SetLevelCheck(LevelCheck check, std::int32_t maxDrawsPerLevel) {
     check_ = std::move(check);
     maxDrawsPerLevel_ = std::max(1, maxDrawsPerLevel);

@@ -27,7 +27,6 @@ public:
     std::atomic<int> begun{0};
     std::atomic<int> steps{0};
 
-    ~ScriptedWorker() override { StopAndJoin(); }
     void Report(float p) { SetProgress(p); }
 
 protected:
@@ -61,7 +60,8 @@ std::string WithoutFirstFrame(const std::string& trace) {
 }
 
 TEST(Worker, StopFromInsideAStepEndsTheJobAfterThatStep) {
-    ScriptedWorker w;
+    auto made = Worker::Make<ScriptedWorker>();
+    ScriptedWorker& w = *made;
     w.onStep = [](ScriptedWorker& self, int step) {
         if (step == 2) self.Stop();
     };
@@ -74,7 +74,8 @@ TEST(Worker, StopFromInsideAStepEndsTheJobAfterThatStep) {
 }
 
 TEST(Worker, StopBeforeStartStillRunsBeginButNoStep) {
-    ScriptedWorker w;
+    auto made = Worker::Make<ScriptedWorker>();
+    ScriptedWorker& w = *made;
     w.Stop();
     w.StartWorker();
     WaitStopped(w);
@@ -84,7 +85,8 @@ TEST(Worker, StopBeforeStartStillRunsBeginButNoStep) {
 }
 
 TEST(Worker, FailureRecordsMessageLineBreakAndTheThrowersStack) {
-    ScriptedWorker w;
+    auto made = Worker::Make<ScriptedWorker>();
+    ScriptedWorker& w = *made;
     w.onStep = [](ScriptedWorker&, int) { FailDeepInsideTheJob(); };
     w.StartWorker();
     WaitStopped(w);
@@ -108,7 +110,8 @@ TEST(Worker, FailureRecordsMessageLineBreakAndTheThrowersStack) {
 }
 
 TEST(Worker, FailureOfAnyOtherExceptionStillGivesMessageAndTrace) {
-    ScriptedWorker w;
+    auto made = Worker::Make<ScriptedWorker>();
+    ScriptedWorker& w = *made;
     w.onBegin = [] { throw std::out_of_range("index 7 past the end"); };
     w.StartWorker();
     WaitStopped(w);
@@ -123,7 +126,8 @@ TEST(Worker, FailureOfAnyOtherExceptionStillGivesMessageAndTrace) {
 }
 
 TEST(Worker, OnStoppedRunsOnTheJobsThreadAfterStoppedIsSet) {
-    ScriptedWorker w;
+    auto made = Worker::Make<ScriptedWorker>();
+    ScriptedWorker& w = *made;
     w.onStep = [](ScriptedWorker& self, int) { self.Stop(); };
     std::atomic<bool> sawStopped{false};
     std::thread::id callbackThread;
@@ -139,7 +143,8 @@ TEST(Worker, OnStoppedRunsOnTheJobsThreadAfterStoppedIsSet) {
 }
 
 TEST(Worker, ProgressWrittenByTheJobIsReadFromAnotherThread) {
-    ScriptedWorker w;
+    auto made = Worker::Make<ScriptedWorker>();
+    ScriptedWorker& w = *made;
     w.onStep = [](ScriptedWorker& self, int step) {
         self.Report(float(step + 1) / 4.0f);
         if (step == 3) self.Stop();
@@ -149,6 +154,38 @@ TEST(Worker, ProgressWrittenByTheJobIsReadFromAnotherThread) {
     WaitStopped(w);
     w.Join();
     EXPECT_EQ(w.Progress(), 1.0f);
+}
+
+// Dropped while a step runs: the step ends on a whole object, though the subclass has no destructor
+// that stops the job (ASan and TSan would see a step on freed members).
+TEST(Worker, AWorkerDroppedWhileRunningStopsAndJoinsBeforeItsMembersGo) {
+    struct Counting : Worker {
+        std::vector<int> seen;  // touched by every step, on the job's thread
+        std::atomic<bool> stepping{false};
+        void Begin() override {}
+        void DoWork() override {
+            stepping = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            seen.push_back(static_cast<int>(seen.size()));
+        }
+    };
+    auto worker = Worker::Make<Counting>();
+    Counting* raw = worker.get();
+    worker->StartWorker();
+    while (!raw->stepping) std::this_thread::yield();
+    worker.reset();  // no Stop, no Join: the made worker does both
+    SUCCEED();
+}
+
+TEST(Worker, AWorkerNotMadeByMakeRunsOnTheCallersThreadButStartsNoThread) {
+    ScriptedWorker w;
+    w.onStep = [](ScriptedWorker& self, int step) {
+        if (step == 1) self.Stop();
+    };
+    EXPECT_THROW(w.StartWorker(), std::logic_error);
+    w.Run();
+    EXPECT_EQ(w.steps, 2);
+    EXPECT_TRUE(w.Stopped());
 }
 
 // --- main-thread side -------------------------------------------------------------------------------
@@ -167,7 +204,7 @@ void Frame(Scene& scene) {
 
 TEST(WorkerBehaviour, CallsBackOnTheMainThreadInTheFrameAfterAFailureAndLeavesNoObject) {
     Scene scene;
-    auto worker = std::make_shared<ScriptedWorker>();
+    auto worker = Worker::Make<ScriptedWorker>();
     std::atomic<bool> release{false};
     worker->onStep = [&](ScriptedWorker&, int) {
         while (!release) std::this_thread::yield();
@@ -198,7 +235,7 @@ TEST(WorkerBehaviour, CallsBackOnTheMainThreadInTheFrameAfterAFailureAndLeavesNo
 
 TEST(WorkerBehaviour, TheCallbackRunsBeforeTheObjectGoesAndStillFindsIt) {
     Scene scene;
-    auto worker = std::make_shared<ScriptedWorker>();
+    auto worker = Worker::Make<ScriptedWorker>();
     worker->onStep = [](ScriptedWorker& self, int) { self.Stop(); };
     Object* foundInCallback = nullptr;
     bool destroyedInCallback = true;
@@ -221,8 +258,8 @@ TEST(WorkerBehaviour, TheCallbackRunsBeforeTheObjectGoesAndStillFindsIt) {
 
 TEST(WorkerBehaviour, ACallbackThatHandsTheBehaviourANextJobKeepsItWatched) {
     Scene scene;
-    auto first = std::make_shared<ScriptedWorker>();
-    auto second = std::make_shared<ScriptedWorker>();
+    auto first = Worker::Make<ScriptedWorker>();
+    auto second = Worker::Make<ScriptedWorker>();
     for (auto* w : {first.get(), second.get()}) w->onStep = [](ScriptedWorker& self, int) { self.Stop(); };
     std::vector<int> finished;
     WorkerBehaviour* watcher = nullptr;
@@ -244,7 +281,7 @@ TEST(WorkerBehaviour, RunOnAnExistingComponentWatchesWithoutANewObject) {
     Scene scene;
     Object& host = scene.CreateObject("host");
     auto& behaviour = host.AddComponent<WorkerBehaviour>();
-    auto worker = std::make_shared<ScriptedWorker>();
+    auto worker = Worker::Make<ScriptedWorker>();
     worker->onStep = [](ScriptedWorker& self, int) { self.Stop(); };
     bool called = false;
     behaviour.Run(worker, [&](Worker& w) { called = !w.error.has_value(); });

@@ -48,6 +48,7 @@ TexturePtr SmallTexture() {
 }
 
 TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
+    SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     auto tex = SmallTexture();
     ASSERT_TRUE(tex);
     const DrawList list = Frame(tex.get());
@@ -70,6 +71,7 @@ TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
 }
 
 TEST(FrameAllocation, SdlBackendPollAndPresentAllocateNothingOnceWarm) {
+    SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto tex = SmallTexture();

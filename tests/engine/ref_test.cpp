@@ -123,6 +123,7 @@ TEST_F(RefLifetime, ConvertsComparesAndResetsLikeAPointer) {
 }
 
 TEST_F(RefLifetime, OnlyTheFirstRefToATargetAllocatesAndGetNever) {
+    SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     Target& t = S().CreateObject("A").AddComponent<Target>();
     std::size_t before = Bench::AllocationCount();
     Ref<Target> first = t;

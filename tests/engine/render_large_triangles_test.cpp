@@ -285,6 +285,7 @@ TEST(LargeTriangles, ATriangleWithNoTextureCoordinateIsLeftOut) {
 
 // The pieces live in storage kept across frames: drawing the same list again allocates nothing.
 TEST(LargeTriangles, RedrawingAListWithCutTrianglesAllocatesNothing) {
+    SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     const TexturePtr picture = Gradient();
     DrawList list = Black();
     AddMesh(list, {{0, 0, 0.5f, 0.5f}, {1000, 0, 1, 0.5f}, {0, 1000, 0.5f, 1}}, {0, 1, 2}, {255, 255, 255, 255},

@@ -16,7 +16,10 @@ std::atomic<std::size_t> g_allocations{0};
 
 namespace Bench {
 std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+bool AllocationsCounted() { return SHARDFIT_COUNT_ALLOCATIONS != 0; }
 }  // namespace Bench
+
+#if SHARDFIT_COUNT_ALLOCATIONS
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -28,3 +31,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

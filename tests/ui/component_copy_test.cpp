@@ -224,12 +224,11 @@ TEST_F(ComponentCopyTest, PoolMarkersSpawnersAndWatchersCopyNoMembership) {
     EXPECT_EQ(spawnerCopy.SpawnObjectPool(), nullptr);
 
     struct Idle : Worker {
-        ~Idle() override { StopAndJoin(); }
         void Begin() override {}
         void DoWork() override { Stop(); }
     };
     WorkerBehaviour& watcher = h.Rect("host").AddComponent<WorkerBehaviour>();
-    watcher.Run(std::make_shared<Idle>(), [](Worker&) {});
+    watcher.Run(Worker::Make<Idle>(), [](Worker&) {});
     WorkerBehaviour& watcherCopy = CopyOf(watcher);
     EXPECT_NE(watcher.GetWorker(), nullptr);
     EXPECT_EQ(watcherCopy.GetWorker(), nullptr);

@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
 
     std::string folder = s.out;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    PuzzleCreatorWorker worker(s.levels, s.minShapes, s.maxShapes, s.prefix, folder, s.overwrite,
-                               std::make_shared<SeededPuzzleRandom>(s.seed));
+    auto made = Orvane::Worker::Make<PuzzleCreatorWorker>(s.levels, s.minShapes, s.maxShapes, s.prefix, folder,
+                                                          s.overwrite, std::make_shared<SeededPuzzleRandom>(s.seed));
+    PuzzleCreatorWorker& worker = *made;
     if (timeOption->count() > 0) {
         const double fixed = double(s.timestamp);
         worker.SetTimeSource([fixed] { return fixed; });

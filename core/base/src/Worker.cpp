@@ -6,25 +6,22 @@ TracedError::TracedError(const std::string& message)
     : std::runtime_error(message), stackTrace_(CaptureStackTrace(1)) {}
 
 Worker::~Worker() {
-    // Subclasses stop and join in their own destructors; this only keeps the thread from being
-    // destroyed while joinable, which would terminate the process.
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
-    }
+    // Joined has stopped and joined the thread already; a worker destroyed by its own thread (the
+    // last owner let go in OnStopped) lets it end by itself.
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) thread_.detach();
 }
 
 void Worker::StartWorker() {
-    thread_ = std::thread([this] { Run(); });
+    if (!joinedByOwner_) throw std::logic_error("a Worker runs on a thread only when made by Worker::Make");
+    if (thread_.joinable()) return;
+    thread_ = std::jthread([this] { Run(); });
 }
 
 void Worker::Run() {
+    const std::stop_token stop = stop_.get_token();
     try {
         Begin();
-        while (!Stopping()) {
+        while (!stop.stop_requested()) {
             DoWork();
         }
     } catch (const TracedError& e) {
@@ -37,15 +34,9 @@ void Worker::Run() {
     SetStopped();
 }
 
-void Worker::Stop() {
-    std::lock_guard<std::mutex> lock(stopLock);
-    stopping = true;
-}
+void Worker::Stop() { stop_.request_stop(); }
 
-bool Worker::Stopping() const {
-    std::lock_guard<std::mutex> lock(stopLock);
-    return stopping;
-}
+bool Worker::Stopping() const { return stop_.stop_requested(); }
 
 bool Worker::Stopped() const {
     std::lock_guard<std::mutex> lock(stopLock);

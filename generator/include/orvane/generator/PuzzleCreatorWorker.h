@@ -32,7 +32,6 @@ public:
     PuzzleCreatorWorker(std::int32_t numLevels, std::int32_t minShapes, std::int32_t maxShapes,
                         std::string filenamePrefix, std::string outFolderPath, bool overwrite,
                         std::shared_ptr<PuzzleRandom> random);
-    ~PuzzleCreatorWorker() override;
 
     // Authoring options; set before the worker starts.
     // Milliseconds since 1970 UTC for the level timestamp; the system clock by default.
