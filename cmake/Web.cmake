@@ -34,8 +34,9 @@ foreach(dir nlohmann CLI)
   endif()
   file(CREATE_LINK /usr/include/${dir} ${web_include}/${dir} SYMBOLIC)
 endforeach()
-# Everywhere, as /usr/include is on the desktop.
+# Everywhere, as /usr/include is on the desktop; and the standard headers libc++ 13 lacks.
 include_directories(SYSTEM ${web_include})
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/engine/src/platform/web/compat)
 
 function(shardfit_web_library name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
