@@ -51,6 +51,8 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${web_i
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${web_include})
 shardfit_web_library(PkgConfig::PNG ${web_lib}/libpng16.a ${web_lib}/libz.a)
 target_include_directories(PkgConfig::PNG SYSTEM INTERFACE ${web_inc})
+shardfit_web_library(double-conversion::double-conversion ${web_lib}/libdouble-conversion.a)
+target_include_directories(double-conversion::double-conversion SYSTEM INTERFACE ${web_inc})
 # The core of SDL the engine links, and the whole set; in the browser both are static archives.
 shardfit_web_library(PkgConfig::SDL2_CORE ${web_lib}/libSDL2_ttf.a ${web_lib}/libfreetype.a ${web_lib}/libSDL2.a
   PkgConfig::PNG)
