@@ -47,7 +47,13 @@ function proxyTo(target, req, res, rest) {
 export function serve({ root, port = 0, proxies = [] }) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
-    const pathname = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let pathname;
+    try {
+      pathname = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch {
+      res.writeHead(400, isolation);
+      return res.end();
+    }
     for (const { prefix, target } of proxies) {
       if (pathname === prefix || pathname.startsWith(prefix + '/')) {
         const rest = req.url.slice(prefix.length);
