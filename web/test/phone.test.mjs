@@ -152,9 +152,17 @@ async function main() {
     document.scrollingElement.scrollHeight]);
   assert.deepEqual(canvas, [1170, 2532, 390, 844, 844], 'the canvas is not at device pixels or the page scrolls');
 
-  // 2. A level played by touch to its completion popup.
+  // 2. A level played by touch to its completion popup. Sound runs once the page was touched.
+  const audioState = () => page.evaluate(() => {
+    const context = window.Module.SDL2 && window.Module.SDL2.audioContext;
+    return context ? context.state : 'none';
+  });
+  const audioBefore = await audioState();
   const completed = () => consoleLines.some((l) => /\[Autoplay\] Completed /.test(l));
   const played = await playGestures(page, cdp, completed);
+  const audioAfter = await audioState();
+  log(`audio ${audioBefore} before the first touch, ${audioAfter} after`);
+  assert.equal(audioAfter, 'running', 'no sound after the first touch');
   const completedLine = consoleLines.find((l) => /\[Autoplay\] Completed /.test(l));
   const level = /Completed (\S+)/.exec(completedLine)[1];
   log(`${played} gestures played; ${completedLine}`);
