@@ -109,6 +109,12 @@
   for (const type of ['gesturestart', 'gesturechange', 'dblclick'])
     document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
 
+  // The game's threads share memory, which a browser allows only to a cross-origin isolated page.
+  if (!window.crossOriginIsolated) {
+    status.textContent = 'This page must be served with the headers Cross-Origin-Opener-Policy: ' +
+      'same-origin and Cross-Origin-Embedder-Policy: require-corp (scripts/web does).';
+    return;
+  }
   status.textContent = 'Loading\u2026';
   window.Module = {
     canvas: canvas,

@@ -203,9 +203,10 @@ async function main() {
   // kept. Each tap on the way is looked at (the level list shows the completed level).
   const reloadAt = consoleLines.indexOf('--- reload');
   const completedAfter = () => consoleLines.slice(reloadAt).find((l) => /\[Autoplay\] Completed /.test(l));
-  let taps = 0;
+  let taps = 0, drags = 0;
   await playGestures(page, cdp, () => completedAfter(), 90000, async (gesture) => {
     if (gesture.kind === 'tap' && taps < 4) await screenshot(page, `after-reload-tap-${++taps}`);
+    if (gesture.kind === 'drag' && drags++ === 1) await screenshot(page, 'level-being-played');
   });
   const next = /Completed (\S+)/.exec(completedAfter())[1];
   log(`after the reload autoplay completed ${next}`);
