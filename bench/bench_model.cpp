@@ -49,7 +49,7 @@ std::string LevelText(int pieces) {
     int big = 0;
     // 20 squares of 2 x 2 and 20 of 1 x 1 fill 100 cells for 40 pieces.
     int bigCount = pieces == 40 ? 20 : pieces / 2;
-    std::vector<std::vector<bool>> used(10, std::vector<bool>(10, false));
+    bool used[10][10] = {};
     for (int y = 0; y + 1 < 10 && big < bigCount; y += 2)
         for (int x = 0; x + 1 < 10 && big < bigCount; x += 2) {
             polygons.emplace_back(WriteMap{{"bounds", WriteList{float(x), float(y), 2.f, 2.f}}, {"triangle_points", FanTriangles(2, 2)}});
@@ -104,7 +104,7 @@ void BM_Level_Parse(benchmark::State& state) {
         LevelData level(LevelFile::FromText(text), "bench", 0);
         benchmark::DoNotOptimize(level.PolygonDatas().data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Level_Parse)->Arg(40);
 
@@ -197,7 +197,7 @@ void BM_Save_Part_Text(benchmark::State& state) {
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_Save_Part_Text)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -222,7 +222,7 @@ void BM_Save_Map_Text(benchmark::State& state) {
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_Save_Map_Text)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -235,7 +235,7 @@ void BM_Save_Part_Scramble(benchmark::State& state) {
         std::string scrambled = SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey);
         benchmark::DoNotOptimize(scrambled);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Save_Part_Scramble)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 
 add_library(shardfit_options INTERFACE)
 target_compile_options(shardfit_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -Wno-missing-field-initializers)
+  -Wconversion -Wsign-conversion -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports std::string appends inside libstdc++ as overlapping copies (a known false positive).
   target_compile_options(shardfit_options INTERFACE -Wno-restrict)
@@ -61,5 +61,8 @@ function(shardfit_test name folder)
   target_link_libraries(${name} PRIVATE shardfit_options GTest::gtest_main GTest::gmock ${ARGN})
   target_compile_definitions(${name} PRIVATE SHARDFIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  # Each test is labelled with its executable, so that a build of only some (ThreadSanitizer in CI)
+  # runs those: ctest -L test_engine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" LABELS ${name})
 endfunction()

@@ -80,7 +80,7 @@ std::string ScrambleCopy(std::string_view text, char32_t mask) {
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t length = 1;
-        char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
+        char32_t cp = Utilities::detail::DecodeUtf8(text, i, length);
         i += length;
         o = ScrambleCodePoint(cp, mask, o);
     }
@@ -197,7 +197,7 @@ void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
             continue;
         }
         std::size_t length = 1;
-        char32_t cp = Utilities::Detail::DecodeUtf8(text, i, length);
+        char32_t cp = Utilities::detail::DecodeUtf8(text, i, length);
         char units[8];
         const char* end = ScrambleCodePoint(cp, mask, units);
         if (static_cast<std::size_t>(end - units) != length) {

@@ -99,7 +99,7 @@ void RenderCoinsRewarded(Buffer& b) {
     const float notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7
     for (int i = 0; i < 4; ++i)
         b.Note(0.08f * static_cast<float>(i), 0.5f, Midi(notes[i]), 0.28f, 7, 0.002f, {1.f, 0.4f, 0.2f});
-    for (int i = 0; i < 6; ++i) b.Note(0.35f + 0.06f * static_cast<float>(i), 0.25f, Midi(100 + (i % 3) * 2), 0.08f, 14);
+    for (int i = 0; i < 6; ++i) b.Note(0.35f + 0.06f * static_cast<float>(i), 0.25f, Midi(static_cast<float>(100 + (i % 3) * 2)), 0.08f, 14);
 }
 
 void RenderLevelCompleted(Buffer& b) {

@@ -181,7 +181,6 @@ bool Engine::Step() {
     backend_->Present(drawList_);
 
     s.ResumeRoutines(true);
-    events_.ForgetDestroyed();
     s.FlushDestroyed();
     inFrame_ = false;
     if (!pendingScene_.empty()) {

@@ -75,7 +75,7 @@ void EventSystem::PointerDown(Scene& scene, int pointerId, Vector2 position) {
 
     d.pointerDrag = HandlerObject<IDragHandler>(go);
     if (d.pointerDrag)
-        Execute<IInitializePotentialDragHandler>(d.pointerDrag, [&](auto& h) { h.OnInitializePotentialDrag(d); });
+        Execute<IInitializePotentialDragHandler>(d.pointerDrag.Get(), [&](auto& h) { h.OnInitializePotentialDrag(d); });
 }
 
 void EventSystem::PointerMove(Scene& /*scene*/, int pointerId, Vector2 position) {
@@ -85,17 +85,17 @@ void EventSystem::PointerMove(Scene& /*scene*/, int pointerId, Vector2 position)
     d.position = position;
     if (!p.down || !d.pointerDrag) return;
     if (!d.dragging && Vector2::Distance(position, d.pressPosition) >= dragThreshold) {
-        Execute<IBeginDragHandler>(d.pointerDrag, [&](auto& h) { h.OnBeginDrag(d); });
+        Execute<IBeginDragHandler>(d.pointerDrag.Get(), [&](auto& h) { h.OnBeginDrag(d); });
         d.dragging = true;
     }
     if (!d.dragging) return;
     // A drag taken by another object (a scroll view above a button) cancels the press.
     if (d.pointerPress && d.pointerPress != d.pointerDrag) {
-        Execute<IPointerUpHandler>(d.pointerPress, [&](auto& h) { h.OnPointerUp(d); });
+        Execute<IPointerUpHandler>(d.pointerPress.Get(), [&](auto& h) { h.OnPointerUp(d); });
         d.eligibleForClick = false;
         d.pointerPress = nullptr;
     }
-    Execute<IDragHandler>(d.pointerDrag, [&](auto& h) { h.OnDrag(d); });
+    Execute<IDragHandler>(d.pointerDrag.Get(), [&](auto& h) { h.OnDrag(d); });
 }
 
 void EventSystem::PointerUp(Scene& scene, int pointerId, Vector2 position) {
@@ -104,14 +104,14 @@ void EventSystem::PointerUp(Scene& scene, int pointerId, Vector2 position) {
     if (!p.down) return;
     d.delta = position - d.position;
     d.position = position;
-    Execute<IPointerUpHandler>(d.pointerPress, [&](auto& h) { h.OnPointerUp(d); });
+    Execute<IPointerUpHandler>(d.pointerPress.Get(), [&](auto& h) { h.OnPointerUp(d); });
 
     Graphic* hit = Raycast(scene, position);
     Object* go = hit ? &hit->GetObject() : nullptr;
     Object* clickObj = HandlerObject<IPointerClickHandler>(go);
     if (d.pointerPress && d.pointerPress == clickObj && d.eligibleForClick)
         Execute<IPointerClickHandler>(clickObj, [&](auto& h) { h.OnPointerClick(d); });
-    if (d.pointerDrag && d.dragging) Execute<IEndDragHandler>(d.pointerDrag, [&](auto& h) { h.OnEndDrag(d); });
+    if (d.pointerDrag && d.dragging) Execute<IEndDragHandler>(d.pointerDrag.Get(), [&](auto& h) { h.OnEndDrag(d); });
 
     p.down = false;
     d.pointerPress = nullptr;
@@ -128,15 +128,6 @@ void EventSystem::Scroll(Scene& scene, Vector2 position, Vector2 delta) {
     d.position = position;
     d.scrollDelta = delta;
     Execute<IScrollHandler>(target, [&](auto& h) { h.OnScroll(d); });
-}
-
-void EventSystem::ForgetDestroyed() {
-    for (auto& p : pointers_) {
-        auto& d = p.data;
-        if (d.pointerPress && d.pointerPress->IsDestroyed()) d.pointerPress = nullptr;
-        if (d.pointerDrag && d.pointerDrag->IsDestroyed()) d.pointerDrag = nullptr;
-        if (d.pointerEnter && d.pointerEnter->IsDestroyed()) d.pointerEnter = nullptr;
-    }
 }
 
 }  // namespace Orvane

@@ -56,7 +56,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     vh.Clear();
     Orvane::Rect r = Transform().GetRect();
     if (preserveAspect && texture_ && texture_->Width() > 0 && texture_->Height() > 0 && r.width > 0 && r.height > 0) {
-        float texAspect = (uvRect.width * texture_->Width()) / (uvRect.height * texture_->Height());
+        float texAspect = (uvRect.width * static_cast<float>(texture_->Width())) /
+                          (uvRect.height * static_cast<float>(texture_->Height()));
         float rectAspect = r.width / r.height;
         if (texAspect > rectAspect) {
             float h = r.width / texAspect;
@@ -81,11 +82,11 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     float scale = GetObject().GetScene().Canvas().scaleFactor;
     if (!(scale > 0)) scale = 1;
     Orvane::Rect r = Transform().GetRect();
-    int px = std::max(1, static_cast<int>(fontSize * scale + 0.5f));
+    int px = std::max(1, static_cast<int>(static_cast<float>(fontSize) * scale + 0.5f));
     int wrapPx = wrap ? std::max(1, static_cast<int>(r.width * scale)) : 0;
     rendered = Fonts::Render(text_, px, bold ? FontStyle::Bold : FontStyle::Regular, wrapPx);
     if (!rendered) return;
-    float w = rendered->Width() / scale, h = rendered->Height() / scale;
+    float w = static_cast<float>(rendered->Width()) / scale, h = static_cast<float>(rendered->Height()) / scale;
     int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float x = col == 0 ? r.xMin() : col == 1 ? r.center().x - w / 2 : r.xMax() - w;
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.center().y - h / 2 : r.yMin();

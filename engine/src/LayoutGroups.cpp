@@ -37,8 +37,8 @@ void GridLayoutGroup::SetLayout() {
     }
     int usedCols = std::min(cols, n);
     int rows = (n + cols - 1) / cols;
-    float reqW = usedCols * cellSize.x + (usedCols - 1) * spacing.x;
-    float reqH = rows * cellSize.y + (rows - 1) * spacing.y;
+    float reqW = static_cast<float>(usedCols) * cellSize.x + static_cast<float>(usedCols - 1) * spacing.x;
+    float reqH = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
     float startX = padding.left, startY = padding.top;
     if (childAlignment != ChildAlignment::UpperLeft)
         startX += (r.width - padding.left - padding.right - reqW) * 0.5f;
@@ -46,7 +46,7 @@ void GridLayoutGroup::SetLayout() {
         startY += (r.height - padding.top - padding.bottom - reqH) * 0.5f;
     ForActiveChildren(GetObject(), [&](Object& c, int i) {
         RectTransform& t = c.Transform();
-        float x = startX + (i % cols) * (cellSize.x + spacing.x);
+        float x = startX + static_cast<float>(i % cols) * (cellSize.x + spacing.x);
         float y = startY + static_cast<float>(i / cols) * (cellSize.y + spacing.y);
         SetIfChanged(t.anchorMin, Vector2{0, 1});
         SetIfChanged(t.anchorMax, Vector2{0, 1});

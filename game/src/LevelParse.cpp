@@ -112,7 +112,7 @@ namespace {
 constexpr struct StructuralTable {
     bool structural[256] = {};
     constexpr StructuralTable() {
-        for (unsigned char c : {'"', '[', '{', ']', '}'}) structural[c] = true;
+        for (char c : {'"', '[', '{', ']', '}'}) structural[static_cast<unsigned char>(c)] = true;
     }
 } kStructural{};
 

@@ -42,7 +42,7 @@ public:
         // Largest prefix of whole rows holding at most k candidates.
         std::int32_t row = 0;
         std::int64_t before = 0;
-        for (std::int32_t step = std::bit_floor(std::uint32_t(n_)); step > 0; step >>= 1) {
+        for (auto step = static_cast<std::int32_t>(std::bit_floor(std::uint32_t(n_))); step > 0; step >>= 1) {
             const std::int32_t next = row + step;
             if (next <= n_ && before + tree_[std::size_t(next)] <= k) {
                 row = next;

@@ -6,9 +6,11 @@
 
 #include "TempPath.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Platform.h"
@@ -100,6 +102,19 @@ protected:
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // A window whose start-up events are already read.
+    static std::unique_ptr<Backend> OpenQuiet() {
+        auto backend = Platform::CreateWindowBackend({});
+        std::vector<InputEvent> start;
+        if (backend) backend->PollEvents(start);
+        return backend;
+    }
+    static bool PushEscape() {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        return SDL_PushEvent(&key) == 1;
+    }
 };
 
 TEST_F(SdlBackendTest, OpensAWindowOfTheConfiguredSize) {
@@ -113,16 +128,38 @@ TEST_F(SdlBackendTest, OpensAWindowOfTheConfiguredSize) {
     EXPECT_EQ(backend->SafeArea(), (Rect{0, 0, 200, 300}));
 }
 
-TEST_F(SdlBackendTest, PollEventsTranslatesQueuedEvents) {
-    auto backend = Platform::CreateWindowBackend({});
+// The idle loop's sleep: a wake from another thread ends it long before its limit, a queued event
+// ends it at once and stays for PollEvents, and the wake itself is no input.
+TEST_F(SdlBackendTest, WaitEventsEndsOnAWakeOrAQueuedEventAndTheWakeIsNoInput) {
+    auto backend = OpenQuiet();
     ASSERT_TRUE(backend);
     std::vector<InputEvent> events;
-    backend->PollEvents(events);  // drain what the window made at start
-    events.clear();
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_ESCAPE;
-    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    using Clock = std::chrono::steady_clock;
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        backend->Wake();
+    });
+    const auto start = Clock::now();
+    backend->WaitEvents(30);
+    waker.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+    backend->PollEvents(events);
+    EXPECT_TRUE(events.empty());
+
+    ASSERT_TRUE(PushEscape());
+    const auto queued = Clock::now();
+    backend->WaitEvents(30);
+    EXPECT_LT(Clock::now() - queued, std::chrono::seconds(20));
+    backend->PollEvents(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::BackKey);
+}
+
+TEST_F(SdlBackendTest, PollEventsTranslatesQueuedEvents) {
+    auto backend = OpenQuiet();
+    ASSERT_TRUE(backend);
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(PushEscape());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);

@@ -50,7 +50,7 @@ TEST_F(FilesTest, ReplacedFilesAreReleasedInTheBackgroundAndNeverTheCurrentOne) 
     // the releases are done only the target is left, holding the last text.
     const std::string path = dir_ / "save.json";
     for (int round = 0; round < 20; ++round) {
-        const std::string text(200000 + round, static_cast<char>('a' + round));
+        const std::string text(static_cast<std::size_t>(200000 + round), static_cast<char>('a' + round));
         ASSERT_TRUE(Files::ReplaceAtomically(path, text));
         struct stat st{};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -140,7 +140,7 @@ TEST_F(FilesTest, WritersAtTheSameTimeEachUseTheirOwnTemporary) {
     ASSERT_TRUE(fs::create_directory(path + ".tmp"));  // what older builds wrote through no longer matters
     constexpr int kWriters = 4, kRounds = 25;
     std::vector<std::string> texts;
-    for (int w = 0; w < kWriters; ++w) texts.push_back(std::string(64 * 1024 + w, static_cast<char>('a' + w)));
+    for (int w = 0; w < kWriters; ++w) texts.push_back(std::string(static_cast<std::size_t>(64 * 1024 + w), static_cast<char>('a' + w)));
     std::atomic<int> failures{0}, torn{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {

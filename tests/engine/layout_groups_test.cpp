@@ -86,7 +86,7 @@ TEST_F(LayoutGroups, GridPlacesCellsInRowsFromTheTopLeft) {
         ForceRebuildLayoutImmediate(h.Transform());
         const float left = -c.holderWidth / 2, top = 150;
         for (int i = 0; i < 5; ++i)
-            ExpectBox(*kids[i], {left + c.startX + static_cast<float>(i % c.cols) * 110,
+            ExpectBox(*kids[static_cast<std::size_t>(i)], {left + c.startX + static_cast<float>(i % c.cols) * 110,
                                  top - c.startY - static_cast<float>(i / c.cols) * 55, 100, 50});
         h.Destroy();
         Step();
@@ -118,7 +118,7 @@ TEST_F(LayoutGroups, VerticalStacksActiveChildrenWithSpacingAndPadding) {
     v.spacing = 8;
     auto kids = Children(h, 4);
     const float heights[] = {50, 70, 40, 30};
-    for (int i = 0; i < 4; ++i) kids[i]->Transform().sizeDelta = {123, heights[i]};
+    for (std::size_t i = 0; i < 4; ++i) kids[i]->Transform().sizeDelta = {123, heights[i]};
     kids[2]->SetActive(false);
     ForceRebuildLayoutImmediate(h.Transform());
     // Width 400 - 10 - 30 = 360 from x = -200 + 10; tops 20, 20 + 50 + 8, then + 70 + 8.

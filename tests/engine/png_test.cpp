@@ -41,7 +41,7 @@ void WriteKind(const std::string& path, const Kind& kind, int width, int height)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, kind.depth, kind.colorType,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kind.depth, kind.colorType,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     const int maxSample = (1 << kind.depth) - 1;
@@ -75,14 +75,14 @@ void WriteKind(const std::string& path, const Kind& kind, int width, int height)
                     int v = (x * 7 + y * 13 + c * 29) % (maxSample + 1);
                     if (x == 0 && y == 0) v = maxSample / 3;  // the transparency key, where there is one
                     if (kind.depth == 16) {
-                        const std::size_t at = (static_cast<std::size_t>(x) * channels + c) * 2;
+                        const std::size_t at = (static_cast<std::size_t>(x * channels + c)) * 2;
                         row[at] = png_byte(v >> 8);
                         row[at + 1] = png_byte(v);
                     } else if (kind.depth == 8) {
-                        row[static_cast<std::size_t>(x) * channels + c] = png_byte(v);
+                        row[static_cast<std::size_t>(x * channels + c)] = png_byte(v);
                     } else {
-                        const std::size_t bit = static_cast<std::size_t>(x) * kind.depth;
-                        row[bit / 8] |= png_byte(v << (8 - kind.depth - bit % 8));
+                        const int bit = x * kind.depth;
+                        row[static_cast<std::size_t>(bit / 8)] |= png_byte(v << (8 - kind.depth - bit % 8));
                     }
                 }
             }

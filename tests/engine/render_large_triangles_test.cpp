@@ -31,7 +31,7 @@ TexturePtr Gradient() {
     std::vector<std::uint32_t> px(std::size_t{kPicture} * kPicture);
     for (int y = 0; y < kPicture; ++y)
         for (int x = 0; x < kPicture; ++x)
-            px[std::size_t(y) * kPicture + x] = PackRgba(std::uint8_t(x / 4), std::uint8_t(y / 4), 128, 255);
+            px[std::size_t(y) * std::size_t(kPicture) + std::size_t(x)] = PackRgba(std::uint8_t(x / 4), std::uint8_t(y / 4), 128, 255);
     return Texture::FromPixels(kPicture, kPicture, px.data());
 }
 
@@ -123,7 +123,7 @@ TEST_P(HugeTriangle, DrawsItsPictureOnExactlyItsPixels) {
     AddMesh(list, {t.a, t.b, t.c}, {0, 1, 2}, t.textured ? tint : Color32{200, 100, 50, 255},
             t.textured ? picture.get() : nullptr);
     const Image img = Draw(list, t.size, t.size);
-    ASSERT_EQ(img.pixels.size(), std::size_t(t.size) * t.size);
+    ASSERT_EQ(img.pixels.size(), std::size_t(t.size) * std::size_t(t.size));
     auto expected = [&](double u, double v) {
         return t.textured ? GradientAt(u, v, tint.a) : Color32{200, 100, 50, 255};
     };
@@ -254,7 +254,7 @@ TEST(LargeTriangles, EverythingElseInTheListDrawsExactlyAsBefore) {
     ASSERT_FALSE(without.pixels.empty());
     int differ = 0;
     for (int y = 1450; y < 2048; ++y)
-        for (int x = 1450; x < 2048; ++x) differ += with.pixels[y * 2048 + x] != without.pixels[y * 2048 + x];
+        for (std::size_t x = 1450; x < 2048; ++x) differ += with.pixels[std::size_t(y) * 2048 + x] != without.pixels[std::size_t(y) * 2048 + x];
     EXPECT_EQ(differ, 0);
     // The small things were drawn at all, and the huge triangle too.
     EXPECT_TRUE(ColorNear(with.At(1550, 1530), {20, 200, 40, 255}, 0));

@@ -36,7 +36,9 @@ inline void AddQuad(DrawList& list, float x0, float y0, float x1, float y1, Colo
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
-    Color32 At(int x, int y) const { return UnpackRgba(pixels[static_cast<std::size_t>(y) * width + x]); }
+    Color32 At(int x, int y) const {
+        return UnpackRgba(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
+    }
 };
 
 inline Image Draw(const DrawList& list, int width, int height) {

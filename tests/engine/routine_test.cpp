@@ -371,7 +371,7 @@ TEST_F(RoutineTest, RoutinesNestToAnyDepth) {
     Step();
     ASSERT_EQ(j.size(), static_cast<std::size_t>(2 * kDepth));
     // The innermost ends, and every level above it ends in the same step.
-    for (int d = 0; d < kDepth; ++d) EXPECT_EQ(j[kDepth + d], "out " + std::to_string(kDepth - d) + "@" + std::to_string(kDepth));
+    for (int d = 0; d < kDepth; ++d) EXPECT_EQ(j[static_cast<std::size_t>(kDepth + d)], "out " + std::to_string(kDepth - d) + "@" + std::to_string(kDepth));
     EXPECT_EQ(S().RoutineCount(), 0u);
 }
 

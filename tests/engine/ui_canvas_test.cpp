@@ -203,7 +203,7 @@ TEST_F(UiCanvas, DrawListFollowsHierarchyOrder) {
     // Red channels tell the quads apart: 10, 20, 30, 40.
     auto make = [&](const char* name, int red, Object* parent) -> Object& {
         Panel& p = AddPanel(name, {10, 10}, parent);
-        p.SetColor({red / 255.f, 0, 0, 1});
+        p.SetColor({static_cast<float>(red) / 255.f, 0, 0, 1});
         return p.GetObject();
     };
     Object& a = make("A", 10, nullptr);

@@ -251,5 +251,35 @@ TEST_F(UiButton, ButtonDestroyedByItsOwnClickIsForgotten) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Event data kept past its frame (a handler's copy) reads its objects as empty once they are gone,
+// and a release after the pressed object went reaches nothing.
+TEST_F(UiEvents, ObjectsOfAPressDestroyedMidwayReadEmptyAndGetNoRelease) {
+    struct Keeper : Component, IPointerDownHandler {
+        ORVANE_COMPONENT(Keeper)
+    public:
+        PointerEventData* kept = nullptr;
+        void OnPointerDown(PointerEventData& e) override { *kept = e; }
+    };
+    Panel& card = AddPanel("Card", {300, 300});
+    PointerEventData kept;
+    card.GetObject().AddComponent<Keeper>().kept = &kept;
+    Handler<Catcher>(card.GetObject());
+    Step();
+    E().PointerDown(kCentre);
+    Step();
+    ASSERT_EQ(kept.pointerEnter.Get(), &card.GetObject());  // the press and drag are set after the down
+    card.GetObject().Destroy();
+    Step();  // flushed: the memory is freed
+    EXPECT_EQ(kept.pointerEnter.Get(), nullptr);
+    // A new handler under the pointer is not the pressed object: no click, no drag.
+    Panel& next = AddPanel("Next", {300, 300});
+    Handler<Catcher>(next.GetObject());
+    Step();
+    E().PointerMove(kCentre + Vector2{0, 40});
+    E().PointerUp(kCentre + Vector2{0, 40});
+    Step();
+    EXPECT_THAT(j, ElementsAre("Card.InitDrag"));  // the Keeper took the down; Next gets nothing
+}
+
 }  // namespace
 }  // namespace Orvane::TestScene

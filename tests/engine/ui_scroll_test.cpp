@@ -189,5 +189,23 @@ TEST_F(UiScroll, DragCancelsTheClickOfAButtonInside) {
     EXPECT_GT(Offset(), 100);
 }
 
+// The content destroyed in the middle of a drag: the scroll view holds no dangling rectangle; drags,
+// wheel and inertia do nothing, and the view reads as at its top.
+TEST_F(UiScroll, ContentDestroyedMidDragLeavesTheViewInertAndSafe) {
+    DragUp(300, 50);
+    ASSERT_GT(Offset(), 0);
+    content->GetObject().Destroy();
+    Step();
+    EXPECT_FALSE(scroll->content);
+    const std::size_t moves = values.size();
+    E().PointerMove(last + Vector2{0, 200});
+    E().PointerUp(last + Vector2{0, 200});
+    E().Inject({InputEvent::Kind::Wheel, kMousePointerId, {540, 960}, {0, -3}});
+    Step(5);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_EQ(values.size(), moves);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
+}
+
 }  // namespace
 }  // namespace Orvane::TestScene

@@ -324,7 +324,7 @@ TEST_F(WebClientTest, ManyRequestsInFlightAtOnce) {
     }
     EXPECT_EQ(client->InFlight(), static_cast<std::size_t>(kCount));
     ASSERT_TRUE(Drive(*client, requests));
-    for (int i = 0; i < kCount; ++i) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
         EXPECT_EQ(requests[i]->GetResult(), Result::Success);
         EXPECT_EQ(requests[i]->Text(), "together " + std::to_string(i));
     }
@@ -415,8 +415,8 @@ TEST_F(WebClientTest, MalformedRequestsFailWithoutContactingAnyone) {
 }
 
 TEST_F(WebClientTest, ServerThatAcceptsAndNeverAnswersEndsAtItsLimit) {
-    // Neither has an overall timeout. Each limit is set well below the 10 s defaults, so a limit
-    // that was not applied shows as a late end.
+    // Neither has an overall timeout. Each limit is set far below the 10 s defaults (milliseconds
+    // count, so the test waits a fifth of a second), so a limit that was not applied shows as a late end.
     struct Case {
         const char* what;
         const char* scheme;
@@ -424,8 +424,8 @@ TEST_F(WebClientTest, ServerThatAcceptsAndNeverAnswersEndsAtItsLimit) {
         const char* errorHas;
     };
     SilentPort silent;
-    for (Case c : {Case{"http: the answer never comes", "http", 10, 1, "too slow"},
-                   Case{"https: the handshake never ends", "https", 1, 0, "timeout"}}) {
+    for (Case c : {Case{"http: the answer never comes", "http", 10, 0.2, "too slow"},
+                   Case{"https: the handshake never ends", "https", 0.2, 0, "timeout"}}) {
         SCOPED_TRACE(c.what);
         auto r = WebRequest::Make("GET", silent.Url("/never", c.scheme));
         r->connectTimeoutSeconds = c.connectTimeoutSeconds;
@@ -435,7 +435,7 @@ TEST_F(WebClientTest, ServerThatAcceptsAndNeverAnswersEndsAtItsLimit) {
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(r->GetResult(), Result::ConnectionError);
         EXPECT_NE(r->Error().find(c.errorHas), std::string::npos) << r->Error();
-        EXPECT_GE(took, 900ms);
+        EXPECT_GE(took, 180ms);
         EXPECT_LT(took, 8s);
     }
 }
@@ -500,7 +500,7 @@ TEST_F(WebClientTest, NothingBuiltFromTheRequestReachesTheLog) {
     auto timedOut = named("GET", server.Url("/held?auth=" + token), "held read");
     timedOut->timeoutSeconds = 0.3;
     auto hung = named("DELETE", silent.Url(path), "hung delete");
-    hung->lowSpeedSeconds = 1;
+    hung->lowSpeedSeconds = 0.2;
     auto malformed = named("GET", server.Url(path), "bad header");
     malformed->headers = {{"X-One", "bad\nvalue"}};
     auto badLimit = named("POST", server.Url(path), "bad limit");

@@ -81,7 +81,7 @@ TEST(SavedProgress, TextWrittenStraightIsTheMapsText) {
              for (int i = 0; i < 500; ++i) {
                  LevelSaveData& r = p.levelSaveDatas["pack_" + std::to_string(i)];
                  r.timestamp = std::to_string(1700000000000LL + i);
-                 for (int k = 0; k < 5; ++k) r.placedPositions[k] = Vector2(k * 0.25f, -float(i));
+                 for (int k = 0; k < 5; ++k) r.placedPositions[k] = Vector2(static_cast<float>(k) * 0.25f, -float(i));
                  r.hintsDisplayed = {i % 3};
                  p.packLastCompletedLevel["pack_" + std::to_string(i % 7)] = i;
              }

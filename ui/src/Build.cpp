@@ -494,7 +494,7 @@ PopupFrame MakePopupFrame(const PopupFrameSpec& s) {
                          .shadow = true,
                          .theme = &th});
     const float pad = th.grid * 3;
-    const float titleHeight = th.titleSize * 1.6f;
+    const float titleHeight = static_cast<float>(th.titleSize) * 1.6f;
     f.title = &MakeText({.name = "title",
                          .parent = f.card,
                          .anchorMin = {0, 1},

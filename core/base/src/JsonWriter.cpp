@@ -33,7 +33,7 @@ const WriteValue* WriteMap::Find(std::string_view key) const {
 namespace Utilities {
 namespace {
 
-using Detail::TextSink;
+using detail::TextSink;
 
 char* Copy(char* o, const char* s, std::size_t n) {
     std::memcpy(o, s, n);
@@ -52,7 +52,7 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
 
     // Whole numbers skip the general conversion.
     std::int64_t whole;
-    if (Detail::SmallWholeNumber(static_cast<double>(value), significantDigits, whole)) return std::to_chars(o, o + 24, whole).ptr;
+    if (detail::SmallWholeNumber(static_cast<double>(value), significantDigits, whole)) return std::to_chars(o, o + 24, whole).ptr;
 
     // d.ddddddE±x with exactly significantDigits digits, correctly rounded.
     char sci[64];
@@ -113,7 +113,7 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
     return std::to_chars(o, o + 8, absExp).ptr;
 }
 
-using Detail::NeedsEscape;
+using detail::NeedsEscape;
 
 // The escape of c (NeedsEscape) at o; returns its end (at most 6 characters).
 char* WriteEscape(unsigned char c, char* o) {
@@ -248,7 +248,7 @@ void WriteValueText(const WriteValue& data, TextSink& out) {
 
 }  // namespace
 
-void Detail::TextSink::Append(const char* s, std::size_t n) {
+void detail::TextSink::Append(const char* s, std::size_t n) {
     if (static_cast<std::size_t>(end_ - p_) < n) {
         Flush();
         if (n > sizeof buf_ / 2) {

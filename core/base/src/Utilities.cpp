@@ -6,7 +6,7 @@ namespace Orvane::Utilities {
 
 double SystemTimeInMilliseconds() { return Time::UtcNowMilliseconds(); }
 
-namespace Detail {
+namespace detail {
 char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -35,7 +35,7 @@ char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
     return cp;
 }
-}  // namespace Detail
+}  // namespace detail
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;

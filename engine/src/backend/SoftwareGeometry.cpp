@@ -153,7 +153,8 @@ struct SoftwareGeometry::Sink {
 
 private:
     bool Inside(const DrawVertex& v) const {
-        return v.x >= guard.x0 && v.x <= guard.x1 && v.y >= guard.y0 && v.y <= guard.y1;
+        return v.x >= static_cast<float>(guard.x0) && v.x <= static_cast<float>(guard.x1) &&
+               v.y >= static_cast<float>(guard.y0) && v.y <= static_cast<float>(guard.y1);
     }
 
     // True when no pixel of the visible part can lie in the snapped triangle.

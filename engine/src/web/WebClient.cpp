@@ -18,7 +18,8 @@ WebClient* g_current = nullptr;
 
 bool IsToken(std::string_view s) {
     if (s.empty()) return false;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                   std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
         if (!ok) return false;
@@ -48,7 +49,7 @@ std::string LogName(const WebRequest& r) {
     return name;
 }
 
-// A time limit as transports take it, in milliseconds (or whole seconds). 0 stays 0; NaN and negative
+// A time limit as transports take it, in milliseconds. 0 stays 0; NaN and negative
 // values are refused; values beyond the largest (+inf among them) become the largest.
 struct Limit {
     bool valid = true;
@@ -56,7 +57,7 @@ struct Limit {
     long value = 0;
 };
 
-Limit ToLimit(double seconds, bool wholeSeconds) {
+Limit ToLimit(double seconds) {
     Limit l;
     if (std::isnan(seconds) || seconds < 0) {
         l.valid = false;
@@ -68,7 +69,7 @@ Limit ToLimit(double seconds, bool wholeSeconds) {
         seconds = WebRequest::kMaxLimitSeconds;
     }
     // Never 0, which would mean no limit: a tiny limit is the shortest one.
-    l.value = wholeSeconds ? static_cast<long>(std::ceil(seconds)) : std::max(1L, static_cast<long>(seconds * 1000.0));
+    l.value = std::max(1L, static_cast<long>(seconds * 1000.0));
     return l;
 }
 
@@ -147,9 +148,9 @@ void WebClient::Send(const WebRequestPtr& request) {
     if (!HasHttpScheme(r.url)) return fail("not an http or https address");
     for (auto& [header, value] : r.headers)
         if (!IsToken(header) || HasLineBreak(value)) return fail("invalid header");
-    const Limit timeout = ToLimit(r.timeoutSeconds, false);
-    const Limit connectTimeout = ToLimit(r.connectTimeoutSeconds, false);
-    const Limit lowSpeedTime = ToLimit(r.lowSpeedSeconds, true);
+    const Limit timeout = ToLimit(r.timeoutSeconds);
+    const Limit connectTimeout = ToLimit(r.connectTimeoutSeconds);
+    const Limit lowSpeedTime = ToLimit(r.lowSpeedSeconds);
     if (!timeout.valid || !connectTimeout.valid || !lowSpeedTime.valid || r.lowSpeedBytesPerSecond < 0)
         return fail("invalid time limit");
     for (auto [limit, what] : {std::pair{&timeout, "timeout"}, std::pair{&connectTimeout, "connect timeout"},
@@ -163,7 +164,7 @@ void WebClient::Send(const WebRequestPtr& request) {
     limits.timeoutMs = timeout.value;
     limits.connectTimeoutMs = connectTimeout.value;
     if (lowSpeedTime.value > 0 && r.lowSpeedBytesPerSecond > 0) {
-        limits.lowSpeedSeconds = lowSpeedTime.value;
+        limits.lowSpeedMs = lowSpeedTime.value;
         limits.lowSpeedBytesPerSecond = r.lowSpeedBytesPerSecond;
     }
     if (!transport_) transport_ = Platform::CreateWebTransport();

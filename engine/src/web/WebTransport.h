@@ -15,7 +15,7 @@ namespace Orvane {
 struct TransferLimits {
     long timeoutMs = 0;
     long connectTimeoutMs = 0;
-    long lowSpeedSeconds = 0;
+    long lowSpeedMs = 0;  // with lowSpeedBytesPerSecond: the low-speed check, in milliseconds
     long lowSpeedBytesPerSecond = 0;
 };
 

@@ -146,7 +146,7 @@ private:
         }
         std::size_t Live() const {
             std::size_t n = 0;
-            for (auto& e : entries) n += e->Callable() ? 1 : 0;
+            for (auto& e : entries) n += e->Callable() ? 1u : 0u;
             return n;
         }
         void Compact() {

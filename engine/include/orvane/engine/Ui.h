@@ -7,6 +7,7 @@
 #include "orvane/engine/Event.h"
 #include "orvane/engine/Graphic.h"
 #include "orvane/engine/Input.h"
+#include "orvane/engine/Ref.h"
 #include "orvane/engine/Scene.h"
 
 namespace Orvane {
@@ -19,9 +20,10 @@ struct PointerEventData {
     Vector2 delta;          // since the last event of this pointer
     Vector2 pressPosition;
     Vector2 scrollDelta;
-    Object* pointerEnter = nullptr;   // object of the graphic hit
-    Object* pointerPress = nullptr;   // object that took the press
-    Object* pointerDrag = nullptr;    // object that takes drags
+    // Empty once the object is destroyed, so a press outlives what it pressed safely.
+    Ref<Object> pointerEnter;  // object of the graphic hit
+    Ref<Object> pointerPress;  // object that took the press
+    Ref<Object> pointerDrag;   // object that takes drags
     bool dragging = false;
     bool eligibleForClick = false;
 };
@@ -45,8 +47,6 @@ public:
     void PointerMove(Scene& scene, int pointerId, Vector2 position);
     void PointerUp(Scene& scene, int pointerId, Vector2 position);
     void Scroll(Scene& scene, Vector2 position, Vector2 delta);
-    // Forgets pointers whose objects were destroyed (called by the engine after destroying).
-    void ForgetDestroyed();
     void Reset() { pointers_.clear(); }
 
     // The graphic hit at a screen point: the last drawn one that accepts hits, is not under a canvas
@@ -101,8 +101,8 @@ class ScrollRect : public Component,
                    public IScrollHandler {
     ORVANE_COMPONENT(ScrollRect)
 public:
-    RectTransform* content = nullptr;
-    RectTransform* viewport = nullptr;  // none: the scroll view's own rectangle
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // none: the scroll view's own rectangle
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept per second
     float scrollSensitivity = 60;

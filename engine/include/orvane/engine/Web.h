@@ -57,8 +57,9 @@ public:
     std::string name = "request";
     double timeoutSeconds = 0;           // whole transfer; 0 = no limit
     double connectTimeoutSeconds = 10;   // name lookup, TCP and TLS; 0 = the library's own (300 s)
-    // A transfer below lowSpeedBytesPerSecond for lowSpeedSeconds (whole seconds, rounded up)
-    // ends as ConnectionError; either 0 turns the check off.
+    // A transfer that moves fewer than lowSpeedBytesPerSecond x lowSpeedSeconds bytes in any span
+    // of lowSpeedSeconds ends as ConnectionError ("Operation too slow"); either 0 turns the check
+    // off. Milliseconds count, so a test need not wait whole seconds.
     double lowSpeedSeconds = 10;
     long lowSpeedBytesPerSecond = 1;
     bool followRedirects = false;

@@ -1,6 +1,8 @@
 // The desktop's web transport: libcurl's multi interface, loaded with the first request.
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,9 +91,14 @@ public:
         if (r.followRedirects) curl.easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         if (limits.timeoutMs > 0) curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
         if (limits.connectTimeoutMs > 0) curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-        if (limits.lowSpeedSeconds > 0) {
-            curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
-            curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+        if (limits.lowSpeedMs > 0) {
+            // Our own check rather than curl's, which counts whole seconds only.
+            t->lowSpeedMs = limits.lowSpeedMs;
+            t->lowSpeedPerSecond = limits.lowSpeedBytesPerSecond;
+            t->spanStart = std::chrono::steady_clock::now();
+            curl.easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+            curl.easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+            curl.easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         }
         // Accept compressed answers; a body that cannot be decoded fails as DataError.
         curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -159,6 +166,13 @@ public:
             long status = 0;
             curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             WebRequestPtr request = std::move(t.request);
+            if (t.tooSlow) {
+                // Told as curl tells its own low-speed end.
+                code = CURLE_OPERATION_TIMEDOUT;
+                std::snprintf(t.errorBuffer, sizeof t.errorBuffer,
+                              "Operation too slow. Less than %ld bytes/sec transferred the last %ld ms",
+                              t.lowSpeedPerSecond, t.lowSpeedMs);
+            }
             TransferEnd end = EndOf(std::move(t.response), static_cast<int>(code), status, t.errorBuffer);
             Remove(easy);
             ended(request, std::move(end));
@@ -172,11 +186,33 @@ private:
         curl_slist* headers = nullptr;
         WebResponse response;
         char errorBuffer[CURL_ERROR_SIZE] = {};
+        long lowSpeedMs = 0;  // 0: no low-speed check
+        long lowSpeedPerSecond = 0;
+        std::chrono::steady_clock::time_point spanStart;
+        double spanBytes = 0;
+        bool tooSlow = false;
 
         // A transfer has a handle or headers only once libcurl is loaded.
         ~Transfer() {
             if (easy) Curl()->easy_cleanup(easy);
             if (headers) Curl()->slist_free_all(headers);
+        }
+
+        // The low-speed check: fewer than lowSpeedBytes moved within a span of lowSpeedMs ends the
+        // transfer (curl calls this on every advance, data or not).
+        static int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+            auto* t = static_cast<Transfer*>(user);
+            const auto now = std::chrono::steady_clock::now();
+            const double moved = static_cast<double>(down + up);
+            const double least = static_cast<double>(t->lowSpeedPerSecond) * static_cast<double>(t->lowSpeedMs) / 1000.0;
+            if (moved - t->spanBytes >= least) {
+                t->spanStart = now;
+                t->spanBytes = moved;
+                return 0;
+            }
+            if (now - t->spanStart < std::chrono::milliseconds(t->lowSpeedMs)) return 0;
+            t->tooSlow = true;
+            return 1;  // curl ends the transfer (CURLE_ABORTED_BY_CALLBACK)
         }
 
         static size_t OnData(char* data, size_t size, size_t count, void* user) {

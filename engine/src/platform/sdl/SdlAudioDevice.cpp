@@ -81,8 +81,9 @@ public:
         }
         int id = next_;
         next_ = next_ == INT32_MAX ? 0 : next_ + 1;
-        if (channelVoice_.size() <= static_cast<std::size_t>(channel)) channelVoice_.resize(channel + 1, -1);
-        channelVoice_[channel] = id;
+        const auto slot = static_cast<std::size_t>(channel);
+        if (channelVoice_.size() <= slot) channelVoice_.resize(slot + 1, -1);
+        channelVoice_[slot] = id;
         voices_[id] = channel;
         return id;
     }

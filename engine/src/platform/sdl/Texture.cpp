@@ -284,7 +284,7 @@ void ReleaseRendererTextures(SDL_Renderer* renderer) { TextureAccess::Release(re
 Color32 Texture::PixelAt(int x, int y) const {
     const SDL_Surface* s = TextureAccess::Surface(*this);  // waits for prefetched pixels
     if (!s || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch) +
                     static_cast<std::size_t>(x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
@@ -313,7 +313,8 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::u
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     auto* dst = static_cast<std::uint8_t*>(s->pixels);
     for (int y = 0; y < height; ++y)
-        std::memcpy(dst + static_cast<std::size_t>(y) * s->pitch, rgba + static_cast<std::size_t>(y) * width, rowBytes);
+        std::memcpy(dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch),
+                    rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), rowBytes);
     return TextureFromSurface(s);
 }
 

@@ -8,7 +8,7 @@
 //
 // The browser decides what libcurl's options decide on the desktop: TLS against its own store (no
 // bundle), connections by its own limits. The whole-transfer limit is the request's timeout; the
-// low-speed rule (fewer than lowSpeedBytesPerSecond over lowSpeedSeconds, answer headers counting
+// low-speed rule (fewer than lowSpeedBytesPerSecond over lowSpeedMs, answer headers counting
 // as progress) ends a transfer that a server accepted and never answered.
 
 #include <emscripten/emscripten.h>
@@ -68,12 +68,14 @@ EM_JS(int, shardfit_fetch_start,
   fetches.set(id, entry);
   if (timeoutMs > 0) entry.timer = setTimeout(() => { entry.why = 3; controller.abort(); }, timeoutMs);
   if (stallSeconds > 0 && stallBytes > 0) {
-    let last = 0, quiet = 0;
+    // A window starts at the last time enough had come; one that ends without it ends the transfer.
+    const windowMs = stallSeconds * 1000, step = Math.max(50, Math.min(1000, windowMs));
+    let last = 0, elapsed = 0;
     entry.watch = setInterval(() => {
-      quiet = entry.received - last >= stallBytes ? 0 : quiet + 1;
-      if (entry.received - last >= stallBytes) last = entry.received;
-      if (quiet >= stallSeconds) { entry.why = 4; controller.abort(); }
-    }, 1000);
+      elapsed += step;
+      if (entry.received - last >= stallBytes) { last = entry.received; elapsed = 0; }
+      else if (elapsed >= windowMs) { entry.why = 4; controller.abort(); }
+    }, step);
   }
   fetch(UTF8ToString(url), init).then(async (response) => {
     entry.received += 1;  // the answer's head is progress
@@ -151,8 +153,8 @@ public:
         const int id = g_nextId++;
         const bool started = shardfit_fetch_start(
             id, r.method.c_str(), r.url.c_str(), headers.data(), r.body.data(), static_cast<int>(r.body.size()),
-            hasBody ? 1 : 0, static_cast<double>(limits.timeoutMs), static_cast<double>(limits.lowSpeedSeconds),
-            static_cast<double>(limits.lowSpeedBytesPerSecond) * static_cast<double>(limits.lowSpeedSeconds),
+            hasBody ? 1 : 0, static_cast<double>(limits.timeoutMs), static_cast<double>(limits.lowSpeedMs) / 1000.0,
+            static_cast<double>(limits.lowSpeedBytesPerSecond) * static_cast<double>(limits.lowSpeedMs) / 1000.0,
             r.followRedirects ? 1 : 0, static_cast<double>(WebRequest::kMaxResponseBytes));
         if (!started) {
             why = "the browser refused to form the request";

@@ -80,7 +80,7 @@ inline bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint
     return !(hasNegative && hasPositive);
 }
 
-namespace Detail {
+namespace detail {
 template <class T>
 const auto& Ref(const T& entry) {
     if constexpr (std::is_pointer_v<T>) return *entry;
@@ -92,17 +92,17 @@ inline const PolygonData* DataAt(const std::vector<PolygonData>& polygonDatas, i
     if (index < 0 || static_cast<std::size_t>(index) >= polygonDatas.size()) return nullptr;
     return &polygonDatas[static_cast<std::size_t>(index)];
 }
-}  // namespace Detail
+}  // namespace detail
 
 // The two pieces collide when the first lies at pObj1GridPos and the second at its own grid position.
 template <class Piece>
 bool CheckPolygonsOverlap(const std::vector<PolygonData>& polygonDatas, const Piece& polygonObject1,
                           const Piece& polygonObject2, Vector2 pObj1GridPos) {
-    const PolygonData* a = Detail::DataAt(polygonDatas, Detail::Ref(polygonObject1).index);
-    const PolygonData* b = Detail::DataAt(polygonDatas, Detail::Ref(polygonObject2).index);
+    const PolygonData* a = detail::DataAt(polygonDatas, detail::Ref(polygonObject1).index);
+    const PolygonData* b = detail::DataAt(polygonDatas, detail::Ref(polygonObject2).index);
     if (!a || !b) return false;
     Vector2 pos1 = pObj1GridPos;
-    Vector2 pos2 = Detail::Ref(polygonObject2).gridPosition;
+    Vector2 pos2 = detail::Ref(polygonObject2).gridPosition;
     if (!RectanglesOverlap(pos1, pos1 + a->gridBounds.size(), pos2, pos2 + b->gridBounds.size())) return false;
     for (const TriangleData& t1 : a->triangles)
         for (const TriangleData& t2 : b->triangles)
@@ -114,12 +114,12 @@ bool CheckPolygonsOverlap(const std::vector<PolygonData>& polygonDatas, const Pi
 template <class Pieces, class Piece>
 bool CanPlaceActivePolygonOnGridAt(const std::vector<PolygonData>& polygonDatas, const Pieces& polygonObjects,
                                    const Piece& activePolygonObject, Vector2 g) {
-    int activeIndex = Detail::Ref(activePolygonObject).index;
+    int activeIndex = detail::Ref(activePolygonObject).index;
     int position = 0;
     for (const auto& entry : polygonObjects) {
         int here = position++;
         if (here == activeIndex) continue;
-        if (!Detail::Ref(entry).isOnBoard) continue;
+        if (!detail::Ref(entry).isOnBoard) continue;
         if (CheckPolygonsOverlap(polygonDatas, activePolygonObject, entry, g)) return false;
     }
     return true;
@@ -164,9 +164,9 @@ int GetSelectedPolygonOnBoard(const std::vector<PolygonData>& polygonDatas, cons
     int position = 0;
     for (const auto& entry : polygonObjects) {
         int here = position++;
-        const auto& piece = Detail::Ref(entry);
+        const auto& piece = detail::Ref(entry);
         if (!piece.isOnBoard) continue;
-        const PolygonData* data = Detail::DataAt(polygonDatas, piece.index);
+        const PolygonData* data = detail::DataAt(polygonDatas, piece.index);
         if (!data) continue;
         Vector2 g = piece.gridPosition;
         for (const TriangleData& t : data->triangles)

@@ -32,7 +32,7 @@ std::vector<double> RidgeHeights(Random& random, int levels, double left, double
 Contour Mountains(const std::vector<double>& heights, double s) {
     Contour out;
     const double n = static_cast<double>(heights.size() - 1);
-    for (std::size_t i = 0; i < heights.size(); ++i) out.push_back({i / n * s, heights[i] * s});
+    for (std::size_t i = 0; i < heights.size(); ++i) out.push_back({static_cast<double>(i) / n * s, heights[i] * s});
     out.push_back({s, s + 1});
     out.push_back({0, s + 1});
     return Solid(out);

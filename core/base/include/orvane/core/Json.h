@@ -173,7 +173,7 @@ float ToFloat(double value);
 inline constexpr struct SpaceTable {
     bool space[256] = {};
     constexpr SpaceTable() {
-        for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
+        for (char c : {' ', '\t', '\n', '\r'}) space[static_cast<unsigned char>(c)] = true;
     }
 } kSpaceTable{};
 inline bool IsSpace(char c) { return kSpaceTable.space[static_cast<unsigned char>(c)]; }

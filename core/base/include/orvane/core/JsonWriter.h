@@ -89,7 +89,7 @@ inline std::vector<WriteMap::Entry>::const_iterator WriteMap::begin() const { re
 inline std::vector<WriteMap::Entry>::const_iterator WriteMap::end() const { return entries_.end(); }
 
 namespace Utilities {
-namespace Detail {
+namespace detail {
 // Collects text in a fixed buffer and hands it to the string in large pieces, so that a writer pays
 // for the string's bookkeeping once per few kilobytes rather than once per character. The owner
 // calls Flush() at the end.
@@ -140,7 +140,7 @@ inline bool SmallWholeNumber(double value, int significantDigits, std::int64_t& 
     // Negative zero keeps its sign through the general form ("-0").
     return static_cast<double>(whole) == value && !(whole == 0 && std::signbit(value));
 }
-}  // namespace Detail
+}  // namespace detail
 }  // namespace Utilities
 
 // Writes JSON text straight into a string while a producer walks its own state, for state too
@@ -209,14 +209,14 @@ private:
     // Keys and most values are short and need no escape: those are copied here in one piece of
     // room, the rest go out of line.
     void Quoted(std::string_view text) {
-        constexpr std::size_t kShort = Utilities::Detail::TextSink::kMaxRoom - 2;
+        constexpr std::size_t kShort = Utilities::detail::TextSink::kMaxRoom - 2;
         if (text.size() <= kShort) {
             char* const start = sink_.Room(text.size() + 2);
             char* o = start;
             *o++ = '"';
             bool clean = true;
             for (char c : text) {
-                clean &= !Utilities::Detail::NeedsEscape(static_cast<unsigned char>(c));
+                clean &= !Utilities::detail::NeedsEscape(static_cast<unsigned char>(c));
                 *o++ = c;
             }
             if (clean) {
@@ -231,7 +231,7 @@ private:
     template <class Float>
     void Number(Float value, int digits) {
         std::int64_t whole;
-        if (!Utilities::Detail::SmallWholeNumber(static_cast<double>(value), digits, whole)) return GeneralNumber(value);
+        if (!Utilities::detail::SmallWholeNumber(static_cast<double>(value), digits, whole)) return GeneralNumber(value);
         Separate();
         char* o = sink_.Room(24);
         sink_.Commit(std::to_chars(o, o + 24, whole).ptr);
@@ -239,7 +239,7 @@ private:
     void GeneralNumber(float f);
     void GeneralNumber(double d);
 
-    Utilities::Detail::TextSink sink_;
+    Utilities::detail::TextSink sink_;
     bool separate_ = false;  // a value was written at this level: the next one needs a comma
 };
 

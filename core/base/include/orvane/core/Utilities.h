@@ -23,10 +23,10 @@ void AppendUtf8(std::u16string_view text, std::string& out);
 template <class Fn>
 void ForEachUtf16Unit(std::string_view text, Fn&& fn);
 
-namespace Detail {
+namespace detail {
 // The code point at text[i] (U+FFFD for an invalid sequence) and the number of bytes it takes.
 char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length);
-}  // namespace Detail
+}  // namespace detail
 
 template <class Fn>
 void ForEachUtf16Unit(std::string_view text, Fn&& fn) {
@@ -41,7 +41,7 @@ void ForEachUtf16Unit(std::string_view text, Fn&& fn) {
             continue;
         }
         std::size_t length = 1;
-        char32_t cp = Detail::DecodeUtf8(text, i, length);
+        char32_t cp = detail::DecodeUtf8(text, i, length);
         i += length;
         if (cp < 0x10000) {
             units[0] = static_cast<char16_t>(cp);
