@@ -152,7 +152,7 @@ async function main() {
     document.scrollingElement.scrollHeight]);
   assert.deepEqual(canvas, [1170, 2532, 390, 844, 844], 'the canvas is not at device pixels or the page scrolls');
 
-  // 2. A level played by touch to its completion popup. Sound runs once the page was touched.
+  // 2. A level played by touch to its completion popup; sound runs after it.
   const audioState = () => page.evaluate(() => {
     const context = window.Module.SDL2 && window.Module.SDL2.audioContext;
     return context ? context.state : 'none';
@@ -162,6 +162,7 @@ async function main() {
   const played = await playGestures(page, cdp, completed);
   const audioAfter = await audioState();
   log(`audio ${audioBefore} before the first touch, ${audioAfter} after`);
+  // Headless Chromium runs audio before any gesture too, so only the state after is checked.
   assert.equal(audioAfter, 'running', 'no sound after the first touch');
   const completedLine = consoleLines.find((l) => /\[Autoplay\] Completed /.test(l));
   const level = /Completed (\S+)/.exec(completedLine)[1];
