@@ -13,8 +13,8 @@ endforeach()
 set_target_properties(shardfit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(shardfit PRIVATE
   # Threads run in a pool made at start: a thread the game starts must find one ready, since the
-  # page cannot make one while the main thread waits for it.
-  "SHELL:-s PTHREAD_POOL_SIZE=12"
+  # page cannot make one while the main thread waits for it. The game runs at most 4 at once.
+  "SHELL:-s PTHREAD_POOL_SIZE=8"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s ENVIRONMENT=web,worker"
   # Function names stay in the wasm, for stack traces.

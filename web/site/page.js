@@ -56,16 +56,25 @@
   };
 
   // Program hook: writes the player's files back to IndexedDB; a write asked for while one runs
-  // follows it, so the last state always reaches it.
-  let syncRunning = false, syncAgain = false;
+  // follows it, so the last state always reaches it. A write-back fails when a file it listed is
+  // gone before it is read (the program replaces and deletes files while one runs): it is tried
+  // again, a few times in a row at most.
+  let syncRunning = false, syncAgain = false, failures = 0;
   shardfit.persist = function () {
     if (syncRunning) { syncAgain = true; return; }
     syncRunning = true;
     shardfit.syncing = true;
     FS.syncfs(false, function (err) {
       syncRunning = false;
-      if (err) console.warn('Shardfit: could not store the player\'s files: ' + err);
-      else shardfit.syncs++;
+      if (!err) {
+        failures = 0;
+        shardfit.syncs++;
+      } else if (++failures <= 3) {
+        syncAgain = true;
+      } else {
+        failures = 0;
+        console.warn('Shardfit: could not store the player\'s files: ' + err);
+      }
       if (syncAgain) { syncAgain = false; shardfit.persist(); }
       else shardfit.syncing = false;
     });
