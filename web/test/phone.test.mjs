@@ -219,7 +219,7 @@ async function main() {
   assert.deepEqual(withToken, [], 'a console line holds the token');
   const errors = consoleLines.filter((l) => l.startsWith('pageerror'));
   assert.deepEqual(errors, [], 'the page threw');
-  log(`passed; screenshots in ${shots}`);
+  log(args.shots ? `passed; screenshots in ${shots}` : 'passed');
 }
 
 main().then(() => 0, (e) => {
