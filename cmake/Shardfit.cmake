@@ -61,8 +61,8 @@ function(shardfit_test name folder)
   target_link_libraries(${name} PRIVATE shardfit_options GTest::gtest_main GTest::gmock ${ARGN})
   target_compile_definitions(${name} PRIVATE SHARDFIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  # Each test is labelled with its executable, so that a build of only some (ThreadSanitizer in CI)
-  # runs those: ctest -L test_engine.
+  # One value per property: gtest_discover_tests spreads a list value into separate arguments, so
+  # "A=1;B=2" set only A (B became a property name). So no test opens a real window or sound card.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy" LABELS ${name})
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:dummy")
 endfunction()

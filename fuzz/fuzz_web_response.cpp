@@ -26,7 +26,8 @@ class LineCheck : public LogSink {
 public:
     const std::string* name = nullptr;
     void Write(LogLevel, std::string_view line) override {
-        for (unsigned char c : line) Fuzz::Require(c >= 0x20 && c != 0x7F, "a log line is one line of text");
+        for (char c : line)
+            Fuzz::Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a log line is one line of text");
         Fuzz::Require(line.rfind("[WebClient] ", 0) == 0, "the client's lines carry its tag");
         if (name && name->find(kSecret) == std::string::npos)
             Fuzz::Require(line.find(kSecret) == std::string_view::npos, "no log line shows the address");

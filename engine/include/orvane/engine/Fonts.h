@@ -1,6 +1,6 @@
 #pragma once
 // Text rasterisation through SDL_ttf with the font files the platform finds (Platform::FindFontFiles:
-// fontconfig on the desktop). Both backends use it (SDL_ttf needs no window).
+// the system's font lookup on the desktop). Both backends use it (SDL_ttf needs no window).
 
 #include <cstddef>
 #include <memory>

@@ -6,12 +6,14 @@
 //   engine/src/platform/sdl/       SDL2 and its libraries: window, input, GPU and software drawing,
 //                                  textures, text (SDL_ttf), audio (SDL_mixer), packaged assets
 //                                  (SDL_RWops). Shared by every platform that has SDL2.
-//   engine/src/platform/desktop/   the desktop's own facts: fontconfig, libcurl and the other
-//                                  late-loaded libraries (dlopen), stack traces (execinfo).
+//   engine/src/platform/desktop/   the desktop's own facts: the system font lookup, the HTTP
+//                                  library and the other late-loaded libraries (dlopen), stack
+//                                  traces (execinfo).
 //   engine/src/platform/headless/  no window and no audio device; runs on every platform.
 //   engine/src/platform/web/       the browser (emscripten).
 //
-// Nothing outside engine/src/platform includes an SDL, curl or fontconfig header (a test checks it).
+// Nothing outside engine/src/platform includes a header of SDL or of the desktop's libraries (a
+// test checks it).
 // Late-loaded libraries (SharedLibrary, engine/src/platform/SharedLibrary.h) are for platform code
 // only. Stack traces (CaptureStackTrace) are declared in StackTrace.h, on the engine's base.
 
