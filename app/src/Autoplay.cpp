@@ -7,7 +7,9 @@
 #include "orvane/core/ScreenManager.h"
 #include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
+#include "orvane/engine/Gesture.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 #include "orvane/game/BundleScreen.h"
 #include "orvane/game/Catalogue.h"
 #include "orvane/game/GameArea.h"
@@ -114,6 +116,10 @@ bool Autoplay::FindNext(PackInfo*& pack, LevelData*& level, int& bundleIndex) co
 }
 
 Routine Autoplay::Tap(Vector2 point) {
+    if (GestureDriver* outside = Platform::OutsideGestureDriver()) {
+        co_await outside->Perform({Gesture::Kind::Tap, point, point, 0});
+        co_return;
+    }
     Engine* engine = Engine::Current();
     if (!engine) co_return;
     engine->PointerDown(point);
@@ -122,6 +128,10 @@ Routine Autoplay::Tap(Vector2 point) {
 }
 
 Routine Autoplay::Drag(Vector2 from, Vector2 to) const {
+    if (GestureDriver* outside = Platform::OutsideGestureDriver()) {
+        co_await outside->Perform({Gesture::Kind::Drag, from, to, dragSteps});
+        co_return;
+    }
     Engine* engine = Engine::Current();
     if (!engine) co_return;
     engine->PointerDown(from);

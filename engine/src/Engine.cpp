@@ -200,14 +200,17 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
     // The screenshot shows the last frame drawn, whether the run ends by the frame count or by a
     // quit; it is taken before the scene (and the textures the frame points at) is destroyed.
     screenshotOnQuit_ = screenshotPath;
-    for (int frames = 0; Step();) {
+    int frames = 0;
+    Platform::RunFrames([this, maxFrames, &frames] {
+        if (!Step()) return false;
         if (maxFrames > 0 && ++frames >= maxFrames) {
             App::Quit(App::ExitCode());
             TakeQuitScreenshot();
             Shutdown();
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     screenshotOnQuit_.clear();
     return App::ExitCode();
 }

@@ -17,6 +17,7 @@
 // Late-loaded libraries (SharedLibrary, engine/src/platform/SharedLibrary.h) are for platform code
 // only. Stack traces (CaptureStackTrace) are declared in StackTrace.h, on the engine's base.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 
 namespace Orvane {
 
+class GestureDriver;
 class WebTransport;
 
 namespace Platform {
@@ -62,6 +64,15 @@ std::optional<std::vector<std::string>> FindFontFiles(const std::vector<std::str
 
 // --- Web requests: the transport under WebClient (WebTransport.h); never null.
 std::unique_ptr<WebTransport> CreateWebTransport();
+
+// --- The frame loop: calls frame until it returns false. The desktop calls it back to back; the
+// browser calls it once per animation frame of the page and does not return (the page goes on
+// running; the caller's stack stays as it is, its destructors never run).
+void RunFrames(const std::function<bool()>& frame);
+
+// --- A driver outside the program that performs gestures by real input (a test driving the
+// browser page by touch); null where gestures are injected through the engine.
+GestureDriver* OutsideGestureDriver();
 
 }  // namespace Platform
 }  // namespace Orvane

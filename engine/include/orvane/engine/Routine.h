@@ -14,7 +14,7 @@
 // are those of the whole chain, and the awaiting routine goes on in the same step in which it ends.
 // Stopping the outer routine destroys the chain, to any depth.
 
-#include <coroutine>
+#include "orvane/engine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -34,7 +34,7 @@ struct RoutineWait {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = Co::coroutine_handle<promise_type>;
 
     struct promise_type {
         RoutineWait wait;  // what this routine waits for while it is the innermost of its chain
@@ -45,14 +45,14 @@ public:
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         // Routines start on StartRoutine (or when awaited), not at the call.
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Co::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
             // An awaited routine hands the step back to the one awaiting it.
-            std::coroutine_handle<> await_suspend(Handle h) noexcept {
+            Co::coroutine_handle<> await_suspend(Handle h) noexcept {
                 promise_type& p = h.promise();
                 p.finished = true;
-                if (!p.parent) return std::noop_coroutine();
+                if (!p.parent) return Co::noop_coroutine();
                 p.root->leaf = p.parent;
                 return p.parent;
             }

@@ -66,4 +66,11 @@ std::optional<std::vector<std::string>> Platform::FindFontFiles(const std::vecto
     return files;
 }
 
+void Platform::RunFrames(const std::function<bool()>& frame) {
+    while (frame()) {
+    }
+}
+
+GestureDriver* Platform::OutsideGestureDriver() { return nullptr; }
+
 }  // namespace Orvane
