@@ -129,11 +129,14 @@ void AppendNodeText(const JsonNode& node, std::string& out) {
     } else if (node.IsBool()) {
         out += node.AsBool() ? "true" : "false";
     } else if (node.IsNumber()) {
-        char digits[32];
-        const std::to_chars_result r = node.IsUnsigned()  ? std::to_chars(digits, digits + sizeof digits, node.AsExactUInt64())
-                                       : node.IsInteger() ? std::to_chars(digits, digits + sizeof digits, node.AsExactInt64())
-                                                          : std::to_chars(digits, digits + sizeof digits, node.AsDouble());
-        out.append(digits, r.ptr);
+        if (node.IsUnsigned() || node.IsInteger()) {
+            char digits[24];
+            const std::to_chars_result r = node.IsUnsigned() ? std::to_chars(digits, digits + sizeof digits, node.AsExactUInt64())
+                                                             : std::to_chars(digits, digits + sizeof digits, node.AsExactInt64());
+            out.append(digits, r.ptr);
+        } else {
+            Utilities::AppendShortest(node.AsDouble(), out);
+        }
     } else {
         out += "null";
     }

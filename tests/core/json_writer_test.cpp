@@ -61,6 +61,25 @@ INSTANTIATE_TEST_SUITE_P(Writer, DoubleFormat,
                                            DoubleCase{-1700000000000.0, "-1700000000000"}, DoubleCase{-0.0, "-0"},
                                            DoubleCase{999999999999999.0, "999999999999999"}));
 
+// The shortest text of a double reads back as the same double, in one format on every platform.
+TEST(Writer, ShortestTextReadsBackExactly) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.1"},       {-2.5e-7, "-2.5e-7"}, {1e300, "1e+300"}, {123456789012.0, "123456789012"},
+                 {1e21, "1e+21"},    {5e-324, "5e-324"},   {-0.0, "-0"},      {1.7976931348623157e308, "1.7976931348623157e+308"},
+                 {0.000001, "0.000001"}, {1.0 / 3, "0.3333333333333333"}};
+    for (const auto& c : cases) {
+        std::string text;
+        Utilities::AppendShortest(c.value, text);
+        EXPECT_EQ(text, c.text);
+        double back = 0;
+        ASSERT_TRUE(Json::ReadReal(text.data(), text.data() + text.size(), back)) << text;
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value)) << text;
+        EXPECT_EQ(back, c.value) << text;
+    }
+}
+
 TEST(Writer, IntegersOfEveryWidth) {
     EXPECT_EQ(ConvertToJsonString(std::int32_t{-2147483647 - 1}), "-2147483648");
     EXPECT_EQ(ConvertToJsonString(std::int64_t{-9223372036854775807LL - 1}), "-9223372036854775808");

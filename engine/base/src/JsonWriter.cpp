@@ -365,6 +365,15 @@ std::string FormatGeneral(double value, int significantDigits) {
     return std::string(buf, WriteGeneral(value, significantDigits, buf));
 }
 
+void AppendShortest(double value, std::string& out) {
+    static const double_conversion::DoubleToStringConverter converter(
+        double_conversion::DoubleToStringConverter::EMIT_POSITIVE_EXPONENT_SIGN, "Infinity", "NaN", 'e', -6, 21, 6, 0);
+    char text[64];
+    double_conversion::StringBuilder builder(text, sizeof text);
+    converter.ToShortest(value, &builder);
+    out.append(text, static_cast<std::size_t>(builder.position()));
+}
+
 }  // namespace Utilities
 
 void JsonTextWriter::QuotedWithEscapes(std::string_view text) { Utilities::WriteQuoted(text, sink_); }

@@ -296,6 +296,9 @@ void AppendJsonString(const WriteList& data, std::string& out);
 void AppendJsonQuoted(std::string_view text, std::string& out);
 // General-format decimal text with the given number of significant digits ("2.147484E+09", "0.5", "3").
 std::string FormatGeneral(double value, int significantDigits);
+// Appends the shortest decimal text that reads back as exactly `value` (a finite double), the
+// same on every platform: "0.1", "1e+300", "-2.5e-7".
+void AppendShortest(double value, std::string& out);
 }  // namespace Utilities
 
 }  // namespace Orvane
