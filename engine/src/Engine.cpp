@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -203,7 +206,18 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
     // The screenshot shows the last frame drawn, whether the run ends by the frame count or by a
     // quit; it is taken before the scene (and the textures the frame points at) is destroyed.
     screenshotOnQuit_ = screenshotPath;
-    for (int frames = 0; Step();) {
+    // SHARDFIT_FRAME_LOG=path writes one line per frame: when it began (seconds of the monotonic
+    // clock, to line up with outside events), then its milliseconds (all of Step, present included).
+    std::FILE* frameLog = nullptr;
+    if (const char* path = std::getenv("SHARDFIT_FRAME_LOG"); path && *path) frameLog = std::fopen(path, "w");
+    using LogClock = std::chrono::steady_clock;
+    auto seconds = [](LogClock::duration d) { return std::chrono::duration<double>(d).count(); };
+    for (int frames = 0;;) {
+        const LogClock::time_point frameStart = LogClock::now();
+        const bool more = Step();
+        if (frameLog)
+            std::fprintf(frameLog, "%.4f %.3f\n", seconds(frameStart.time_since_epoch()), 1000 * seconds(LogClock::now() - frameStart));
+        if (!more) break;
         if (maxFrames > 0 && ++frames >= maxFrames) {
             App::Quit(App::ExitCode());
             TakeQuitScreenshot();
@@ -211,6 +225,7 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
             break;
         }
     }
+    if (frameLog) std::fclose(frameLog);
     screenshotOnQuit_.clear();
     return App::ExitCode();
 }
