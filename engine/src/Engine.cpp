@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "orvane/engine/App.h"
@@ -20,6 +22,11 @@
 namespace Orvane {
 namespace {
 Engine* g_current = nullptr;
+// The backend a Wake from another thread reaches; cleared before that backend goes.
+std::mutex g_wakeMutex;
+Backend* g_wakeBackend = nullptr;
+// An idle loop still looks at the quit flag this often: a signal handler may only set the flag.
+constexpr double kQuitCheckSeconds = 0.25;
 std::map<std::string, SceneBuilder>& Registry() {
     static std::map<std::string, SceneBuilder> r;
     return r;
@@ -73,10 +80,18 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     AudioDevice::SetCurrent(&backend_->Audio());
     scene_ = std::make_unique<Scene>();
     g_current = this;
+    {
+        std::lock_guard lock(g_wakeMutex);
+        g_wakeBackend = backend_.get();
+    }
     UpdateCanvas();
 }
 
 Engine::~Engine() {
+    {
+        std::lock_guard lock(g_wakeMutex);
+        if (g_wakeBackend == backend_.get()) g_wakeBackend = nullptr;
+    }
     Shutdown();
     scene_.reset();
     if (g_current == this) g_current = nullptr;
@@ -160,6 +175,10 @@ bool Engine::Step() {
     delta = firstFrame_ ? 0.f : static_cast<float>(now - lastTime_);
     // A long stall (a breakpoint, a suspended app) must not throw tweens and scroll views far ahead.
     if (delta > 0.25f) delta = 0.25f;
+    // Nothing moved while the loop slept (or it would not have slept): whatever starts moving now
+    // starts from one frame, as it would have in a loop that never slept. Waits for seconds and
+    // clocks read the time itself, which went on.
+    if (std::exchange(resumedFromIdle_, false)) delta = std::min(delta, static_cast<float>(1.0 / backend_->RefreshRate()));
     lastTime_ = now;
     firstFrame_ = false;
     Time::BeginFrame(now, delta);
@@ -183,7 +202,9 @@ bool Engine::Step() {
     s.RunLateUpdates();
 
     BuildDrawList(s, drawList_);
-    backend_->Present(drawList_);
+    frameChanged_ = shown_.Record(drawList_);
+    // A window keeps showing the last frame presented: an unchanged frame is not drawn again.
+    if (options_.headless || frameChanged_ || backend_->TakeRedrawRequest()) backend_->Present(drawList_);
 
     s.ResumeRoutines(true);
     events_.ForgetDestroyed();
@@ -193,6 +214,7 @@ bool Engine::Step() {
         std::string name = std::exchange(pendingScene_, {});
         SwapScene(Registry().at(name));
     }
+    DecideNextFrame();
 
     if (App::QuitRequested()) {
         TakeQuitScreenshot();
@@ -200,6 +222,45 @@ bool Engine::Step() {
         return false;
     }
     return true;
+}
+
+void Engine::DecideNextFrame() {
+    Scene& s = *scene_;
+    double wakeAt = wakeAt_;
+    const bool routines = s.RoutinesNeedFrame(wakeAt);
+    needsFrame_ = frameRequested_ || frameChanged_ || routines || s.HasPendingStarts() || events_.AnyPointerDown() ||
+                  web_->InFlight() > 0 || !injected_.empty() || !pendingScene_.empty();
+    nextWakeUp_ = wakeAt;
+    frameRequested_ = false;
+    wakeAt_ = std::numeric_limits<double>::infinity();
+}
+
+void Engine::RequestFrame() {
+    if (g_current) g_current->frameRequested_ = true;
+}
+
+void Engine::RequestWakeUp(double engineTime) {
+    if (g_current) g_current->wakeAt_ = std::min(g_current->wakeAt_, engineTime);
+}
+
+void Engine::Wake() {
+    std::lock_guard lock(g_wakeMutex);
+    if (g_wakeBackend) g_wakeBackend->Wake();
+}
+
+void Engine::WaitForNextFrame(double frameStart) {
+    // Paced to the display: a renderer that honours vsync has waited in its present already; one
+    // that does not (a software GL) would otherwise turn as fast as the core allows.
+    const double period = 1.0 / backend_->RefreshRate();
+    if (const double left = frameStart + period - clock_->Now(); left > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    if (NeedsFrame()) return;
+    while (!App::QuitRequested()) {
+        const double left = NextWakeUp() - clock_->Now();
+        if (left <= 0) break;
+        if (backend_->WaitEvents(std::min(left, kQuitCheckSeconds))) break;
+    }
+    resumedFromIdle_ = true;
 }
 
 int Engine::Run(int maxFrames, const std::string& screenshotPath) {
@@ -214,6 +275,7 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
     auto seconds = [](LogClock::duration d) { return std::chrono::duration<double>(d).count(); };
     for (int frames = 0;;) {
         const LogClock::time_point frameStart = LogClock::now();
+        const double frameStartEngine = clock_->Now();
         const bool more = Step();
         if (frameLog)
             std::fprintf(frameLog, "%.4f %.3f\n", seconds(frameStart.time_since_epoch()), 1000 * seconds(LogClock::now() - frameStart));
@@ -224,6 +286,8 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
             Shutdown();
             break;
         }
+        // Headless runs step every frame: their manual clock moves by frames, not by waiting.
+        if (!options_.headless) WaitForNextFrame(frameStartEngine);
     }
     if (frameLog) std::fclose(frameLog);
     screenshotOnQuit_.clear();

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "backend/RendererUtil.h"
 #include "backend/SdlInput.h"
@@ -57,6 +58,7 @@ public:
             return false;
         }
         UpdateSizes();
+        wakeEvent_ = SDL_RegisterEvents(1);
         audio_ = CreateSdlAudioDevice();
         return audio_ != nullptr;
     }
@@ -67,6 +69,10 @@ public:
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             // The GPU lost every texture (Android after a context loss); remake them on demand.
             if (e.type == SDL_RENDER_DEVICE_RESET) ReleaseRendererTextures(renderer_);
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                              e.window.event == SDL_WINDOWEVENT_SHOWN))
+                redraw_ = true;
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
             input_.Translate(e, out);
         }
     }
@@ -91,6 +97,29 @@ public:
     AudioDevice& Audio() override { return *audio_; }
     bool IsHeadless() const override { return false; }
 
+    bool WaitEvents(double seconds) override {
+        const int ms = seconds <= 0 ? 0 : seconds >= 3600 ? 3600 * 1000 : static_cast<int>(seconds * 1000 + 0.999);
+        // With no event to fill in, the event stays queued for PollEvents.
+        return SDL_WaitEventTimeout(nullptr, ms) == 1;
+    }
+
+    // SDL_PushEvent is safe from any thread and wakes a waiting SDL_WaitEventTimeout.
+    void Wake() override {
+        if (wakeEvent_ == static_cast<Uint32>(-1)) return;
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
+    }
+
+    double RefreshRate() const override {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+        return 60;
+    }
+
+    bool TakeRedrawRequest() override { return std::exchange(redraw_, false); }
+
 private:
     void UpdateSizes() {
         int ww = 0, wh = 0;
@@ -108,6 +137,8 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     SdlInputTranslator input_;
     int outputW_ = 0, outputH_ = 0;
+    Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+    bool redraw_ = true;
 };
 
 }  // namespace

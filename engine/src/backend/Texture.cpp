@@ -171,6 +171,11 @@ struct TextureAccess {
     static TexturePtr FromJob(std::shared_ptr<PrefetchJob> job, bool* missing);
 };
 
+std::uint64_t Texture::NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Texture::~Texture() {
     DropGpu();
     if (pending_) {

@@ -36,6 +36,17 @@ public:
     virtual bool WriteScreenshot(const DrawList& list, const std::string& pngPath) = 0;
     virtual AudioDevice& Audio() = 0;
     virtual bool IsHeadless() const = 0;
+
+    // The idle loop's side. Waits until a platform event is pending, Wake is called or `seconds`
+    // pass; true when an event (or a wake) is pending. The headless backend never waits.
+    virtual bool WaitEvents(double seconds) { (void)seconds; return false; }
+    // Any thread: ends a WaitEvents now or makes the next one return at once.
+    virtual void Wake() {}
+    // Frames per second of the display the window is on (60 when unknown).
+    virtual double RefreshRate() const { return 60; }
+    // Whether the window lost what it showed (uncovered, restored) since the last call, so the
+    // frame must be presented again though it is unchanged.
+    virtual bool TakeRedrawRequest() { return false; }
 };
 
 // A real window with a GPU renderer (software fallback), SDL_mixer audio, mouse, touch and keys.

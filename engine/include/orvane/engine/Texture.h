@@ -54,6 +54,8 @@ public:
     // One pixel, counted from the top-left; transparent black outside the texture.
     Color32 PixelAt(int x, int y) const;
     const std::string& Name() const { return name_; }
+    // A number no other texture of this run has (an address may be reused once a texture is gone).
+    std::uint64_t Id() const { return id_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
     // The renderer's side (the GPU copies) is reached through the backend's typed functions in
@@ -62,6 +64,8 @@ public:
 private:
     friend struct TextureAccess;  // the backend's typed functions
     Texture() = default;
+    static std::uint64_t NextId();
+    std::uint64_t id_ = NextId();
     int width_ = 0, height_ = 0;
     // The platform's pixels and the GPU copy for one renderer (see backend/Texture.cpp). The
     // pixels of a prefetched image arrive from a worker: pending_ holds them until first use.
