@@ -1,6 +1,7 @@
 #include "GameScene.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -214,6 +215,17 @@ struct MainParts {
     PressableButton* play = nullptr;
 };
 
+std::string PackPicture(const std::string& packId) { return "textures/" + packId + ".png"; }
+
+// Every pack card's small picture, made on two workers while the rest of the scene is built: the
+// first view of a bundle page only uploads them.
+void PrefetchCardPictures(const std::vector<BundleInfo>& bundles) {
+    std::vector<std::string> pictures;
+    for (const BundleInfo& bundle : bundles)
+        for (const auto& pack : bundle.packInfos) pictures.push_back(PackPicture(pack->packId));
+    Texture::PrefetchAssets(pictures, 2, kCardPictureSide);
+}
+
 MainParts BuildMain(Object& screens, const Theme& th) {
     ui::ScreenFrame frame = ui::MakeScreenFrame<MainScreen>({.name = "screen_main", .parent = &screens, .id = "main"});
     ui::SetTransitions(*frame.screen, TransitionInfo::Type::Fade, 0.3f);
@@ -225,7 +237,7 @@ MainParts BuildMain(Object& screens, const Theme& th) {
     Object& card = ui::MakePanel({.name = "hero", .parent = frame.body, .anchor = Vector2{0.5f, 0.52f}, .size = {760, 760},
                                   .color = th.surface, .radius = th.cardRadius, .shadow = true, .raycastTarget = false});
     ui::MakeImage({.name = "picture", .parent = &card, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-40, -40},
-                   .asset = "textures/first_steps.png", .preserveAspect = false});
+                   .texture = ui::LoadTexture(kHomePicture, kHomePictureSide), .preserveAspect = false});
     MainParts parts;
     parts.screen = frame.screen;
     parts.play = &ui::MakeButton({.name = "play_button", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
@@ -254,7 +266,13 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
                                       .position = {24, 0}, .size = {pic, pic}, .color = th.raised, .radius = 24, .raycastTarget = false});
     item.pictureImage = &ui::MakeImage({.name = "picture", .parent = &frameObj, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-12, -12},
                                          .preserveAspect = false});
-    item.packPicture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+    // The small versions stay for the scene's life (a few hundred KB each), so paging back to a
+    // bundle never decodes again; every card copy shares them.
+    item.packPicture = [cards = std::make_shared<std::unordered_map<std::string, TexturePtr>>()](const std::string& packId) {
+        TexturePtr& picture = (*cards)[packId];
+        if (!picture) picture = ui::LoadTexture(PackPicture(packId), kCardPictureSide);
+        return picture;
+    };
     const float left = 24 + pic + 32;
     item.nameText = &ui::MakeText({.name = "name", .parent = &card, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1},
                                     .position = {left, -28}, .size = {-left - 24, 64}, .text = "Pack", .role = TextRole::Title,
@@ -374,8 +392,8 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     area.polygonGhostAlpha = 0.35f;
     area.keepTrayPiecesInsideCells = true;
     area.polygonColors = DefaultPolygonColors();
-    area.polygonTextures = {ui::LoadTexture("textures/first_steps.png")};
-    if (!area.polygonTextures.front()) area.polygonTextures = {Texture::White()};
+    // The board's picture is loaded when a level starts (GameScreen) and released when the screen hides.
+    area.polygonTextures = {Texture::White()};
     area.hintMinAlpha = 0.25f;
     area.hintMaxAlpha = 0.75f;
     area.hintAnimCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
@@ -400,7 +418,11 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     reset.onClick.Add([&screen] { screen.OnResetClicked(); });
     // Each pack's own picture, unless the settings file chose the pictures.
     if (!config.gameArea.polygonTextures)
-        screen.packTexture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+        screen.packTexture = [](const std::string& packId) {
+            TexturePtr t = ui::LoadTexture(PackPicture(packId));
+            if (!t) t = ui::LoadTexture(kHomePicture);
+            return t ? t : Texture::White();
+        };
     return {&screen, &area};
 }
 
@@ -425,6 +447,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     } else {
         Log::Error("GameManager", "The catalogue could not be loaded: no levels to play");
     }
+    PrefetchCardPictures(gm.BundleInfos());
     Apply(config.gameManager, gm);
     // Remote rewards: attached to the completion hook before the interstitial is.
     BuildRemoteRewards(s, config.remote, gm);
@@ -488,9 +511,14 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
 }
 
 std::vector<std::string> GameSceneImages() {
-    return {"textures/first_steps.png", "icons/coin.png",     "icons/star.png",        "icons/back.png",
-            "icons/play.png",           "icons/settings.png", "icons/arrow_left.png",  "icons/arrow_right.png",
-            "icons/lock.png",           "icons/tick.png",     "icons/hint.png",        "icons/reset.png"};
+    return {"icons/coin.png",        "icons/star.png",        "icons/back.png", "icons/play.png",
+            "icons/settings.png",    "icons/arrow_left.png",  "icons/arrow_right.png",
+            "icons/lock.png",        "icons/tick.png",        "icons/hint.png", "icons/reset.png"};
+}
+
+void PrefetchGameSceneImages() {
+    Texture::PrefetchAssets({kHomePicture}, 1, kHomePictureSide);
+    Texture::PrefetchAssets(GameSceneImages(), 2);
 }
 
 void RegisterGameScene(const GameConfig& config, bool autoplay) {

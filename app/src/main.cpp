@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <malloc.h>
 
 #include <csignal>
 #include <cstdio>
@@ -45,12 +46,18 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!Shardfit::ParseOptions(argc, argv, opts, exitCode)) return exitCode;
 
+#ifdef M_MMAP_THRESHOLD
+    // Pictures are decoded into blocks of a megabyte or more, on workers. A fixed threshold keeps
+    // every such block mapped on its own and returned when freed; glibc would otherwise raise it
+    // after the first free and keep the next ones in the arenas for good (9 MB at the home screen).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const std::string assets = FindAssets(opts.assetsDir);
     // Independent start-up work goes to other cores first: the font lookup, and the decoding of
     // the pictures the scene is built with (the largest takes longer than the rest of the start).
     Files::SetAssetsFolder(assets);
     Fonts::BeginInit();
-    if (opts.scene == Shardfit::kGameSceneName) Texture::PrefetchAssets(Shardfit::GameSceneImages(), 3);
+    if (opts.scene == Shardfit::kGameSceneName) Shardfit::PrefetchGameSceneImages();
     Shardfit::GameConfig config;
     if (!opts.configFile.empty()) {
         std::string error;

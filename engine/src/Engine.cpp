@@ -256,9 +256,12 @@ void Engine::WaitForNextFrame(double frameStart) {
         std::this_thread::sleep_for(std::chrono::duration<double>(left));
     if (NeedsFrame()) return;
     while (!App::QuitRequested()) {
-        const double left = NextWakeUp() - clock_->Now();
+        const double start = clock_->Now(), left = NextWakeUp() - start;
         if (left <= 0) break;
-        if (backend_->WaitEvents(std::min(left, kQuitCheckSeconds))) break;
+        const double slice = std::min(left, kQuitCheckSeconds);
+        backend_->WaitEvents(slice);
+        // Back before its time: input arrived or something woke the loop.
+        if (clock_->Now() - start < 0.9 * slice) break;
     }
     resumedFromIdle_ = true;
 }

@@ -17,6 +17,8 @@ public:
           audio_(CreateSilentAudioDevice()) {}
 
     void PollEvents(std::vector<InputEvent>&) override {}
+    void WaitEvents(double) override {}
+    void Wake() override {}
     Vector2 ScreenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     Rect SafeArea() const override { return {0, 0, static_cast<float>(width_), static_cast<float>(height_)}; }
     void Present(const DrawList&) override {}

@@ -97,10 +97,11 @@ public:
     AudioDevice& Audio() override { return *audio_; }
     bool IsHeadless() const override { return false; }
 
-    bool WaitEvents(double seconds) override {
-        const int ms = seconds <= 0 ? 0 : seconds >= 3600 ? 3600 * 1000 : static_cast<int>(seconds * 1000 + 0.999);
+    void WaitEvents(double seconds) override {
+        if (seconds <= 0) return;
+        const int ms = seconds >= 3600 ? 3600 * 1000 : static_cast<int>(seconds * 1000 + 0.999);
         // With no event to fill in, the event stays queued for PollEvents.
-        return SDL_WaitEventTimeout(nullptr, ms) == 1;
+        SDL_WaitEventTimeout(nullptr, ms);
     }
 
     // SDL_PushEvent is safe from any thread and wakes a waiting SDL_WaitEventTimeout.

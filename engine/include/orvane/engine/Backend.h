@@ -37,11 +37,12 @@ public:
     virtual AudioDevice& Audio() = 0;
     virtual bool IsHeadless() const = 0;
 
-    // The idle loop's side. Waits until a platform event is pending, Wake is called or `seconds`
-    // pass; true when an event (or a wake) is pending. The headless backend never waits.
-    virtual bool WaitEvents(double seconds) { (void)seconds; return false; }
-    // Any thread: ends a WaitEvents now or makes the next one return at once.
-    virtual void Wake() {}
+    // Sleeps until a platform event arrives (it stays for the next PollEvents), Wake is called, or
+    // `seconds` have passed; at once for 0 or less. For a loop that draws only when something
+    // changes. The headless backend returns at once.
+    virtual void WaitEvents(double seconds) = 0;
+    // Ends a WaitEvents under way, or makes the next one return at once. Any thread.
+    virtual void Wake() = 0;
     // Frames per second of the display the window is on (60 when unknown).
     virtual double RefreshRate() const { return 60; }
     // Whether the window lost what it showed (uncovered, restored) since the last call, so the

@@ -27,6 +27,11 @@ inline Color32 UnpackRgba(std::uint32_t p) {
         return {std::uint8_t(p >> 24), std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)};
 }
 
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
 class Texture {
 public:
     ~Texture();
@@ -38,12 +43,19 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& path, bool* missing = nullptr);
     // From a packaged asset path relative to the assets folder.
     static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing = nullptr);
+    // A small version: the picture scaled down (proportions kept, colours averaged by alpha) so
+    // that neither side exceeds maxSide; one that fits already keeps its size. 0 is the full picture.
+    static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing, int maxSide);
+    // The size a picture of width x height takes as a small version of maxSide.
+    static PixelSize ScaledSize(int width, int height, int maxSide);
     // Starts decoding these PNG assets on up to `threads` worker threads, so that the decoding
     // overlaps whatever the caller does next. Load/LoadAsset of one of them takes its result: it
     // waits only for the image's size, and the pixels are waited for when first used (drawn,
     // read or uploaded). A file whose header reads but whose pixels do not decode becomes a
     // transparent texture of its size, with the error logged. Call it on the main thread.
-    static void PrefetchAssets(const std::vector<std::string>& relativePaths, int threads);
+    // With maxSide, the workers also make the small versions (see LoadAsset), and only a load of
+    // that same maxSide takes them.
+    static void PrefetchAssets(const std::vector<std::string>& relativePaths, int threads, int maxSide = 0);
     // From RGBA8 pixels (see PackRgba), row by row from the top; none for an empty size.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::uint32_t* rgba);
     // One white pixel: what untextured graphics draw with.

@@ -68,6 +68,8 @@ public:
     void Initialize();
     void SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData);
     void DisplayHint(std::int32_t polygonIndex);
+    // Clears the board and drops every piece's picture and polygonTextures (SetupLevel needs new ones).
+    void ReleasePictures();
     void OnActiveLevelCompleted(const std::string& eventId, const DataList& data);
 
     void OnPointerDown(PointerEventData& e) override;

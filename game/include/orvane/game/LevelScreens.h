@@ -74,8 +74,8 @@ class GameScreen : public Screen {
 public:
     Ref<GameArea> gameArea;
     Ref<Text> hintCostText;
-    // The board picture of a pack, loaded when its first level starts; none keeps the game area's
-    // textures.
+    // The board picture of a pack, loaded when its level starts and released once the screen has
+    // hidden; none keeps the game area's textures.
     std::function<TexturePtr(const std::string& packId)> packTexture;
 
     GameScreen() = default;
@@ -86,8 +86,18 @@ public:
     void OnHintClicked();
     void OnResetClicked();
 
+protected:
+    void OnShowing() override;
+    void OnHiding() override;
+
 private:
     void SetupBoard();
+    Routine ReleasePictureOnceHidden();
+    struct State {
+        bool shown = false;
+        bool released = false;  // the board was cleared with its picture
+    };
+    NotCopied<State> state_;
 };
 
 class MainScreen : public Screen {
