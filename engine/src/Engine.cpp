@@ -181,6 +181,8 @@ bool Engine::Step() {
     if (std::exchange(resumedFromIdle_, false)) delta = std::min(delta, static_cast<float>(1.0 / backend_->RefreshRate()));
     lastTime_ = now;
     firstFrame_ = false;
+    // A frame asked for between frames is this one.
+    frameRequested_ = false;
     Time::BeginFrame(now, delta);
 
     backKey_ = false;
