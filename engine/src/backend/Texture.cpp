@@ -430,6 +430,13 @@ PixelSize Texture::ScaledSize(int width, int height, int maxSide) {
 }
 
 void Texture::PrefetchAssets(const std::vector<std::string>& relativePaths, int threads, int maxSide) {
+    // Every RGBA32 surface points at one SDL_PixelFormat, which SDL makes for the first such surface
+    // and hands out from then on under a spin lock of its own (SDL_AllocFormat); the thread sanitizer
+    // cannot see that lock inside SDL, and took a worker's read of a format another worker had made
+    // for a race. Made here on the main thread before any worker starts, and kept, the format is
+    // older than every thread that reads it, which the sanitizer does see.
+    static SDL_PixelFormat* const sharedFormat = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    (void)sharedFormat;
     std::vector<std::shared_ptr<PrefetchJob>> jobs;
     for (const std::string& relative : relativePaths) {
         auto job = std::make_shared<PrefetchJob>();
