@@ -25,11 +25,9 @@ class EveryFrame : public Component {
     ORVANE_COMPONENT(EveryFrame)
 public:
     std::function<void()> each;
-    int updates = 0;
 
 protected:
     void Update() override {
-        ++updates;
         if (each) each();
     }
 };
@@ -210,14 +208,17 @@ Routine QuitAfter(float seconds, int code) {
     App::Quit(code);
 }
 
+// The run destroys the scene: frames are counted outside it.
 TEST_F(IdleWindow, AStillWindowSleepsUntilItsTimedWakeUp) {
+    int frames = 0;
     auto& counter = engine_->GetScene().CreateObject("counter").AddComponent<EveryFrame>();
+    counter.each = [&frames] { ++frames; };
     counter.StartRoutine(QuitAfter(0.5f, 0));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(engine_->Run(), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(490)) << "woke at its time, not before";
     // A loop that never slept would have run some 30 frames at 60 Hz.
-    EXPECT_LE(counter.updates, 6);
+    EXPECT_LE(frames, 6);
 }
 
 TEST_F(IdleWindow, AnotherThreadWakesASleepingLoop) {
@@ -241,14 +242,18 @@ TEST_F(IdleWindow, AnotherThreadWakesASleepingLoop) {
 }
 
 TEST_F(IdleWindow, WhileSomethingMovesFramesArePacedToTheDisplay) {
+    int frames = 0;
     auto& mover = engine_->GetScene().CreateObject("mover").AddComponent<EveryFrame>();
-    mover.each = [] { Engine::RequestFrame(); };
+    mover.each = [&frames] {
+        ++frames;
+        Engine::RequestFrame();
+    };
     mover.StartRoutine(QuitAfter(0.5f, 0));
     EXPECT_EQ(engine_->Run(), 0);
     // 60 Hz when the display does not say: about 30 frames in half a second, never hundreds.
     const double rate = engine_->GetBackend().RefreshRate();
-    EXPECT_GE(mover.updates, 5);
-    EXPECT_LE(mover.updates, static_cast<int>(std::ceil(rate * 0.5)) + 3);
+    EXPECT_GE(frames, 5);
+    EXPECT_LE(frames, static_cast<int>(std::ceil(rate * 0.5)) + 3);
 }
 
 }  // namespace
