@@ -43,8 +43,9 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& path, bool* missing = nullptr);
     // From a packaged asset path relative to the assets folder.
     static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing = nullptr);
-    // A small version: the picture scaled down (proportions kept, colours averaged by alpha) so
-    // that neither side exceeds maxSide; one that fits already keeps its size. 0 is the full picture.
+    // A small version: the picture scaled down, proportions kept, so that neither side exceeds
+    // maxSide (halved by an alpha-weighted 2 x 2 mean while at least twice that, then SDL's linear
+    // stretch for what is left); one that fits already keeps its size. 0 is the full picture.
     static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing, int maxSide);
     // The size a picture of width x height takes as a small version of maxSide.
     static PixelSize ScaledSize(int width, int height, int maxSide);
