@@ -36,6 +36,18 @@ protected:
     void SetUp() override {
         if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
     }
+    // Through the bundles and the level list into the first level of the first pack, as a player goes.
+    static PackInfo* IntoFirstLevel(GameRun& run) {
+        ScreenManager* screens = ScreenManager::Instance();
+        PackInfo* pack = run.Gm().FindPack("first_steps");
+        screens->Show("bundles");
+        run.Frames(30);
+        screens->Show("pack_levels");
+        run.Frames(30);
+        if (!pack || !run.Gm().StartLevel(*pack, pack->LevelDatas()[0])) return nullptr;
+        run.Frames(30);
+        return pack;
+    }
     TempFolder data;
 };
 
@@ -114,13 +126,8 @@ TEST_F(GameFlow, ALevelLeftWithTwoPiecesAndAHintComesBackAfterARestart) {
 TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {
     GameRun run(data.Path(), false);
     ScreenManager* screens = ScreenManager::Instance();
-    PackInfo* pack = run.Gm().FindPack("first_steps");
-    screens->Show("bundles");
-    run.Frames(30);
-    screens->Show("pack_levels");
-    run.Frames(30);
-    ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[0]));
-    run.Frames(30);
+    PackInfo* pack = IntoFirstLevel(run);
+    ASSERT_TRUE(pack);
     EXPECT_EQ(screens->CurrentScreenId(), "game");
     for (const char* expected : {"pack_levels", "bundles", "main"}) {
         run.E().PressBackKey();
@@ -141,13 +148,8 @@ TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {
 TEST_F(GameFlow, TheBoardPictureGoesWhenTheGameScreenHidesAndComesBackWithTheLevel) {
     GameRun run(data.Path(), false);
     ScreenManager* screens = ScreenManager::Instance();
-    PackInfo* pack = run.Gm().FindPack("first_steps");
-    screens->Show("bundles");
-    run.Frames(30);
-    screens->Show("pack_levels");
-    run.Frames(30);
-    ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[0]));
-    run.Frames(30);
+    PackInfo* pack = IntoFirstLevel(run);
+    ASSERT_TRUE(pack);
     GameArea* area = run.Find<GameArea>();
     ASSERT_TRUE(area);
     ASSERT_EQ(area->polygonTextures.size(), 1u);
