@@ -1,9 +1,11 @@
 #include "orvane/ads/TestAdSdk.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Time.h"
 
 namespace Orvane {
@@ -103,6 +105,8 @@ struct TestAdSdk::Core {
         if (stop) return;
         tasks.emplace(std::make_pair(now + std::max(0.0, delay), nextSeq++), std::move(task));
         cv.notify_all();
+        // The host reads the new due time in the frame this wakes (an idle loop sleeps otherwise).
+        Engine::Wake();
     }
     bool HasDue() const { return !tasks.empty() && tasks.begin()->first.first <= now; }
 
@@ -124,8 +128,11 @@ struct TestAdSdk::Core {
     }
 
     void PostMain(std::function<void()> task) {
-        std::lock_guard lock(mainMutex);
-        mainTasks.push_back(std::move(task));
+        {
+            std::lock_guard lock(mainMutex);
+            mainTasks.push_back(std::move(task));
+        }
+        Engine::Wake();
     }
 
     AdListener ListenerOf(const Record& r) const {
@@ -468,6 +475,11 @@ void TestAdSdk::Advance(double now) {
     core_->cv.wait(lock, [&] { return core_->stop || (!core_->HasDue() && !core_->running); });
 }
 
+double TestAdSdk::NextDue() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->tasks.empty() ? std::numeric_limits<double>::infinity() : core_->tasks.begin()->first.first;
+}
+
 void TestAdSdk::RunMainThreadTasks() {
     std::vector<std::function<void()>> tasks;
     {
@@ -536,6 +548,8 @@ void TestAdSdkHost::Update() {
     if (!sdk) return;
     sdk->Advance(Time::TimeSinceStart());
     sdk->RunMainThreadTasks();
+    // The SDK's clock is the engine's: an idle loop wakes when its next task is due.
+    Engine::RequestWakeUp(sdk->NextDue());
 }
 
 void TestAdSdkHost::OnApplicationPause(bool paused) {

@@ -1,6 +1,7 @@
 #include "GameScene.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 #include "AdsScene.h"
 #include "Autoplay.h"
@@ -328,6 +329,17 @@ std::pair<PackInfo*, LevelData*> ContinueTarget(GameManager& gm) {
     return {nullptr, nullptr};
 }
 
+std::string PackPicture(const std::string& packId) { return PackCoverPath(packId); }
+
+// Every pack card's small picture, made on two workers while the rest of the scene is built: the
+// first view of a bundle page only uploads them.
+void PrefetchCardPictures(const std::vector<BundleInfo>& bundles) {
+    std::vector<std::string> pictures;
+    for (const BundleInfo& bundle : bundles)
+        for (const auto& pack : bundle.packInfos) pictures.push_back(PackPicture(pack->packId));
+    Texture::PrefetchAssets(pictures, 2, kCardPictureSide);
+}
+
 MainParts BuildMain(Object& screens, const Theme& th) {
     ui::ScreenFrame frame = ui::MakeScreenFrame<MainScreen>({.name = "screen_main", .parent = &screens, .id = "main"});
     ui::SetTransitions(*frame.screen, TransitionInfo::Type::Fade, 0.3f);
@@ -339,7 +351,7 @@ MainParts BuildMain(Object& screens, const Theme& th) {
     Object& card = ui::MakePanel({.name = "hero", .parent = frame.body, .anchor = Vector2{0.5f, 0.57f}, .size = {700, 700},
                                   .color = th.surface, .radius = th.cardRadius, .shadow = true, .raycastTarget = false});
     ui::MakeImage({.name = "picture", .parent = &card, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-40, -40},
-                   .asset = LevelPicturePath("first_steps", 0), .preserveAspect = false});
+                   .texture = ui::LoadTexture(kHomePicture, kHomePictureSide), .preserveAspect = false});
     MainParts parts;
     parts.screen = frame.screen;
     // Play leads to the bundles; once a level has been played, Continue beside it takes the main
@@ -385,7 +397,13 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
                                       .position = {24, 0}, .size = {pic, pic}, .color = th.raised, .radius = 24, .raycastTarget = false});
     item.pictureImage = &ui::MakeImage({.name = "picture", .parent = &frameObj, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-12, -12},
                                          .preserveAspect = false});
-    item.packPicture = [](const std::string& packId) { return ui::LoadTexture(PackCoverPath(packId)); };
+    // The small versions stay for the scene's life (a few hundred KB each), so paging back to a
+    // bundle never decodes again; every card copy shares them.
+    item.packPicture = [cards = std::make_shared<std::unordered_map<std::string, TexturePtr>>()](const std::string& packId) {
+        TexturePtr& picture = (*cards)[packId];
+        if (!picture) picture = ui::LoadTexture(PackPicture(packId), kCardPictureSide);
+        return picture;
+    };
     const float left = 24 + pic + 32;
     item.nameText = &ui::MakeText({.name = "name", .parent = &card, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1},
                                     .position = {left, -28}, .size = {-left - 24, 64}, .text = "Pack", .role = TextRole::Title,
@@ -468,7 +486,7 @@ LevelListScreen& BuildLevelList(Object& screens, Object& templates, const Theme&
                                       .position = {20, 0}, .size = {pic, pic}, .color = th.raised, .radius = 24, .raycastTarget = false});
     screen.packPictureImage = &ui::MakeImage({.name = "picture", .parent = &frameObj, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-12, -12},
                                                .preserveAspect = false});
-    screen.packPicture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+    screen.packPicture = [](const std::string& packId) { return ui::LoadTexture(PackCoverPath(packId), kCardPictureSide); };
     const float left = 20 + pic + 32;
     screen.packNameText = &ui::MakeText({.name = "pack_name", .parent = &header, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1},
                                           .position = {left, -32}, .size = {-left - 32, 80}, .text = "", .role = TextRole::Display,
@@ -553,8 +571,8 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     area.polygonGhostAlpha = 0.35f;
     area.keepTrayPiecesInsideCells = true;
     area.polygonColors = DefaultPolygonColors();
-    area.polygonTextures = {ui::LoadTexture(LevelPicturePath("first_steps", 0))};
-    if (!area.polygonTextures.front()) area.polygonTextures = {Texture::White()};
+    // The board's picture is loaded when a level starts (GameScreen) and released when the screen hides.
+    area.polygonTextures = {Texture::White()};
     area.hintMinAlpha = 0.25f;
     area.hintMaxAlpha = 0.75f;
     area.hintAnimCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
@@ -593,7 +611,11 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     tutorial.packId = "first_steps";
     // Each level's own picture, unless the settings file chose the pictures.
     if (!config.gameArea.polygonTextures)
-        screen.levelTexture = [](const LevelData& level) { return ui::LoadTexture(LevelPicturePath(level.PackId(), level.LevelIndex())); };
+        screen.levelTexture = [](const LevelData& level) {
+            TexturePtr t = ui::LoadTexture(LevelPicturePath(level.PackId(), level.LevelIndex()));
+            if (!t) t = ui::LoadTexture(PackCoverPath(level.PackId()));
+            return t ? t : Texture::White();
+        };
     return {&screen, &area};
 }
 
@@ -640,6 +662,7 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
     } else {
         Log::Error("GameManager", "The catalogue could not be loaded: no levels to play");
     }
+    PrefetchCardPictures(gm.BundleInfos());
     Apply(config.gameManager, gm);
     // Remote rewards: attached to the completion hook before the interstitial is.
     BuildRemoteRewards(s, config.remote, gm);
@@ -721,9 +744,14 @@ void BuildGameScene(Scene& s, const GameConfig& config, bool autoplay) {
 }
 
 std::vector<std::string> GameSceneImages() {
-    return {LevelPicturePath("first_steps", 0), "icons/coin.png",     "icons/star.png",        "icons/back.png",
-            "icons/play.png",           "icons/settings.png", "icons/arrow_left.png",  "icons/arrow_right.png",
-            "icons/lock.png",           "icons/tick.png",     "icons/hint.png",        "icons/reset.png"};
+    return {"icons/coin.png",        "icons/star.png",        "icons/back.png", "icons/play.png",
+            "icons/settings.png",    "icons/arrow_left.png",  "icons/arrow_right.png",
+            "icons/lock.png",        "icons/tick.png",        "icons/hint.png", "icons/reset.png"};
+}
+
+void PrefetchGameSceneImages() {
+    Texture::PrefetchAssets({kHomePicture}, 1, kHomePictureSide);
+    Texture::PrefetchAssets(GameSceneImages(), 2);
 }
 
 void RegisterGameScene(const GameConfig& config, bool autoplay) {

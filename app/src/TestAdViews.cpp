@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Time.h"
 #include "orvane/ui/Build.h"
 
@@ -156,6 +157,7 @@ void TestAdViews::RefreshCountdown() {
         return;
     }
     const int seconds = std::max(0, static_cast<int>(std::ceil(st.rewardAt - Time::TimeSinceStart())));
+    if (seconds > 0) Engine::RequestWakeUp(st.rewardAt - (seconds - 1));  // when the shown second changes
     if (seconds == st.shownSecond) return;
     st.shownSecond = seconds;
     st.countdown->SetText("Reward in " + std::to_string(seconds) + " s");

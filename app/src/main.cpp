@@ -41,12 +41,14 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!Shardfit::ParseOptions(argc, argv, opts, exitCode)) return exitCode;
 
+    // Pictures are decoded into large blocks on workers: freed, they go back to the system.
+    Platform::ReturnLargeBlocksWhenFreed();
     const std::string assets = FindAssets(opts.assetsDir);
     // Independent start-up work goes to other cores first: the font lookup, and the decoding of
     // the pictures the scene is built with (the largest takes longer than the rest of the start).
     Files::SetAssetsFolder(assets);
     Fonts::BeginInit();
-    if (opts.scene == Shardfit::kGameSceneName) Texture::PrefetchAssets(Shardfit::GameSceneImages(), 3);
+    if (opts.scene == Shardfit::kGameSceneName) Shardfit::PrefetchGameSceneImages();
     Shardfit::GameConfig config;
     if (!opts.configFile.empty()) {
         std::string error;

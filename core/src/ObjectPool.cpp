@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orvane/core/UIAnimation.h"
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Time.h"
 
@@ -165,6 +166,7 @@ void ObjectSpawner::Start() {
 
 void ObjectSpawner::Update() {
     if (!state_->spawnObjectPool) return;
+    Engine::RequestFrame();  // the timer counts frame times
     state_->timer -= Time::DeltaTime();
     if (state_->timer > 0) return;
     SpawnObject();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Time.h"
 
@@ -225,6 +226,8 @@ void UIAnimation::Update() {
     state_->elapsedTime += Time::DeltaTime();
     Apply(state_->elapsedTime);
     if (state_->elapsedTime >= duration) Finish();
+    // Moving, or looping on: the next frame too. A delayed start waits in a routine, which wakes it.
+    if (state_->isPlaying) Engine::RequestFrame();
 }
 
 void UIAnimation::Finish() {

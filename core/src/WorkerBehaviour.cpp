@@ -1,5 +1,6 @@
 #include "orvane/core/WorkerBehaviour.h"
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Log.h"
 
 namespace Orvane {
@@ -15,6 +16,11 @@ WorkerBehaviour& WorkerBehaviour::StartWorker(Scene& scene, std::shared_ptr<Work
 void WorkerBehaviour::Run(std::shared_ptr<Worker> worker, FinishedCallback finishedCallback) {
     state_->worker = std::move(worker);
     state_->finishedCallback = std::move(finishedCallback);
+    // The job's end wakes an idle loop, whose next frame then finds it stopped.
+    state_->worker->OnStopped = [then = std::move(state_->worker->OnStopped)] {
+        if (then) then();
+        Engine::Wake();
+    };
     state_->worker->StartWorker();
 }
 
@@ -80,6 +86,7 @@ void InvokeOnMainThread::Action(Callback action, std::any arg) {
     }
     queue.actions.push_back(std::move(action));
     queue.args.push_back(std::move(arg));
+    Engine::Wake();  // from any thread: the next frame runs it
 }
 
 void InvokeOnMainThread::Update() {

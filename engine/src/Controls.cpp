@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Time.h"
 
 namespace Orvane {
@@ -108,6 +109,7 @@ void ScrollRect::LateUpdate() {
     }
     s.velocity *= std::pow(decelerationRate, dt);
     SetContentY(content->anchoredPosition.y + s.velocity * dt);
+    if (s.velocity != 0) Engine::RequestFrame();
 }
 
 }  // namespace Orvane

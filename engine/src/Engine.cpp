@@ -1,6 +1,11 @@
 #include "orvane/engine/Engine.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "orvane/engine/App.h"
@@ -16,6 +21,11 @@
 namespace Orvane {
 namespace {
 Engine* g_current = nullptr;
+// The backend a Wake from another thread reaches; cleared before that backend goes.
+std::mutex g_wakeMutex;
+Backend* g_wakeBackend = nullptr;
+// An idle loop still looks at the quit flag this often: a signal handler may only set the flag.
+constexpr double kQuitCheckSeconds = 0.25;
 std::map<std::string, SceneBuilder>& Registry() {
     static std::map<std::string, SceneBuilder> r;
     return r;
@@ -68,10 +78,18 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     AudioDevice::SetCurrent(&backend_->Audio());
     scene_ = std::make_unique<Scene>();
     g_current = this;
+    {
+        std::lock_guard lock(g_wakeMutex);
+        g_wakeBackend = backend_.get();
+    }
     UpdateCanvas();
 }
 
 Engine::~Engine() {
+    {
+        std::lock_guard lock(g_wakeMutex);
+        if (g_wakeBackend == backend_.get()) g_wakeBackend = nullptr;
+    }
     Shutdown();
     scene_.reset();
     if (g_current == this) g_current = nullptr;
@@ -155,8 +173,14 @@ bool Engine::Step() {
     delta = firstFrame_ ? 0.f : static_cast<float>(now - lastTime_);
     // A long stall (a breakpoint, a suspended app) must not throw tweens and scroll views far ahead.
     if (delta > 0.25f) delta = 0.25f;
+    // Nothing moved while the loop slept (or it would not have slept): whatever starts moving now
+    // starts from one frame, as it would have in a loop that never slept. Waits for seconds and
+    // clocks read the time itself, which went on.
+    if (std::exchange(resumedFromIdle_, false)) delta = std::min(delta, static_cast<float>(1.0 / backend_->RefreshRate()));
     lastTime_ = now;
     firstFrame_ = false;
+    // A frame asked for between frames is this one.
+    frameRequested_ = false;
     Time::BeginFrame(now, delta);
 
     backKey_ = false;
@@ -178,7 +202,9 @@ bool Engine::Step() {
     s.RunLateUpdates();
 
     BuildDrawList(s, drawList_);
-    backend_->Present(drawList_);
+    frameChanged_ = shown_.Record(drawList_);
+    // A window keeps showing the last frame presented: an unchanged frame is not drawn again.
+    if (options_.headless || frameChanged_ || backend_->TakeRedrawRequest()) backend_->Present(drawList_);
 
     s.ResumeRoutines(true);
     s.FlushDestroyed();
@@ -187,6 +213,7 @@ bool Engine::Step() {
         std::string name = std::exchange(pendingScene_, {});
         SwapScene(Registry().at(name));
     }
+    DecideNextFrame();
 
     if (App::QuitRequested()) {
         TakeQuitScreenshot();
@@ -196,21 +223,81 @@ bool Engine::Step() {
     return true;
 }
 
+void Engine::DecideNextFrame() {
+    Scene& s = *scene_;
+    double wakeAt = wakeAt_;
+    const bool routines = s.RoutinesNeedFrame(wakeAt);
+    needsFrame_ = frameRequested_ || frameChanged_ || routines || s.HasPendingStarts() || events_.AnyPointerDown() ||
+                  web_->InFlight() > 0 || !injected_.empty() || !pendingScene_.empty();
+    nextWakeUp_ = wakeAt;
+    frameRequested_ = false;
+    wakeAt_ = std::numeric_limits<double>::infinity();
+}
+
+void Engine::RequestFrame() {
+    if (g_current) g_current->frameRequested_ = true;
+}
+
+void Engine::RequestWakeUp(double engineTime) {
+    if (g_current) g_current->wakeAt_ = std::min(g_current->wakeAt_, engineTime);
+}
+
+void Engine::Wake() {
+    std::lock_guard lock(g_wakeMutex);
+    if (g_wakeBackend) g_wakeBackend->Wake();
+}
+
+void Engine::WaitForNextFrame(double frameStart) {
+    // Paced to the display: a renderer that honours vsync has waited in its present already; one
+    // that does not (a software GL) would otherwise turn as fast as the core allows.
+    const double period = 1.0 / backend_->RefreshRate();
+    if (const double left = frameStart + period - clock_->Now(); left > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    if (NeedsFrame()) return;
+    while (!App::QuitRequested()) {
+        const double start = clock_->Now(), left = NextWakeUp() - start;
+        if (left <= 0) break;
+        const double slice = std::min(left, kQuitCheckSeconds);
+        backend_->WaitEvents(slice);
+        // Back before its time: input arrived or something woke the loop.
+        if (clock_->Now() - start < 0.9 * slice) break;
+    }
+    resumedFromIdle_ = true;
+}
+
 int Engine::Run(int maxFrames, const std::string& screenshotPath) {
     // The screenshot shows the last frame drawn, whether the run ends by the frame count or by a
     // quit; it is taken before the scene (and the textures the frame points at) is destroyed.
     screenshotOnQuit_ = screenshotPath;
+    // SHARDFIT_FRAME_LOG=path writes one line per frame: when it began (seconds of the monotonic
+    // clock, to line up with outside events), then its milliseconds (all of Step, present included).
+    std::FILE* frameLog = nullptr;
+    if (const char* path = std::getenv("SHARDFIT_FRAME_LOG"); path && *path) frameLog = std::fopen(path, "w");
+    using LogClock = std::chrono::steady_clock;
+    auto seconds = [](LogClock::duration d) { return std::chrono::duration<double>(d).count(); };
     int frames = 0;
-    Platform::RunFrames([this, maxFrames, &frames] {
-        if (!Step()) return false;
-        if (maxFrames > 0 && ++frames >= maxFrames) {
-            App::Quit(App::ExitCode());
-            TakeQuitScreenshot();
-            Shutdown();
-            return false;
-        }
-        return true;
-    });
+    double frameStartEngine = 0;
+    Platform::RunFrames(
+        [&, this, maxFrames] {
+            const LogClock::time_point frameStart = LogClock::now();
+            frameStartEngine = clock_->Now();
+            const bool more = Step();
+            if (frameLog)
+                std::fprintf(frameLog, "%.4f %.3f\n", seconds(frameStart.time_since_epoch()), 1000 * seconds(LogClock::now() - frameStart));
+            if (!more) return false;
+            if (maxFrames > 0 && ++frames >= maxFrames) {
+                App::Quit(App::ExitCode());
+                TakeQuitScreenshot();
+                Shutdown();
+                return false;
+            }
+            return true;
+        },
+        // Headless runs step every frame: their manual clock moves by frames, not by waiting.
+        [&, this] {
+            if (!options_.headless) WaitForNextFrame(frameStartEngine);
+        });
+    if (frameLog) std::fclose(frameLog);
     screenshotOnQuit_.clear();
     return App::ExitCode();
 }

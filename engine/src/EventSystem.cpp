@@ -2,6 +2,8 @@
 
 #include "orvane/engine/Ui.h"
 
+#include <algorithm>
+
 #include "orvane/engine/Canvas.h"
 
 namespace Orvane {
@@ -52,6 +54,10 @@ bool EventSystem::IsPointerDown(int pointerId) const {
     for (auto& p : pointers_)
         if (p.id == pointerId) return p.down;
     return false;
+}
+
+bool EventSystem::AnyPointerDown() const {
+    return std::any_of(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.down; });
 }
 
 void EventSystem::PointerDown(Scene& scene, int pointerId, Vector2 position) {

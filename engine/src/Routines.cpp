@@ -131,6 +131,17 @@ void Scene::EraseStoppedRoutines() {
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.running; });
 }
 
+bool Scene::RoutinesNeedFrame(double& wakeAt) {
+    bool next = false;
+    for (RoutineEntry& e : routines_) {
+        if (e.dead || !e.handle || e.owner->IsDestroyed() || e.owner->GetObject().IsDestroyed()) continue;
+        const RoutineWait& w = e.handle.promise().Leaf().promise().wait;
+        if (w.kind == WaitKind::Seconds) wakeAt = std::min(wakeAt, w.until);
+        else next = true;
+    }
+    return next;
+}
+
 std::size_t Scene::RoutineCount() const {
     return static_cast<std::size_t>(
         std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.dead; }));

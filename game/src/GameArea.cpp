@@ -99,6 +99,15 @@ void GameArea::Clear() {
     state_->activePolygon = -1;
 }
 
+void GameArea::ReleasePictures() {
+    Clear();
+    polygonTextures.clear();
+    // Pooled pieces too: an image keeps its texture while it waits to be taken again.
+    std::vector<PolygonImage*> images;
+    GetObject().GetComponentsInChildren(images, true);
+    for (PolygonImage* image : images) image->SetTexture(nullptr);
+}
+
 void GameArea::TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns, std::int32_t& outRows) {
     std::int32_t cols = std::max<std::int32_t>(columns, 1), rows = 1;
     bool addRow = true;

@@ -179,7 +179,28 @@ void GameScreen::SetupBoard() {
     if (!gm || !gameArea || !gm->ActiveLevelData() || !gm->ActiveLevelSaveData()) return;
     if (levelTexture)
         if (TexturePtr picture = levelTexture(*gm->ActiveLevelData())) gameArea->polygonTextures = {std::move(picture)};
+    state_->released = false;
     gameArea->SetupLevel(*gm->ActiveLevelData(), *gm->ActiveLevelSaveData());
+}
+
+void GameScreen::OnShowing() {
+    state_->shown = true;
+    // Shown again without a level start: the board comes back as saved.
+    if (state_->released) SetupBoard();
+}
+
+void GameScreen::OnHiding() {
+    state_->shown = false;
+    if (levelTexture && gameArea) StartRoutine(ReleasePictureOnceHidden());
+}
+
+// The full picture is only for the level being played: once the hide transition is over, the
+// board goes, and with it the last use of the picture.
+Routine GameScreen::ReleasePictureOnceHidden() {
+    co_await WaitSeconds(hideTransition.animate ? hideTransition.animationDuration : 0.f);
+    if (state_->shown || !gameArea) co_return;
+    gameArea->ReleasePictures();
+    state_->released = true;
 }
 
 void GameScreen::OnLevelStarted(const std::string& /*eventId*/, const DataList& /*data*/) { SetupBoard(); }

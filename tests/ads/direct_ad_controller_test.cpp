@@ -3,6 +3,7 @@
 // inspector, and the test SDK's own paths (its thread, engine time, fill, failures, seeding).
 
 #include <atomic>
+#include <limits>
 
 #include "AdsTestSupport.h"
 
@@ -53,6 +54,21 @@ TEST_F(ControllerTest, WakingConfiguresTheSdkAndLoadsOneAdOfEachFullScreenKind) 
     EXPECT_EQ(Lines("Rewarded ad loaded."), 2u);
     EXPECT_EQ(Lines("App Open ad loaded. Please background the app and return."), 2u);
     EXPECT_EQ(Prefs::GetInt("RewardedWatched", -1), 0);
+}
+
+// The SDK runs on engine time: a loop with nothing to draw may sleep until its next task falls due.
+TEST_F(ControllerTest, TheSdksNextTaskIsATimedWakeUpOfTheEngine) {
+    const TestAdSdkSettings s = Quick();
+    TestAdSdk& sdk = MakeSdk(s);
+    MakeController(sdk);
+    Frames(1);
+    const double due = sdk.NextDue();
+    EXPECT_GT(due, Time::TimeSinceStart());
+    EXPECT_LE(due, Time::TimeSinceStart() + s.initializeDelaySeconds);
+    EXPECT_LE(engine_->NextWakeUp(), due);
+    Frames(FramesFor(s.initializeDelaySeconds + s.loadDelaySeconds) + 2);
+    EXPECT_EQ(Lines("Interstitial ad loaded."), 2u);
+    EXPECT_EQ(sdk.NextDue(), std::numeric_limits<double>::infinity()) << "nothing left to run";
 }
 
 TEST_F(ControllerTest, AnInterstitialThatIsNotReadySaysSoAndRaisesNothing) {

@@ -1,10 +1,12 @@
 // The whole game, headless, as a player meets it: autoplay through the first levels, progress found
 // again after a restart, a level left half done coming back with its pieces and its hint.
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "orvane/engine/App.h"
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Files.h"
+#include "orvane/engine/Graphic.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"
 #include "orvane/game/Catalogue.h"
@@ -36,6 +39,18 @@ class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    }
+    // Through the bundles and the level list into the first level of the first pack, as a player goes.
+    static PackInfo* IntoFirstLevel(GameRun& run) {
+        ScreenManager* screens = ScreenManager::Instance();
+        PackInfo* pack = run.Gm().FindPack("first_steps");
+        screens->Show("bundles");
+        run.Frames(30);
+        screens->Show("pack_levels");
+        run.Frames(30);
+        if (!pack || !run.Gm().StartLevel(*pack, pack->LevelDatas()[0])) return nullptr;
+        run.Frames(30);
+        return pack;
     }
     TempFolder data;
 };
@@ -134,13 +149,8 @@ TEST_F(GameFlow, EachLevelStartsWithItsOwnPicture) {
 TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {
     GameRun run(data.Path(), false);
     ScreenManager* screens = ScreenManager::Instance();
-    PackInfo* pack = run.Gm().FindPack("first_steps");
-    screens->Show("bundles");
-    run.Frames(30);
-    screens->Show("pack_levels");
-    run.Frames(30);
-    ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[0]));
-    run.Frames(30);
+    PackInfo* pack = IntoFirstLevel(run);
+    ASSERT_TRUE(pack);
     EXPECT_EQ(screens->CurrentScreenId(), "game");
     for (const char* expected : {"pack_levels", "bundles", "main"}) {
         run.E().PressBackKey();
@@ -154,6 +164,55 @@ TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {
     run.Frames(30);
     EXPECT_TRUE(PopupManager::Instance()->ActivePopups().empty());
     EXPECT_EQ(screens->CurrentScreenId(), "main");
+}
+
+// The board's full picture lives only while its level is seen; the cards and the home screen show
+// small versions.
+TEST_F(GameFlow, TheBoardPictureGoesWhenTheGameScreenHidesAndComesBackWithTheLevel) {
+    // The second level: the first one's picture is also the home screen's, which keeps it.
+    App::SetDevelopmentBuild(true);
+    GameRun run(data.Path(), false);
+    run.Gm().unlockAllLevels = true;
+    ScreenManager* screens = ScreenManager::Instance();
+    PackInfo* pack = IntoFirstLevel(run);
+    ASSERT_TRUE(pack);
+    ASSERT_GE(pack->LevelDatas().size(), 2u);
+    ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[1]));
+    run.Frames(30);
+    GameArea* area = run.Find<GameArea>();
+    ASSERT_TRUE(area);
+    ASSERT_EQ(area->polygonTextures.size(), 1u);
+    std::weak_ptr<Texture> board = area->polygonTextures.front();
+    EXPECT_EQ(board.lock()->Name(), LevelPicturePath(pack->packId, 1));
+    EXPECT_EQ(board.lock()->Width(), 512);
+    ASSERT_FALSE(area->PolygonObjects().empty());
+    EXPECT_EQ(area->PolygonObjects().front().polygonImage->MainTexture(), board.lock().get());
+    const std::size_t pieces = area->PolygonObjects().size();
+
+    run.E().PressBackKey();
+    run.Frames(30);
+    ASSERT_EQ(screens->CurrentScreenId(), "pack_levels");
+    EXPECT_TRUE(board.expired()) << "nothing holds the full picture once the game screen has hidden";
+    for (const char* screen : {"screen_main", "screen_bundles"}) {
+        Object* o = Testing::FindObject(run.E().GetScene(), screen);
+        ASSERT_TRUE(o) << screen;
+        std::vector<Image*> images;
+        o->GetComponentsInChildren(images, true);
+        for (Image* image : images) {
+            const TexturePtr& t = image->GetTexture();
+            if (t && t->Name().rfind("textures/", 0) == 0) {
+                EXPECT_LE(std::max(t->Width(), t->Height()), kHomePictureSide) << t->Name();
+            }
+        }
+    }
+
+    // The same level again: the picture and the board come back.
+    ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[1]));
+    run.Frames(30);
+    ASSERT_EQ(area->polygonTextures.size(), 1u);
+    EXPECT_EQ(area->polygonTextures.front()->Name(), LevelPicturePath(pack->packId, 1));
+    EXPECT_EQ(area->PolygonObjects().size(), pieces);
+    App::SetDevelopmentBuild(false);
 }
 
 }  // namespace

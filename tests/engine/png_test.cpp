@@ -288,5 +288,70 @@ TEST_F(PngFiles, PrefetchedPictureDroppedUnusedStopsItsDecoding) {
     EXPECT_EQ(again->PixelAt(1999, 1999).a, 255);
 }
 
+TEST(SmallVersions, ScaledSizeKeepsTheProportionsAndNeverGrows) {
+    struct Case {
+        int w, h, maxSide;
+        PixelSize expected;
+    } cases[] = {
+        {1024, 1024, 256, {256, 256}}, {1024, 512, 256, {256, 128}}, {300, 1000, 100, {30, 100}},
+        {200, 100, 256, {200, 100}},   {1024, 1024, 0, {1024, 1024}}, {5000, 3, 100, {100, 1}},
+        {999, 333, 500, {500, 167}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Texture::ScaledSize(c.w, c.h, c.maxSide), c.expected) << c.w << "x" << c.h << " to " << c.maxSide;
+}
+
+// Four quadrants, each a flat colour, one of them transparent red: a small version keeps each
+// quadrant's colour, and the transparent one lends no red to its neighbours.
+TEST_F(PngFiles, SmallVersionsAverageByAlphaAndMatchWhetherPrefetchedOrNot) {
+    const int n = 64;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool right = x >= n / 2, bottom = y >= n / 2;
+            px[static_cast<std::size_t>(y * n + x)] = !right && !bottom ? PackRgba(255, 0, 0, 0)
+                                                      : right && !bottom ? PackRgba(0, 0, 255, 255)
+                                                      : !right           ? PackRgba(0, 255, 0, 255)
+                                                                         : PackRgba(40, 80, 120, 200);
+        }
+    TexturePtr full = Texture::FromPixels(n, n, px.data());
+    ASSERT_TRUE(full);
+    std::string error;
+    ASSERT_TRUE(SavePng(TextureSurface(*full), folder_ + "/quads.png", error)) << error;
+
+    for (int side : {16, 12}) {  // halvings only; halvings then a linear stretch
+        SCOPED_TRACE(side);
+        Texture::PrefetchAssets({"quads.png"}, 1, side);
+        TexturePtr ahead = Texture::LoadAsset("quads.png", nullptr, side);
+        TexturePtr now = Texture::LoadAsset("quads.png", nullptr, side);
+        ASSERT_TRUE(ahead && now);
+        ASSERT_EQ(ahead->Width(), side);
+        ASSERT_EQ(ahead->Height(), side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) ASSERT_EQ(ahead->PixelAt(x, y), now->PixelAt(x, y)) << x << "," << y;
+        const int q = side / 4;  // inside each quadrant, away from the seams
+        EXPECT_EQ(now->PixelAt(q, q).a, 0);
+        EXPECT_EQ(now->PixelAt(3 * q, q), (Color32{0, 0, 255, 255}));
+        EXPECT_EQ(now->PixelAt(q, 3 * q), (Color32{0, 255, 0, 255}));
+        EXPECT_EQ(now->PixelAt(3 * q, 3 * q), (Color32{40, 80, 120, 200}));
+    }
+    // A halving whose 2 x 2 block straddles transparent red and opaque blue comes out blue, half seen.
+    std::vector<std::uint32_t> seam(12);
+    for (int i = 0; i < 12; ++i) seam[static_cast<std::size_t>(i)] = i % 6 < 3 ? PackRgba(255, 0, 0, 0) : PackRgba(0, 0, 255, 255);
+    TexturePtr seamFull = Texture::FromPixels(6, 2, seam.data());
+    ASSERT_TRUE(seamFull);
+    ASSERT_TRUE(SavePng(TextureSurface(*seamFull), folder_ + "/seam.png", error)) << error;
+    TexturePtr halved = Texture::LoadAsset("seam.png", nullptr, 3);
+    ASSERT_TRUE(halved);
+    ASSERT_EQ(halved->Width(), 3);
+    ASSERT_EQ(halved->Height(), 1);
+    EXPECT_EQ(halved->PixelAt(1, 0), (Color32{0, 0, 255, 128}));
+    EXPECT_EQ(halved->PixelAt(2, 0), (Color32{0, 0, 255, 255}));
+    // The full picture is another texture: a small version is never handed out for it.
+    TexturePtr whole = Texture::LoadAsset("quads.png");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->Width(), n);
+}
+
 }  // namespace
 }  // namespace Orvane

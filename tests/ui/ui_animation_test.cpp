@@ -3,6 +3,7 @@
 #include "Harness.h"
 #include "orvane/core/UIAnimation.h"
 #include "orvane/engine/Graphic.h"
+#include "orvane/engine/Time.h"
 
 namespace Orvane {
 namespace {
@@ -323,6 +324,28 @@ TEST_F(UIAnimationTest, StartDelayHoldsThePropertyUntilItPasses) {
     EXPECT_TRUE(a->IsPlaying());
     h.Frames(4);
     EXPECT_EQ(o.Transform().sizeDelta.x, 80.f);
+}
+
+// A real window sleeps when nothing asks for frames: a tween asks while it plays, and its delay
+// is a timed wake-up, not a run of frames.
+TEST_F(UIAnimationTest, APlayingTweenKeepsFramesComingItsDelayIsAWakeUp) {
+    Object& o = h.Rect("late");
+    h.Frames(2);
+    ASSERT_FALSE(h.E().NeedsFrame());
+    Ref<UIAnimation> a = UIAnimation::Width(o.Transform(), 0, 80, 0.5f);
+    a->startDelay = 0.5f;
+    const double playedAt = Time::TimeSinceStart();
+    a->Play();
+    h.Frames(1);
+    EXPECT_FALSE(h.E().NeedsFrame()) << "waiting for its delay";
+    EXPECT_DOUBLE_EQ(h.E().NextWakeUp(), playedAt + 0.5);
+    h.Frames(4);
+    ASSERT_TRUE(a->IsPlaying());
+    EXPECT_TRUE(h.E().NeedsFrame());
+    h.Frames(5);
+    EXPECT_FALSE(a);
+    h.Frames(1);
+    EXPECT_FALSE(h.E().NeedsFrame()) << "ended";
 }
 
 TEST_F(UIAnimationTest, ADelayedPlayOfARunningTweenLetsItRunOnUntilTheDelayEnds) {

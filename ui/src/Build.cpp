@@ -136,17 +136,20 @@ Text& MakeText(const TextSpec& s) {
 
 // ---------------------------------------------------------------- images
 
-TexturePtr LoadTexture(std::string_view assetPath) {
+TexturePtr LoadTexture(std::string_view assetPath) { return LoadTexture(assetPath, 0); }
+
+TexturePtr LoadTexture(std::string_view assetPath, int maxSide) {
     if (assetPath.empty()) return nullptr;
     // Weak entries: a texture lives while something draws it, and loads once while it does.
     static std::unordered_map<std::string, std::weak_ptr<Texture>> loaded;
     static std::unordered_set<std::string> missing;
     std::string key = Files::AssetPath(assetPath);
+    if (maxSide > 0) key += "\n" + std::to_string(maxSide);
     if (auto it = loaded.find(key); it != loaded.end())
         if (TexturePtr t = it->second.lock()) return t;
     if (missing.contains(key)) return nullptr;
     bool absent = false;
-    TexturePtr t = Texture::LoadAsset(assetPath, &absent);  // says why when it cannot decode it
+    TexturePtr t = Texture::LoadAsset(assetPath, &absent, maxSide);  // says why when it cannot decode it
     if (absent) Log::Warning("Texture", "No asset " + std::string(assetPath) + ": drawn as nothing");
     if (!t) {
         missing.insert(std::move(key));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Time.h"
 
 namespace Orvane {
@@ -41,6 +42,8 @@ void NumberCounter::Update() {
     if (t >= 1) {
         state_->counting = false;
         SetPop(1);
+    } else {
+        Engine::RequestFrame();  // the eased count may show the same number for a few frames
     }
 }
 

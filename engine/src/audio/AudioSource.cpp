@@ -1,5 +1,6 @@
 #include "orvane/engine/AudioSource.h"
 
+#include "orvane/engine/Engine.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Time.h"
 
@@ -45,6 +46,7 @@ void AudioSource::Update() {
         Play();
         return;
     }
+    if (s.delayed) Engine::RequestWakeUp(s.startAt);
     if (s.voice >= 0 && volume != s.voiceVolume && s.device == &AudioDevice::Current()) {
         s.device->SetVolume(s.voice, volume);
         s.voiceVolume = volume;

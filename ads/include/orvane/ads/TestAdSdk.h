@@ -97,6 +97,8 @@ public:
     // used only while it lives: once it is destroyed the SDK has none, as after SetPresenter(nullptr).
     void SetPresenter(IAdPresenter* presenter);
     void Advance(double now);
+    // Engine time of the earliest task still to run on the SDK's thread; infinity when none.
+    double NextDue() const;
     void RunMainThreadTasks();
     void NotifyAppPaused(bool paused);
     // Stops the thread; what is still due is dropped.

@@ -44,6 +44,11 @@ public:
     virtual bool IsHeadless() const = 0;
     // A short vibration of the device; false, doing nothing, where there is none.
     virtual bool Vibrate(int /*milliseconds*/) { return false; }
+    // Frames per second of the display the window is on (60 when unknown).
+    virtual double RefreshRate() const { return 60; }
+    // Whether the window lost what it showed (uncovered, restored) since the last call, so the
+    // frame must be presented again though it is unchanged.
+    virtual bool TakeRedrawRequest() { return false; }
 };
 
 // The backend with a real window is the platform's: Platform::CreateWindowBackend (Platform.h).

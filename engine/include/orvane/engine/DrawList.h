@@ -44,4 +44,29 @@ struct DrawList {
     }
 };
 
+// The picture of the last frame shown, to tell whether a new draw list shows anything else.
+// Textures are kept by id, since a new texture may take the address of one that is gone. Keeps
+// its storage: recording a list of the same size allocates nothing.
+class ShownFrame {
+public:
+    // Records the list; true when it draws differently from the one recorded before (always for
+    // the first).
+    bool Record(const DrawList& list);
+    void Forget() { valid_ = false; }
+
+private:
+    struct Command {
+        std::uint64_t texture;
+        ClipRect clip;
+        std::uint32_t firstIndex, indexCount;
+        bool operator==(const Command&) const = default;
+    };
+    bool Same(const DrawList& list) const;
+    std::vector<DrawVertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Command> commands_;
+    Color clearColor_;
+    bool valid_ = false;
+};
+
 }  // namespace Orvane

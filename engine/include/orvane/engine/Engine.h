@@ -13,7 +13,9 @@
 //   9. routines waiting for the end of the frame
 //  10. objects destroyed during the frame are flushed (OnDisable, OnDestroy)
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,26 @@ public:
     // The back key went down in this frame.
     bool BackKeyDown() const { return backKey_; }
 
+    // The idle decision, made at the end of each Step. A real window runs the next frame at once
+    // (paced to the display) only when it is needed: something moved or changed on screen, a
+    // pointer is held, a routine waits for a frame or a condition, a web transfer is in flight,
+    // input is waiting, or a component asked (RequestFrame). Otherwise the loop sleeps until input,
+    // a Wake, or NextWakeUp. Headless runs step every frame, as the frame count expects.
+    bool NeedsFrame() const { return needsFrame_ || frameRequested_ || !injected_.empty(); }
+    // Engine time (Time::TimeSinceStart) by which a frame must run: the earliest routine waiting
+    // for seconds or RequestWakeUp. Infinity when nothing waits on time.
+    double NextWakeUp() const { return std::min(nextWakeUp_, wakeAt_); }
+    // Whether the last frame drew anything different from the frame before (it is presented only then).
+    bool LastFrameChanged() const { return frameChanged_; }
+
+    // Main thread, during a frame or between frames: the current engine runs the next frame too
+    // (a tween plays, a counter counts).
+    static void RequestFrame();
+    // Main thread: the current engine runs a frame by this engine time (a delayed start, a clock).
+    static void RequestWakeUp(double engineTime);
+    // Any thread: the loop of the current engine stops sleeping now (a worker has a result).
+    static void Wake();
+
     // Canvas placement of a layout point, for tests: layout units of the canvas to screen pixels.
     Vector2 CanvasToScreen(Vector2 canvasPoint) const;
 
@@ -100,6 +122,9 @@ private:
     void HandleEvent(const InputEvent& e);
     void TakeQuitScreenshot();
     void SwapScene(const SceneBuilder& builder);
+    void DecideNextFrame();
+    // Real window: waits out the rest of the display's frame, then, with no frame needed, sleeps.
+    void WaitForNextFrame(double frameStart);
 
     EngineOptions options_;
     std::unique_ptr<Backend> backend_;
@@ -109,6 +134,7 @@ private:
     ManualClock* manualClock_ = nullptr;
     EventSystem events_;
     DrawList drawList_;
+    ShownFrame shown_;
     std::vector<InputEvent> events_in_;
     std::vector<InputEvent> injected_;
     double lastTime_ = 0;
@@ -118,6 +144,12 @@ private:
     bool paused_ = false;
     bool inFrame_ = false;
     bool startFailed_ = false;
+    bool frameChanged_ = true;
+    bool needsFrame_ = true;
+    bool frameRequested_ = false;
+    bool resumedFromIdle_ = false;  // the last wait slept: the next frame covers one display frame
+    double wakeAt_ = std::numeric_limits<double>::infinity();      // asked for, not yet decided on
+    double nextWakeUp_ = std::numeric_limits<double>::infinity();  // as decided at the last frame's end
     std::string pendingScene_;
     std::string screenshotOnQuit_;  // written from the last frame before the scene goes
 };

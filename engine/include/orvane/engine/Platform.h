@@ -65,10 +65,15 @@ std::optional<std::vector<std::string>> FindFontFiles(const std::vector<std::str
 // --- Web requests: the transport under WebClient (WebTransport.h); never null.
 std::unique_ptr<WebTransport> CreateWebTransport();
 
-// --- The frame loop: calls frame until it returns false. The desktop calls it back to back; the
-// browser calls it once per animation frame of the page and does not return (the page goes on
-// running; the caller's stack stays as it is, its destructors never run).
-void RunFrames(const std::function<bool()>& frame);
+// --- Memory: blocks of a megabyte or more (decoded pictures) go back to the system when freed,
+// where the allocator would otherwise keep them after the first. Call before other threads start.
+void ReturnLargeBlocksWhenFreed();
+
+// --- The frame loop: calls frame until it returns false. The desktop calls betweenFrames after
+// each frame (the engine waits there for the display or for something to change); the browser
+// calls frame once per animation frame of the page, which paces it, and does not return (the page
+// goes on running; the caller's stack stays as it is, its destructors never run).
+void RunFrames(const std::function<bool()>& frame, const std::function<void()>& betweenFrames);
 
 // --- A driver outside the program that performs gestures by real input (a test driving the
 // browser page by touch); null where gestures are injected through the engine.

@@ -359,6 +359,11 @@ public:
     void StopRoutinesOf(const Component& owner);
     std::size_t RoutineCount() const;
     void DestroyComponent(Component& c);
+    // For the idle loop: true when a routine must run on the next frame (it waits for a frame,
+    // the end of one or a condition); the earliest end of a wait for seconds lowers wakeAt.
+    bool RoutinesNeedFrame(double& wakeAt);
+    // Components that wait for their Start (made after this frame's starts ran).
+    bool HasPendingStarts() const { return !pendingStarts_.empty(); }
 
     // Bumped whenever objects or components are added, removed, moved or (de)activated.
     std::uint64_t StructureVersion() const { return structureVersion_; }

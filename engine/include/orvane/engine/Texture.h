@@ -27,6 +27,11 @@ inline Color32 UnpackRgba(std::uint32_t p) {
         return {std::uint8_t(p >> 24), std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)};
 }
 
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
 class Texture {
 public:
     ~Texture();
@@ -38,12 +43,20 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& path, bool* missing = nullptr);
     // From a packaged asset path relative to the assets folder.
     static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing = nullptr);
+    // A small version: the picture scaled down, proportions kept, so that neither side exceeds
+    // maxSide (halved by an alpha-weighted 2 x 2 mean while at least twice that, then SDL's linear
+    // stretch for what is left); one that fits already keeps its size. 0 is the full picture.
+    static std::shared_ptr<Texture> LoadAsset(std::string_view relativePath, bool* missing, int maxSide);
+    // The size a picture of width x height takes as a small version of maxSide.
+    static PixelSize ScaledSize(int width, int height, int maxSide);
     // Starts decoding these PNG assets on up to `threads` worker threads, so that the decoding
     // overlaps whatever the caller does next. Load/LoadAsset of one of them takes its result: it
     // waits only for the image's size, and the pixels are waited for when first used (drawn,
     // read or uploaded). A file whose header reads but whose pixels do not decode becomes a
     // transparent texture of its size, with the error logged. Call it on the main thread.
-    static void PrefetchAssets(const std::vector<std::string>& relativePaths, int threads);
+    // With maxSide, the workers also make the small versions (see LoadAsset), and only a load of
+    // that same maxSide takes them.
+    static void PrefetchAssets(const std::vector<std::string>& relativePaths, int threads, int maxSide = 0);
     // From RGBA8 pixels (see PackRgba), row by row from the top; none for an empty size.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::uint32_t* rgba);
     // One white pixel: what untextured graphics draw with.
@@ -54,6 +67,8 @@ public:
     // One pixel, counted from the top-left; transparent black outside the texture.
     Color32 PixelAt(int x, int y) const;
     const std::string& Name() const { return name_; }
+    // A number no other texture of this run has (an address may be reused once a texture is gone).
+    std::uint64_t Id() const { return id_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
     // The renderer's side (the GPU copies) is reached through the backend's typed functions in
@@ -62,6 +77,8 @@ public:
 private:
     friend struct TextureAccess;  // the backend's typed functions
     Texture() = default;
+    static std::uint64_t NextId();
+    std::uint64_t id_ = NextId();
     int width_ = 0, height_ = 0;
     // The platform's pixels and the GPU copy for one renderer (see backend/Texture.cpp). The
     // pixels of a prefetched image arrive from a worker: pending_ holds them until first use.

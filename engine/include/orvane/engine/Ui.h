@@ -53,6 +53,7 @@ public:
     // group that lets input through and is not clipped away. None when nothing is hit.
     static Graphic* Raycast(const Scene& scene, Vector2 screenPoint);
     bool IsPointerDown(int pointerId) const;
+    bool AnyPointerDown() const;
 
 private:
     struct Pointer {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
@@ -66,9 +67,17 @@ std::optional<std::vector<std::string>> Platform::FindFontFiles(const std::vecto
     return files;
 }
 
-void Platform::RunFrames(const std::function<bool()>& frame) {
-    while (frame()) {
-    }
+void Platform::ReturnLargeBlocksWhenFreed() {
+#ifdef M_MMAP_THRESHOLD
+    // A fixed threshold keeps every such block mapped on its own and returned when freed; glibc
+    // would otherwise raise it after the first free and keep the next ones in the arenas for good
+    // (9 MB at the home screen).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+void Platform::RunFrames(const std::function<bool()>& frame, const std::function<void()>& betweenFrames) {
+    while (frame()) betweenFrames();
 }
 
 GestureDriver* Platform::OutsideGestureDriver() { return nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/sdl/RendererUtil.h"
 #include "platform/sdl/SdlInput.h"
@@ -73,6 +74,10 @@ public:
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             // The GPU lost every texture (Android after a context loss); remake them on demand.
             if (e.type == SDL_RENDER_DEVICE_RESET) ReleaseRendererTextures(renderer_);
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                              e.window.event == SDL_WINDOWEVENT_SHOWN))
+                redraw_ = true;
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
             if (e.type != wakeEvent_) input_.Translate(e, out);
         }
     }
@@ -127,6 +132,15 @@ public:
         return haptic_ && SDL_HapticRumblePlay(haptic_, 0.5f, static_cast<Uint32>(std::max(milliseconds, 1))) == 0;
     }
 
+    double RefreshRate() const override {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+        return 60;
+    }
+
+    bool TakeRedrawRequest() override { return std::exchange(redraw_, false); }
+
 private:
     bool hapticTried_ = false, hapticStarted_ = false;
     SDL_Haptic* haptic_ = nullptr;
@@ -147,6 +161,7 @@ private:
     SdlInputTranslator input_;
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // SDL_RegisterEvents' "none left"
     int outputW_ = 0, outputH_ = 0;
+    bool redraw_ = true;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -51,10 +53,75 @@ SDL_Surface* DecodeImage(SDL_RWops* rw, std::string& error, PngHeaderFn onHeader
     return s;
 }
 
+// A new RGBA32 surface of half the size (rounded up), each pixel the alpha-weighted mean of up to
+// 2 x 2 source pixels, so transparent pixels lend no colour to their neighbours.
+SDL_Surface* HalveSurface(const SDL_Surface* src) {
+    const int w = (src->w + 1) / 2, h = (src->h + 1) / 2;
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    const auto* in = static_cast<const std::uint8_t*>(src->pixels);
+    auto* out = static_cast<std::uint8_t*>(dst->pixels);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* rows[2] = {in + static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(src->pitch),
+                                       in + static_cast<std::size_t>(std::min(2 * y + 1, src->h - 1)) * static_cast<std::size_t>(src->pitch)};
+        std::uint8_t* o = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(dst->pitch);
+        for (int x = 0; x < w; ++x, o += 4) {
+            const int xs[2] = {2 * x, std::min(2 * x + 1, src->w - 1)};
+            unsigned sum[3] = {0, 0, 0}, alpha = 0;
+            for (const std::uint8_t* row : rows)
+                for (int sx : xs) {
+                    const std::uint8_t* p = row + static_cast<std::size_t>(sx) * 4;
+                    for (int c = 0; c < 3; ++c) sum[c] += unsigned{p[c]} * p[3];
+                    alpha += p[3];
+                }
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>(alpha ? (sum[c] + alpha / 2) / alpha : 0);
+            o[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+        }
+    }
+    return dst;
+}
+
+// The small version of an RGBA32 surface (which it takes): halved while at least twice the size
+// asked for, then stretched linearly (by SDL) to it. Null on failure, with the reason in error.
+SDL_Surface* ShrinkToFit(SDL_Surface* s, int maxSide, std::string& error) {
+    if (!s) return nullptr;
+    const PixelSize target = Texture::ScaledSize(s->w, s->h, maxSide);
+    while (s->w >= 2 * target.width && s->h >= 2 * target.height) {
+        SDL_Surface* half = HalveSurface(s);
+        SDL_FreeSurface(s);
+        if (!half) {
+            error = std::string("Cannot make a small version: ") + SDL_GetError();
+            return nullptr;
+        }
+        s = half;
+    }
+    if (s->w == target.width && s->h == target.height) return s;
+    SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, target.width, target.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!fit || SDL_SoftStretchLinear(s, nullptr, fit, nullptr) != 0) {
+        error = std::string("Cannot make a small version: ") + SDL_GetError();
+        SDL_FreeSurface(fit);
+        fit = nullptr;
+    }
+    SDL_FreeSurface(s);
+    return fit;
+}
+
+// An RGBA32 surface from a decoded one (which it takes); null on failure, with the reason in error.
+SDL_Surface* ToRgba(SDL_Surface* s, std::string& error) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) error = std::string("Cannot convert surface: ") + SDL_GetError();
+    return rgba;
+}
+
+std::string JobKey(const std::string& path, int maxSide) { return maxSide > 0 ? path + '\n' + std::to_string(maxSide) : path; }
+
 // One image decoded ahead on a worker. The size is published as soon as the header is read, the
 // pixels when done.
 struct PrefetchJob {
     std::string path;
+    int maxSide = 0;  // a small version
     std::atomic<bool> claimed{false};  // by a worker, or by a loader that found it not yet started
     std::atomic<bool> cancel{false};   // the texture went before anything needed its pixels
     struct Header {
@@ -81,7 +148,8 @@ struct PrefetchJob {
     static void OnHeader(void* user, int width, int height) {
         auto* job = static_cast<PrefetchJob*>(user);
         job->headerSet = true;
-        job->headerPromise.set_value({true, width, height});
+        const PixelSize size = Texture::ScaledSize(width, height, job->maxSide);
+        job->headerPromise.set_value({true, size.width, size.height});
     }
 
     void Run() {
@@ -94,13 +162,8 @@ struct PrefetchJob {
             ran = true;
             return;
         }
-        SDL_Surface* s = DecodeImage(rw, result.error, &PrefetchJob::OnHeader, this, &cancel);
-        if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-            if (!rgba) result.error = std::string("Cannot convert surface: ") + SDL_GetError();
-            s = rgba;
-        }
+        SDL_Surface* s = ToRgba(DecodeImage(rw, result.error, &PrefetchJob::OnHeader, this, &cancel), result.error);
+        if (maxSide > 0) s = ShrinkToFit(s, maxSide, result.error);
         result.surface = s;
         if (!headerSet) headerPromise.set_value({true, 0, 0});  // failed before the size was known
         pixelsPromise.set_value(std::move(result));
@@ -118,7 +181,7 @@ public:
 
     void Start(std::vector<std::shared_ptr<PrefetchJob>> jobs, int threads) {
         std::lock_guard lock(mutex_);
-        for (auto& job : jobs) byPath_[job->path] = job;
+        for (auto& job : jobs) byPath_[JobKey(job->path, job->maxSide)] = job;
         auto queue = std::make_shared<std::vector<std::shared_ptr<PrefetchJob>>>(std::move(jobs));
         auto next = std::make_shared<std::atomic<std::size_t>>(0);
         const int count = std::max(1, std::min<int>(threads, static_cast<int>(queue->size())));
@@ -132,9 +195,9 @@ public:
             });
     }
 
-    std::shared_ptr<PrefetchJob> Take(const std::string& path) {
+    std::shared_ptr<PrefetchJob> Take(const std::string& path, int maxSide) {
         std::lock_guard lock(mutex_);
-        auto it = byPath_.find(path);
+        auto it = byPath_.find(JobKey(path, maxSide));
         if (it == byPath_.end()) return nullptr;
         auto job = std::move(it->second);
         byPath_.erase(it);
@@ -170,6 +233,11 @@ struct TextureAccess {
     static TexturePtr Make(SDL_Surface* rgba);
     static TexturePtr FromJob(std::shared_ptr<PrefetchJob> job, bool* missing);
 };
+
+std::uint64_t Texture::NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture::~Texture() {
     DropGpu();
@@ -290,15 +358,11 @@ Color32 Texture::PixelAt(int x, int y) const {
 }
 
 TexturePtr TextureFromSurface(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!rgba) {
-            Log::Error("Texture", std::string("Cannot convert surface: ") + SDL_GetError());
-            return nullptr;
-        }
+    std::string error;
+    SDL_Surface* rgba = ToRgba(surface, error);
+    if (!rgba) {
+        if (surface) Log::Error("Texture", error);
+        return nullptr;
     }
     return TextureAccess::Make(rgba);
 }
@@ -318,8 +382,9 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::u
     return TextureFromSurface(s);
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path, bool* missing) {
-    std::shared_ptr<PrefetchJob> job = ThePrefetcher().Take(path);
+namespace {
+TexturePtr LoadFile(const std::string& path, bool* missing, int maxSide) {
+    std::shared_ptr<PrefetchJob> job = ThePrefetcher().Take(path, maxSide);
     // A job no worker has started yet is as good as none: decoding now beats waiting for a worker.
     if (job && job->claimed.exchange(true)) {
         auto t = TextureAccess::FromJob(std::move(job), missing);
@@ -333,7 +398,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, bool* missing) {
         return nullptr;
     }
     std::string error;
-    SDL_Surface* s = DecodeImage(rw, error);
+    SDL_Surface* s = ToRgba(DecodeImage(rw, error), error);
+    if (s && maxSide > 0) s = ShrinkToFit(s, maxSide, error);
     if (!s) {
         Log::Error("Texture", "Cannot load " + path + ": " + error);
         return nullptr;
@@ -342,18 +408,41 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, bool* missing) {
     if (t) t->SetName(path);
     return t;
 }
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, bool* missing) { return LoadFile(path, missing, 0); }
 
 std::shared_ptr<Texture> Texture::LoadAsset(std::string_view relativePath, bool* missing) {
-    auto t = Load(Files::AssetPath(relativePath), missing);
+    return LoadAsset(relativePath, missing, 0);
+}
+
+std::shared_ptr<Texture> Texture::LoadAsset(std::string_view relativePath, bool* missing, int maxSide) {
+    auto t = LoadFile(Files::AssetPath(relativePath), missing, std::max(maxSide, 0));
     if (t) t->SetName(std::string(relativePath));
     return t;
 }
 
-void Texture::PrefetchAssets(const std::vector<std::string>& relativePaths, int threads) {
+PixelSize Texture::ScaledSize(int width, int height, int maxSide) {
+    const int longest = std::max(width, height);
+    if (maxSide <= 0 || longest <= maxSide) return {width, height};
+    const double k = static_cast<double>(maxSide) / longest;
+    auto side = [k](int n) { return std::max(1, static_cast<int>(std::lround(n * k))); };
+    return {side(width), side(height)};
+}
+
+void Texture::PrefetchAssets(const std::vector<std::string>& relativePaths, int threads, int maxSide) {
+    // Every RGBA32 surface points at one SDL_PixelFormat, which SDL makes for the first such surface
+    // and hands out from then on under a spin lock of its own (SDL_AllocFormat); the thread sanitizer
+    // cannot see that lock inside SDL, and took a worker's read of a format another worker had made
+    // for a race. Made here on the main thread before any worker starts, and kept, the format is
+    // older than every thread that reads it, which the sanitizer does see.
+    static SDL_PixelFormat* const sharedFormat = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    (void)sharedFormat;
     std::vector<std::shared_ptr<PrefetchJob>> jobs;
     for (const std::string& relative : relativePaths) {
         auto job = std::make_shared<PrefetchJob>();
         job->path = Files::AssetPath(relative);
+        job->maxSide = std::max(maxSide, 0);
         jobs.push_back(std::move(job));
     }
     if (!jobs.empty()) ThePrefetcher().Start(std::move(jobs), threads);

@@ -59,7 +59,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 }  // namespace
 
-void Platform::RunFrames(const std::function<bool()>& frame) {
+// The browser's allocator grows one linear memory; nothing to tune.
+void Platform::ReturnLargeBlocksWhenFreed() {}
+
+void Platform::RunFrames(const std::function<bool()>& frame, const std::function<void()>& /*betweenFrames*/) {
     Loop& loop = TheLoop();
     loop.frame = frame;
     loop.running = true;

@@ -91,6 +91,8 @@ public:
     void Initialize();
     void SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData);
     void DisplayHint(std::int32_t polygonIndex);
+    // Clears the board and drops every piece's picture and polygonTextures (SetupLevel needs new ones).
+    void ReleasePictures();
     void OnActiveLevelCompleted(const std::string& eventId, const DataList& data);
 
     // Where each piece is drawn now, in screen pixels, for a rebuild that should not jump (reset).

@@ -100,7 +100,8 @@ class GameScreen : public Screen {
 public:
     Ref<GameArea> gameArea;
     Ref<Text> hintCostText;
-    // The board picture of a level, loaded when it starts; none keeps the game area's textures.
+    // The board picture of a level, loaded when it starts and released once the screen has hidden;
+    // none keeps the game area's textures.
     std::function<TexturePtr(const LevelData& level)> levelTexture;
 
     GameScreen() = default;
@@ -111,8 +112,18 @@ public:
     void OnHintClicked();
     void OnResetClicked();
 
+protected:
+    void OnShowing() override;
+    void OnHiding() override;
+
 private:
     void SetupBoard();
+    Routine ReleasePictureOnceHidden();
+    struct State {
+        bool shown = false;
+        bool released = false;  // the board was cleared with its picture
+    };
+    NotCopied<State> state_;
 };
 
 // The first level's lesson: a finger drags the first piece from the tray to its place, again and

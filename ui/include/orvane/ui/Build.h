@@ -103,6 +103,8 @@ Text& MakeText(const TextSpec& fields);
 // A packaged texture ("icons/star.png"), shared while in use. A missing or unreadable file logs one
 // warning per path and gives none.
 TexturePtr LoadTexture(std::string_view assetPath);
+// Its small version, no side over maxSide (Texture::LoadAsset), kept apart from the full picture.
+TexturePtr LoadTexture(std::string_view assetPath, int maxSide);
 
 struct ImageSpec {
     std::string name = "image";
