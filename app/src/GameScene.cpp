@@ -468,7 +468,7 @@ LevelListScreen& BuildLevelList(Object& screens, Object& templates, const Theme&
                                       .position = {20, 0}, .size = {pic, pic}, .color = th.raised, .radius = 24, .raycastTarget = false});
     screen.packPictureImage = &ui::MakeImage({.name = "picture", .parent = &frameObj, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-12, -12},
                                                .preserveAspect = false});
-    screen.packPicture = [](const std::string& packId) { return ui::LoadTexture("textures/" + packId + ".png"); };
+    screen.packPicture = [](const std::string& packId) { return ui::LoadTexture(PackCoverPath(packId)); };
     const float left = 20 + pic + 32;
     screen.packNameText = &ui::MakeText({.name = "pack_name", .parent = &header, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1},
                                           .position = {left, -32}, .size = {-left - 32, 80}, .text = "", .role = TextRole::Display,
@@ -591,9 +591,10 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     tutorial.gameArea = &area;
     tutorial.hand = &hand.Transform();
     tutorial.packId = "first_steps";
-    // Each level's own picture, unless the settings file chose the pictures.
+    // Each level's own picture (its pack's cover until the picture is there), unless the settings
+    // file chose the pictures.
     if (!config.gameArea.polygonTextures)
-        screen.levelTexture = [](const LevelData& level) { return ui::LoadTexture(LevelPicturePath(level.PackId(), level.LevelIndex())); };
+        screen.levelTexture = [](const LevelData& level) { return ui::LoadTexture(LevelPictureOrCover(level.PackId(), level.LevelIndex())); };
     return {&screen, &area};
 }
 
