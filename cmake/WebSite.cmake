@@ -31,10 +31,12 @@ target_link_options(shardfit PRIVATE
 set(assets ${PROJECT_SOURCE_DIR}/assets)
 file(GLOB_RECURSE site_assets CONFIGURE_DEPENDS ${assets}/*)
 set(first_assets)
+set(later_files)
 set(later_pictures)
 foreach(file ${site_assets})
   file(RELATIVE_PATH relative ${assets} ${file})
-  if(relative MATCHES "^textures/[^/]+/[0-9][0-9]\\.png$" AND NOT relative MATCHES "^textures/covers/" AND NOT relative MATCHES "/01\\.png$")
+  if(relative MATCHES "^textures/[^/]+/[0-9][0-9]\\.png$" AND NOT relative MATCHES "/01\\.png$")
+    list(APPEND later_files ${file})
     list(APPEND later_pictures ${file}@/assets/${relative})
   else()
     list(APPEND first_assets ${file})
@@ -46,15 +48,10 @@ set_property(TARGET shardfit APPEND PROPERTY LINK_DEPENDS ${first_assets})
 
 set(pictures_data ${site}/shardfit-pictures.data)
 set(pictures_js ${site}/shardfit-pictures.js)
-set(pictures_files)
-foreach(entry ${later_pictures})
-  string(REGEX REPLACE "@.*$" "" file ${entry})
-  list(APPEND pictures_files ${file})
-endforeach()
 add_custom_command(OUTPUT ${pictures_data} ${pictures_js}
   COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${pictures_data} --preload ${later_pictures}
     --js-output=${pictures_js} --no-node
-  DEPENDS ${pictures_files} COMMENT "Packaging the level pictures the page loads after the first frame" VERBATIM)
+  DEPENDS ${later_files} COMMENT "Packaging the level pictures the page loads after the first frame" VERBATIM)
 add_custom_target(shardfit_pictures ALL DEPENDS ${pictures_data} ${pictures_js})
 add_dependencies(shardfit shardfit_pictures)
 
