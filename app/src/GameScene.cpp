@@ -609,11 +609,11 @@ GameParts BuildGame(Object& screens, Object& templates, const GameConfig& config
     tutorial.gameArea = &area;
     tutorial.hand = &hand.Transform();
     tutorial.packId = "first_steps";
-    // Each level's own picture, unless the settings file chose the pictures.
+    // Each level's own picture (its pack's cover until the picture is there), unless the settings
+    // file chose the pictures.
     if (!config.gameArea.polygonTextures)
         screen.levelTexture = [](const LevelData& level) {
-            TexturePtr t = ui::LoadTexture(LevelPicturePath(level.PackId(), level.LevelIndex()));
-            if (!t) t = ui::LoadTexture(PackCoverPath(level.PackId()));
+            TexturePtr t = ui::LoadTexture(LevelPictureOrCover(level.PackId(), level.LevelIndex()));
             return t ? t : Texture::White();
         };
     return {&screen, &area};

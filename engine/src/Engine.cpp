@@ -271,21 +271,27 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
     screenshotOnQuit_ = screenshotPath;
     // SHARDFIT_FRAME_LOG=path writes one line per frame: when it began (seconds of the monotonic
     // clock, to line up with outside events), then its milliseconds (all of Step, present included).
-    std::FILE* frameLog = nullptr;
-    if (const char* path = std::getenv("SHARDFIT_FRAME_LOG"); path && *path) frameLog = std::fopen(path, "w");
+    // The loop's state lives on the heap with the frame functions: the browser's loop outlives this
+    // call's stack.
+    struct Loop {
+        std::FILE* frameLog = nullptr;
+        int frames = 0;
+        double frameStartEngine = 0;
+    };
+    auto loop = std::make_shared<Loop>();
+    if (const char* path = std::getenv("SHARDFIT_FRAME_LOG"); path && *path) loop->frameLog = std::fopen(path, "w");
     using LogClock = std::chrono::steady_clock;
-    auto seconds = [](LogClock::duration d) { return std::chrono::duration<double>(d).count(); };
-    int frames = 0;
-    double frameStartEngine = 0;
     Platform::RunFrames(
-        [&, this, maxFrames] {
+        [this, loop, maxFrames] {
+            auto seconds = [](LogClock::duration d) { return std::chrono::duration<double>(d).count(); };
             const LogClock::time_point frameStart = LogClock::now();
-            frameStartEngine = clock_->Now();
+            loop->frameStartEngine = clock_->Now();
             const bool more = Step();
-            if (frameLog)
-                std::fprintf(frameLog, "%.4f %.3f\n", seconds(frameStart.time_since_epoch()), 1000 * seconds(LogClock::now() - frameStart));
+            if (loop->frameLog)
+                std::fprintf(loop->frameLog, "%.4f %.3f\n", seconds(frameStart.time_since_epoch()),
+                             1000 * seconds(LogClock::now() - frameStart));
             if (!more) return false;
-            if (maxFrames > 0 && ++frames >= maxFrames) {
+            if (maxFrames > 0 && ++loop->frames >= maxFrames) {
                 App::Quit(App::ExitCode());
                 TakeQuitScreenshot();
                 Shutdown();
@@ -294,10 +300,10 @@ int Engine::Run(int maxFrames, const std::string& screenshotPath) {
             return true;
         },
         // Headless runs step every frame: their manual clock moves by frames, not by waiting.
-        [&, this] {
-            if (!options_.headless) WaitForNextFrame(frameStartEngine);
+        [this, loop] {
+            if (!options_.headless) WaitForNextFrame(loop->frameStartEngine);
         });
-    if (frameLog) std::fclose(frameLog);
+    if (loop->frameLog) std::fclose(loop->frameLog);
     screenshotOnQuit_.clear();
     return App::ExitCode();
 }

@@ -34,6 +34,12 @@ std::string LevelPicturePath(std::string_view packId, std::int32_t levelIndex) {
 
 std::string PackCoverPath(std::string_view packId) { return "textures/covers/" + std::string(packId) + ".png"; }
 
+std::string LevelPictureOrCover(std::string_view packId, std::int32_t levelIndex, const AssetExistsFn& assetExists) {
+    std::string picture = LevelPicturePath(packId, levelIndex);
+    const bool present = assetExists ? assetExists(picture) : Files::AssetExists(picture);
+    return present ? picture : PackCoverPath(packId);
+}
+
 std::vector<LevelData>& PackInfo::LevelDatas() {
     if (!levelDatas_) {
         levelDatas_.emplace();

@@ -16,14 +16,16 @@ namespace Orvane::Shardfit::Testing {
 // One run of the game on a data folder: the real scene, the shipped catalogue.
 class GameRun {
 public:
-    GameRun(const std::string& dataDir, bool autoplay, const GameConfig& config = {}, int width = 540, int height = 960) {
+    // assetsDir: the shipped assets unless it names another folder.
+    GameRun(const std::string& dataDir, bool autoplay, const GameConfig& config = {}, int width = 540, int height = 960,
+            const std::string& assetsDir = {}) {
         App::ResetQuit();
         EngineOptions o;
         o.headless = true;
         o.width = width;
         o.height = height;
         o.dataDir = dataDir;
-        o.assetsDir = std::string(SHARDFIT_SOURCE_DIR) + "/assets";
+        o.assetsDir = assetsDir.empty() ? std::string(SHARDFIT_SOURCE_DIR) + "/assets" : assetsDir;
         engine_ = std::make_unique<Engine>(o);
         BuildGameScene(engine_->GetScene(), config, autoplay);
         Frames(2);

@@ -2,6 +2,7 @@
 // again after a restart, a level left half done coming back with its pieces and its hint.
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -144,6 +145,43 @@ TEST_F(GameFlow, EachLevelStartsWithItsOwnPicture) {
         seen.insert(area->polygonTextures.front().get());
     }
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// The browser fetches the level pictures after the first screens: a level whose picture is not
+// there yet shows its pack's cover, and its own picture once it has arrived.
+TEST_F(GameFlow, ALevelWhosePictureIsNotThereYetShowsItsPacksCoverUntilItArrives) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(SHARDFIT_SOURCE_DIR) / "assets";
+    const std::string later = LevelPicturePath("first_steps", 1);
+    // The shipped assets through links, but for that one picture.
+    TempFolder assets;
+    for (const fs::directory_entry& top : fs::directory_iterator(shipped))
+        if (top.path().filename() != "textures") fs::create_directory_symlink(top.path(), fs::path(assets.Path()) / top.path().filename());
+    for (const fs::directory_entry& pack : fs::directory_iterator(shipped / "textures")) {
+        const fs::path into = fs::path(assets.Path()) / "textures" / pack.path().filename();
+        fs::create_directories(into);
+        for (const fs::directory_entry& file : fs::directory_iterator(pack.path()))
+            if (fs::relative(file.path(), shipped).generic_string() != later) fs::create_symlink(file.path(), into / file.path().filename());
+    }
+    ASSERT_FALSE(fs::exists(fs::path(assets.Path()) / later));
+
+    GameRun run(data.Path(), false, {}, 540, 960, assets.Path());
+    GameArea* area = run.Find<GameArea>();
+    ASSERT_NE(area, nullptr);
+    PackInfo* pack = run.Gm().FindPack("first_steps");
+    ASSERT_NE(pack, nullptr);
+    const auto boardPicture = [&](std::size_t index) -> std::string {
+        if (!run.Gm().StartLevel(*pack, pack->LevelDatas()[index])) return "(not started)";
+        run.Frames(2);
+        if (area->polygonTextures.size() != 1 || !area->polygonTextures.front()) return "(none)";
+        return area->polygonTextures.front()->Name();
+    };
+    EXPECT_EQ(boardPicture(0), LevelPicturePath("first_steps", 0));
+    EXPECT_EQ(boardPicture(1), PackCoverPath("first_steps"));
+    EXPECT_EQ(boardPicture(2), LevelPicturePath("first_steps", 2));
+    // The picture arrives while the game runs; the level shows it when started again.
+    fs::create_symlink(shipped / later, fs::path(assets.Path()) / later);
+    EXPECT_EQ(boardPicture(1), later);
 }
 
 TEST_F(GameFlow, TheBackKeyWalksBackFromTheGameToTheHomeScreen) {

@@ -32,6 +32,11 @@
     // Called after the player's files are read back and before the program starts (tests seed
     // files through it): function (FS, folder).
     beforeStart: window.shardfitBeforeStart || null,
+    // The level pictures after each pack's first, fetched after the first frame: 'waiting',
+    // 'loading', 'loaded' (in /assets/textures) or 'failed'. A level whose picture is not there
+    // shows its pack's cover.
+    pictures: 'waiting',
+    picturesMs: null,  // performance.now() when they were loaded
   };
 
   // Program frame hook: called once per drawn frame with the frame's work in milliseconds.
@@ -39,6 +44,7 @@
     if (shardfit.firstFrameMs === null) {
       shardfit.firstFrameMs = performance.now();
       status.textContent = '';
+      setTimeout(loadPictures, 0);
     }
     shardfit.frames++;
     shardfit.frameWork.push(workMs);
@@ -79,6 +85,47 @@
       else shardfit.syncing = false;
     });
   };
+
+  // The second package (file_packager's data and loader): the data is fetched here, so that a
+  // failure is seen; the loader then writes the files at once, as the program runs already.
+  const picturesData = 'shardfit-pictures.data';
+  function loadPictures() {
+    shardfit.pictures = 'loading';
+    const failed = function (why) {
+      shardfit.pictures = 'failed';
+      console.warn('Shardfit: the level pictures did not load (' + why + '): the packs\' covers stand in');
+    };
+    fetch(picturesData).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (data) {
+      // The loader takes the data and writes the files while its script runs; what it throws
+      // there reaches the window.
+      let taken = false, thrown = null;
+      Module.getPreloadedPackage = function (name) {
+        if (name !== picturesData) return null;
+        taken = true;
+        return data;
+      };
+      const onError = function (e) { if (/shardfit-pictures\.js$/.test(e.filename || '')) thrown = e.message; };
+      window.addEventListener('error', onError);
+      const script = document.createElement('script');
+      script.src = 'shardfit-pictures.js';
+      script.onload = function () {
+        window.removeEventListener('error', onError);
+        if (thrown || !taken) failed(thrown || 'its loader did not take the data');
+        else {
+          shardfit.pictures = 'loaded';
+          shardfit.picturesMs = performance.now();
+        }
+      };
+      script.onerror = function () {
+        window.removeEventListener('error', onError);
+        failed('no loader');
+      };
+      document.body.appendChild(script);
+    }).catch(function (error) { failed(error.message || String(error)); });
+  }
 
   function mountPersistent() {
     FS.mkdir(persistentRoot);

@@ -1,6 +1,8 @@
 // The browser game's figures, in headless Chromium on loopback:
-//   - download: the wasm and the data, uncompressed and gzip-compressed;
-//   - navigation to the first frame of the home screen, on an empty cache each time (median);
+//   - download: the wasm and the preloaded data, uncompressed and gzip-compressed, and the level
+//     pictures the page fetches after the first frame;
+//   - navigation to the first frame of the home screen, on an empty cache each time (median), and
+//     to the level pictures' arrival;
 //   - frame time during the drags of the 28-piece level (the first of the pack "starfall"), played
 //     by touch: the program's work per frame and the time between frames, median and p95.
 //
@@ -29,20 +31,30 @@ const quantile = (values, q) => {
 };
 const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
 
+// A site of one package (an older build) has no pictures to wait for.
+const laterPictures = fs.existsSync(path.join(siteDir, 'shardfit-pictures.data'));
+
 function sizes() {
-  let raw = 0, gzip = 0;
-  for (const name of ['shardfit.wasm', 'shardfit.data']) {
+  const size = (name) => {
     const bytes = fs.readFileSync(path.join(siteDir, name));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`  ${name}: ${mb(bytes.length)}, gzip ${mb(packed)}`);
-    raw += bytes.length;
-    gzip += packed;
+    return [bytes.length, packed];
+  };
+  let raw = 0, gzip = 0;
+  for (const name of ['shardfit.wasm', 'shardfit.data']) {
+    const [r, g] = size(name);
+    raw += r;
+    gzip += g;
   }
   console.log(`download (wasm + data): ${mb(raw)} uncompressed, ${mb(gzip)} gzip`);
+  if (!laterPictures) return;
+  const [later, laterGzip] = size('shardfit-pictures.data');
+  console.log(`after the first frame (the level pictures): ${mb(later)} uncompressed, ${mb(laterGzip)} gzip`);
 }
 
 async function firstFrames(browser, url) {
-  const times = [];
+  const times = [], pictures = [];
   for (let i = 0; i < loads; i++) {
     const context = await browser.createBrowserContext();  // empty cache and storage
     const page = await context.newPage();
@@ -50,10 +62,17 @@ async function firstFrames(browser, url) {
     await page.goto(url);
     await page.waitForFunction(() => window.shardfit.firstFrameMs !== null, { timeout: 30000 });
     times.push(await page.evaluate(() => window.shardfit.firstFrameMs));
+    if (laterPictures) {
+      await page.waitForFunction(() => window.shardfit.pictures === 'loaded' || window.shardfit.pictures === 'failed',
+        { timeout: 60000 });
+      pictures.push(await page.evaluate(() => window.shardfit.picturesMs ?? NaN));
+    }
     await context.close();
   }
-  console.log(`navigation to first frame: median ${quantile(times, 0.5).toFixed(0)} ms over ${loads} loads ` +
-    `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+  const list = (values) => values.map((t) => t.toFixed(0)).join(', ');
+  console.log(`navigation to first frame: median ${quantile(times, 0.5).toFixed(0)} ms over ${loads} loads (${list(times)})`);
+  if (laterPictures)
+    console.log(`navigation to the level pictures loaded: median ${quantile(pictures, 0.5).toFixed(0)} ms (${list(pictures)})`);
 }
 
 // A save in which every level of the packs open from the start is completed and the last pack is

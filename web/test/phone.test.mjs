@@ -3,7 +3,9 @@
 // autoplay offers each gesture, the test performs it by real touches); the page goes to the
 // background and is reloaded, and the star and the completed level are still there; the
 // completion reached the dev server's rewards record, and its token is in no console line. Each
-// step's screenshot must show a drawing, and is kept for a person to look at.
+// step's screenshot must show a drawing, and is kept for a person to look at. The first download
+// (wasm and the preloaded data) fits a phone's budget; the other level pictures arrive after the
+// first frame, and the level played after the reload (the pack's second) shows its own.
 //
 //   node web/test/phone.test.mjs --site build/web/site --devserver PATH [--shots DIR]
 import assert from 'node:assert/strict';
@@ -104,7 +106,40 @@ async function playGestures(page, cdp, until, timeoutMs = 90000, before = async 
   return played;
 }
 
+// What the page downloads before the first frame: the wasm and the preloaded data; the other
+// level pictures come after it.
+const firstDownloadLimit = 12 * 1000 * 1000;
+function checkDownloadSizes() {
+  const size = (name) => fs.statSync(path.join(args.site, name)).size;
+  const first = size('shardfit.wasm') + size('shardfit.data');
+  log(`first download: shardfit.wasm ${size('shardfit.wasm')} + shardfit.data ${size('shardfit.data')} = ${first} bytes; ` +
+    `after the first frame: shardfit-pictures.data ${size('shardfit-pictures.data')} bytes`);
+  assert.ok(first <= firstDownloadLimit, `the first download is ${first} bytes, over ${firstDownloadLimit}`);
+}
+
+// A level picture of the background package, as the page's file system holds it once loaded, is
+// the shipped file byte for byte.
+const repoRoot = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+async function checkPicturesArrived(page, picture) {
+  await waitFor('the level pictures', () => page.evaluate(() => window.shardfit.pictures !== 'waiting' &&
+    window.shardfit.pictures !== 'loading'), 30000);
+  const [state, atMs, bytes] = await page.evaluate((file) => {
+    const s = window.shardfit;
+    const found = window.Module.FS.analyzePath(file);
+    if (!found.exists) return [s.pictures, s.picturesMs, null];
+    let text = '';
+    for (const b of window.Module.FS.readFile(file)) text += String.fromCharCode(b);
+    return [s.pictures, s.picturesMs, btoa(text)];
+  }, `/assets/${picture}`);
+  assert.equal(state, 'loaded', 'the level pictures did not load');
+  log(`level pictures loaded ${atMs.toFixed(0)} ms after navigation`);
+  assert.ok(bytes !== null, `no /assets/${picture} after the pictures loaded`);
+  assert.ok(Buffer.from(bytes, 'base64').equals(fs.readFileSync(path.join(repoRoot, 'assets', picture))),
+    `/assets/${picture} is not the shipped picture`);
+}
+
 async function main() {
+  checkDownloadSizes();
   const dev = await startDevServer();
   const token = dev.settings.remote.auth;
   assert.ok(token && token.length >= 8, 'the dev server wrote no token');
@@ -120,7 +155,7 @@ async function main() {
   cleanups.push(() => browser.close());
   const page = await browser.newPage();
   const consoleLines = [];
-  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on("console", (m) => { consoleLines.push(m.text()); if (process.env.SHARDFIT_WEB_CONSOLE) console.log("page: " + m.text()); });
   page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
   await page.emulate(phone);
   // Before the game starts: the settings that point it at the dev server, the device id the dev
@@ -188,6 +223,8 @@ async function main() {
   await page.reload();
   await waitFor('the first frame after the reload', () => page.evaluate(() => window.shardfit.firstFrameMs !== null), 30000);
   await waitFor('the first gesture after the reload', () => page.evaluate(() => !!window.shardfit.gesture));
+  // The level autoplay plays next (the pack's second) has its picture in the background package.
+  await checkPicturesArrived(page, 'textures/first_steps/02.png');
   const home = await screenshot(page, 'home-after-reload');
   // The star counter (top right) shows one star now, where the first start showed none.
   assert.notEqual(home.starCounter, firstHome.starCounter, 'the star counter is as before the level');

@@ -50,13 +50,18 @@ struct BundleInfo {
 std::string LevelPicturePath(std::string_view packId, std::int32_t levelIndex);
 std::string PackCoverPath(std::string_view packId);
 
+using AssetExistsFn = std::function<bool(const std::string& relativePath)>;
+// The picture a level's board shows: its own where it is among the assets, else its pack's cover
+// (the browser build fetches the level pictures in the background, after the first screens).
+// assetExists decides whether a file is there (default: the file under the assets folder).
+std::string LevelPictureOrCover(std::string_view packId, std::int32_t levelIndex, const AssetExistsFn& assetExists = {});
+
 // Loads the catalogue text. On any fault (text not JSON, wrong types, an empty or repeated pack id,
 // an unknown unlock type, a negative or non-integer amount, a level file that does not exist) one
 // error line per fault names its place, e.g.
 //   [Catalogue] bundles[0].packs[2].unlockType: unknown unlock type "Gems"
 // and the result is nothing: the game never runs on part of a catalogue.
 // assetExists decides whether a level file exists (default: the file under the assets folder).
-using AssetExistsFn = std::function<bool(const std::string& relativePath)>;
 std::optional<std::vector<BundleInfo>> LoadCatalogue(std::string_view text, const AssetExistsFn& assetExists = {});
 // The same on the document of a text already parsed by JsonNode::Parse (or a reader that agrees with
 // it), nothing standing for a text that is not a JSON document.
