@@ -67,7 +67,8 @@ void BM_GameArea_Drag(benchmark::State& state) {
     for (std::size_t i = 0; i < n / 2; ++i) {
         const Rect& g = b.level->PolygonDatas()[i].gridBounds;
         b.area->SetupLevel(*b.level, *GameManager::Instance()->ActiveLevelSaveData());
-        GameManager::Instance()->ActiveLevelSaveData()->placedPositions[static_cast<std::int32_t>(i)] = Vector2(g.x, g.y);
+        GameManager::Instance()->ActiveLevelSaveData()->placedPositions[static_cast<std::int32_t>(i)] =
+            Vector2(g.x, g.y);
     }
     b.area->SetupLevel(*b.level, *GameManager::Instance()->ActiveLevelSaveData());
     b.engine->Step();
@@ -77,7 +78,8 @@ void BM_GameArea_Drag(benchmark::State& state) {
     b.area->OnPointerDown(e);
     // Drags sweep the board cell by cell, so the placement test and the ghost work every time.
     const Vector2 from = b.area->BoardCellScreenPoint(picked, {0, 0});
-    const Vector2 to = b.area->BoardCellScreenPoint(picked, {static_cast<float>(b.level->GridSize() - 1), static_cast<float>(b.level->GridSize() - 1)});
+    const Vector2 to = b.area->BoardCellScreenPoint(
+        picked, {static_cast<float>(b.level->GridSize() - 1), static_cast<float>(b.level->GridSize() - 1)});
     std::size_t allocations = 0, step = 0;
     for (auto _ : state) {
         const float t = static_cast<float>(step++ % 64) / 63.f;

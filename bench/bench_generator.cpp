@@ -33,7 +33,9 @@ std::int64_t LevelsFor(std::int64_t pieces) {
     return levels;
 }
 
-double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Spread {
     double median = 0;
@@ -126,9 +128,13 @@ const bool kRegistered = [] {
     for (std::int64_t pieces : {5, 10, 20, 30, 40, 60, 100, 200, 1000}) {
         const std::string size = "/" + std::to_string(pieces);
         benchmark::RegisterBenchmark(("BM_Generator_Level" + size).c_str(), BM_Generator_Level, std::int32_t(pieces))
-            ->Iterations(LevelsFor(pieces))->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Iterations(LevelsFor(pieces))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_Voronoi" + size).c_str(), BM_Voronoi, std::int32_t(pieces))
-            ->Iterations(LevelsFor(pieces))->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Iterations(LevelsFor(pieces))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

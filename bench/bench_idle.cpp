@@ -63,7 +63,9 @@ public:
     Engine& E() { return *engine_; }
     // False when the scene never came to rest.
     bool Settled() const { return settled_; }
-    const char* Screen() const { return ScreenManager::Instance() ? ScreenManager::Instance()->CurrentScreenId().c_str() : ""; }
+    const char* Screen() const {
+        return ScreenManager::Instance() ? ScreenManager::Instance()->CurrentScreenId().c_str() : "";
+    }
 
 private:
     void Settle() {

@@ -55,14 +55,16 @@ std::string LevelText(int pieces) {
     bool used[10][10] = {};
     for (int y = 0; y + 1 < 10 && big < bigCount; y += 2)
         for (int x = 0; x + 1 < 10 && big < bigCount; x += 2) {
-            polygons.emplace_back(WriteMap{{"bounds", WriteList{float(x), float(y), 2.f, 2.f}}, {"triangle_points", FanTriangles(2, 2)}});
+            polygons.emplace_back(
+                WriteMap{{"bounds", WriteList{float(x), float(y), 2.f, 2.f}}, {"triangle_points", FanTriangles(2, 2)}});
             used[y][x] = used[y][x + 1] = used[y + 1][x] = used[y + 1][x + 1] = true;
             ++big;
         }
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             if (!used[y][x] && static_cast<int>(polygons.size()) < pieces)
-                polygons.emplace_back(WriteMap{{"bounds", WriteList{float(x), float(y), 1.f, 1.f}}, {"triangle_points", FanTriangles(1, 1)}});
+                polygons.emplace_back(WriteMap{{"bounds", WriteList{float(x), float(y), 1.f, 1.f}},
+                                               {"triangle_points", FanTriangles(1, 1)}});
     return Utilities::ConvertToJsonString(
         WriteMap{{"timestamp", std::uint64_t{1700000000000}}, {"grid_size", 10}, {"polygons", std::move(polygons)}});
 }
@@ -100,8 +102,8 @@ void BM_Placement_TryGetValidGridPosition(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(cell);
     }
-    state.counters["allocs_per_test"] = benchmark::Counter(
-        static_cast<double>(Bench::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_test"] = benchmark::Counter(static_cast<double>(Bench::AllocationCount() - allocations) /
+                                                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Placement_TryGetValidGridPosition)->Arg(40);
 
@@ -124,12 +126,14 @@ void BM_Placement_ShippedDropsThatFit(benchmark::State& state) {
         const Rect& b = datas[i].gridBounds;
         pieces.push_back(Piece{static_cast<int>(i), true, b.min()});
         const Vector2 size = b.size() * scale;
-        layouts.push_back({{b.x * scale + size.x / 2 - 500.f, b.y * scale + size.y / 2 - 500.f}, {1000.f, 1000.f}, size, scale});
+        layouts.push_back(
+            {{b.x * scale + size.x / 2 - 500.f, b.y * scale + size.y / 2 - 500.f}, {1000.f, 1000.f}, size, scale});
     }
     Vector2 cell;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         pieces[i].isOnBoard = false;
-        if (!Placement::TryGetValidGridPosition(layouts[i], datas, pieces, pieces[i], cell) || !(cell == pieces[i].gridPosition))
+        if (!Placement::TryGetValidGridPosition(layouts[i], datas, pieces, pieces[i], cell) ||
+            !(cell == pieces[i].gridPosition))
             state.SkipWithError("a shipped piece does not fit on its solution place");
         pieces[i].isOnBoard = true;
     }
@@ -229,9 +233,15 @@ void BM_Save_Write(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["file_bytes"] = static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
+    state.counters["file_bytes"] =
+        static_cast<double>(Files::ReadAllText(SaveManager::SaveFilePath()).value_or("").size());
 }
-BENCHMARK(BM_Save_Write)->ArgNames({"records", "settled"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Write)
+    ->ArgNames({"records", "settled"})
+    ->Args({1, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // What a frame pays for a deferred save (pieces moved): collecting the text and handing it to the
 // writing thread, whose scramble and durable replace are waited for outside the timing.
@@ -281,8 +291,14 @@ void BM_Save_Read_ExtraKeys(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Save_Read_ExtraKeys)->ArgNames({"keys", "parse"})->Args({8000, 0})->Args({8000, 1})->Args({80000, 0})->Args({80000, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Save_Read_ExtraKeys)
+    ->ArgNames({"keys", "parse"})
+    ->Args({8000, 0})
+    ->Args({8000, 1})
+    ->Args({80000, 0})
+    ->Args({80000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The parts of BM_Save_Write one by one. Text: the participant writes its part as text.
 void BM_Save_Part_Text(benchmark::State& state) {
@@ -348,7 +364,8 @@ void BM_Save_Part_File(benchmark::State& state) {
     GameProgress progress;
     FillProgress(progress, static_cast<int>(state.range(0)));
     const bool durable = state.range(1) != 0;
-    const std::string bytes = SaveManager::EncryptDecrypt(Utilities::ConvertToJsonString(progress.Save()), SaveManager::kDefaultKey);
+    const std::string bytes =
+        SaveManager::EncryptDecrypt(Utilities::ConvertToJsonString(progress.Save()), SaveManager::kDefaultKey);
     const std::string path = SaveManager::SaveFilePath();
     for (auto _ : state) {
         if (!(durable ? Files::ReplaceAtomically(path, bytes) : Files::WriteAllText(path, bytes)))
@@ -358,6 +375,10 @@ void BM_Save_Part_File(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Save_Part_File)->ArgNames({"records", "durable"})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Part_File)
+    ->ArgNames({"records", "durable"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,12 +3,11 @@
 // simdjson), and the readers on hostile texts of many keys.
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 #ifdef SHARDFIT_BENCH_SIMDJSON
 #include <simdjson.h>
 #endif
@@ -144,7 +143,8 @@ BENCHMARK(BM_Readers_NlohmannManyRootKeys)->Arg(5000)->Arg(40000)->Unit(benchmar
 // An object of 80,000 keys, the size of a hostile save or rewards answer.
 void BM_Readers_JsonObjectOfManyKeys(benchmark::State& state) {
     std::string text = "{";
-    for (std::int64_t i = 0; i < state.range(0); ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i);
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i);
     text += "}";
     for (auto _ : state) {
         auto root = JsonNode::Parse(text);

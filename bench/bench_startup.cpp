@@ -51,7 +51,8 @@ void BM_Startup_GameSceneFirstFrame(benchmark::State& state) {
     Log::SetConsole(false);  // the scene's own lines (no ad network set up) would drown the figures
     int run = 0;
     for (auto _ : state) {
-        const std::string data = (std::filesystem::temp_directory_path() / ("shardfit_bench_start_" + std::to_string(run++))).string();
+        const std::string data =
+            (std::filesystem::temp_directory_path() / ("shardfit_bench_start_" + std::to_string(run++))).string();
         std::filesystem::remove_all(data);
         {
             EngineOptions o;

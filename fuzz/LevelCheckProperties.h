@@ -11,15 +11,16 @@
 namespace Orvane::Fuzz {
 
 inline bool IsProblemKind(const std::string& kind) {
-    static const char* const kinds[] = {"format", "limit",  "off-grid", "orientation", "outside", "overlap",
-                                        "gap",    "outline", "corner",  "catalogue",   "more"};
+    static const char* const kinds[] = {"format", "limit",   "off-grid", "orientation", "outside", "overlap",
+                                        "gap",    "outline", "corner",   "catalogue",   "more"};
     return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; });
 }
 
 // One file's report: of bounded length, known kinds, every line with a text, and a "more" entry
 // only at the end, standing for at least one problem.
 inline void CheckReport(const std::vector<Shardfit::LevelProblem>& problems) {
-    Require(problems.size() <= Shardfit::LevelLimits::kMaxReportedProblems + 1, "a report keeps at most the limit and one \"more\"");
+    Require(problems.size() <= Shardfit::LevelLimits::kMaxReportedProblems + 1,
+            "a report keeps at most the limit and one \"more\"");
     for (std::size_t i = 0; i < problems.size(); ++i) {
         const Shardfit::LevelProblem& p = problems[i];
         Require(IsProblemKind(p.kind), "every problem has a known kind");

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fuzz::CheckReport(report);
         if (path == kCatalogueName)
             for (const LevelProblem& p : report)
-                Fuzz::Require(p.kind == "catalogue" || p.kind == "limit" || p.kind == "more", "the catalogue's own problems are of its kinds");
+                Fuzz::Require(p.kind == "catalogue" || p.kind == "limit" || p.kind == "more",
+                              "the catalogue's own problems are of its kinds");
     }
     return 0;
 }

@@ -28,7 +28,9 @@ namespace {
 const std::string kConfigName = "settings.json";
 AdsSettings g_shipped;
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool IsUnit(float x) { return x >= 0 && x <= 1; }
 bool IsUnit(const Color& c) { return IsUnit(c.r) && IsUnit(c.g) && IsUnit(c.b) && IsUnit(c.a); }
@@ -82,9 +84,9 @@ void CheckAgainstDocument(const std::string& text, const GameConfig& config) {
     const GameManagerSettings& gm = config.gameManager;
     const GameAreaSettings& area = config.gameArea;
     const bool anyNumber = gm.hintCoinCost || gm.numLevelsForReward || gm.numCoinsRewarded || gm.numLevelsBetweenAds ||
-                           gm.minTimeBetweenAds || area.polygonsInRow || area.spaceBetweenContainers || area.gridLineThickness ||
-                           area.polygonGhostAlpha || area.hintMinAlpha || area.hintMaxAlpha || area.hintAnimDuration ||
-                           config.remote.coinCount;
+                           gm.minTimeBetweenAds || area.polygonsInRow || area.spaceBetweenContainers ||
+                           area.gridLineThickness || area.polygonGhostAlpha || area.hintMinAlpha || area.hintMaxAlpha ||
+                           area.hintAnimDuration || config.remote.coinCount;
     if (!anyNumber) return;  // nothing to compare: the document is not read again
     const Document doc(text);
     CheckRead(doc, "gameManager", "hintCoinCost", gm.hintCoinCost);
@@ -117,10 +119,12 @@ void CheckConfig(const GameConfig& config) {
         Fuzz::Require(!a.polygonTextures->empty(), "a texture list is not empty");
         for (const std::string& t : *a.polygonTextures) Fuzz::Require(!t.empty(), "a texture path is not empty");
     }
-    for (const std::string& w : config.warnings) Fuzz::Require(StartsWith(w, kConfigName + ": "), "a warning names the file");
+    for (const std::string& w : config.warnings)
+        Fuzz::Require(StartsWith(w, kConfigName + ": "), "a warning names the file");
     // The token goes into request addresses: letters and digits only.
     if (const auto& auth = config.remote.auth)
-        Fuzz::Require(!auth->empty() && std::all_of(auth->begin(), auth->end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }),
+        Fuzz::Require(!auth->empty() && std::all_of(auth->begin(), auth->end(),
+                                                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }),
                       "an accepted token is letters and digits");
     if (config.ads) {
         AdsSettings settings = g_shipped;
@@ -133,12 +137,16 @@ void CheckConfig(const GameConfig& config) {
 
 void CheckAds(const AdsSettings& s) {
     const TestAdSdkSettings& t = s.testSdk;
-    Fuzz::Require(IsUnit(t.fillRate) && IsUnit(t.emptyResponseRate) && IsUnit(t.showFailureRate), "a rate is from 0 to 1");
+    Fuzz::Require(IsUnit(t.fillRate) && IsUnit(t.emptyResponseRate) && IsUnit(t.showFailureRate),
+                  "a rate is from 0 to 1");
     for (float seconds : {t.initializeDelaySeconds, t.loadDelaySeconds, t.rewardCountdownSeconds})
         Fuzz::Require(seconds >= 0 && seconds <= 86400, "a delay is from 0 to a day");
-    Fuzz::Require(t.rewardAmount >= 0 && t.rewardAmount <= 1e9 && t.paidValueMicros >= 0, "an amount is within its range");
-    Fuzz::Require(s.rewardButtons.amountToReward >= 1 && s.rewardButtons.amountToReward <= 1000000, "a reward is within its range");
-    Fuzz::Require(!s.rewardButtons.currencyShowTheshold || *s.rewardButtons.currencyShowTheshold >= 0, "a threshold is not negative");
+    Fuzz::Require(t.rewardAmount >= 0 && t.rewardAmount <= 1e9 && t.paidValueMicros >= 0,
+                  "an amount is within its range");
+    Fuzz::Require(s.rewardButtons.amountToReward >= 1 && s.rewardButtons.amountToReward <= 1000000,
+                  "a reward is within its range");
+    Fuzz::Require(!s.rewardButtons.currencyShowTheshold || *s.rewardButtons.currencyShowTheshold >= 0,
+                  "a threshold is not negative");
     (void)MobileAdsSettings::ConsentSettingName(s.mobileAds.consentSetting);
     (void)MobileAdsSettings::BannerPositionName(s.mobileAds.mainNetworkConfig.androidConfig.bannerPosition);
     (void)MobileAdsSettings::BannerPositionName(s.mobileAds.mainNetworkConfig.iosConfig.bannerPosition);
@@ -155,7 +163,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     text << in.rdbuf();
     std::string error;
     std::vector<std::string> warnings;
-    Fuzz::Require(in && ApplyAdsSettings(text.str(), kAdsSettingsAsset, "", g_shipped, error, warnings), "the shipped ads settings read");
+    Fuzz::Require(in && ApplyAdsSettings(text.str(), kAdsSettingsAsset, "", g_shipped, error, warnings),
+                  "the shipped ads settings read");
     return 0;
 }
 
@@ -179,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ApplyAdsSettings(text, kAdsSettingsAsset, "", ads, adsError, warnings)) {
         Fuzz::Require(adsError.empty(), "accepted ads settings have no error");
         CheckAds(ads);
-        for (const std::string& w : warnings) Fuzz::Require(StartsWith(w, std::string(kAdsSettingsAsset) + ": "), "a warning names the file");
+        for (const std::string& w : warnings)
+            Fuzz::Require(StartsWith(w, std::string(kAdsSettingsAsset) + ": "), "a warning names the file");
     } else {
         Fuzz::Require(StartsWith(adsError, std::string(kAdsSettingsAsset) + ": ") && warnings.empty(),
                       "refused ads settings name the file and warn of nothing");

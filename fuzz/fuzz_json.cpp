@@ -3,6 +3,8 @@
 // member names in order, a repeated key at its first place with its last value), and the first
 // repeated key noted is the one the reference meets first.
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -10,8 +12,6 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
 #include "orvane/engine/Json.h"
@@ -28,11 +28,14 @@ bool NestingWithinLimit(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > JsonNode::kMaxDepth) return false;
         } else if (c == ']' || c == '}') {
@@ -79,20 +82,28 @@ void Compare(const Value& v, const JsonNode& n) {
     using T = nlohmann::json::value_t;
     switch (v.type()) {
         case T::null: Fuzz::Require(n.IsNull(), "null reads as null"); break;
-        case T::boolean: Fuzz::Require(n.IsBool() && n.AsBool() == v.get<bool>(), "a truth value reads the same"); break;
+        case T::boolean:
+            Fuzz::Require(n.IsBool() && n.AsBool() == v.get<bool>(), "a truth value reads the same");
+            break;
         case T::number_integer:
             Fuzz::Require(n.IsInteger() && !n.IsUnsigned() && n.AsExactInt64() == v.get<std::int64_t>(),
                           "a negative whole number reads exactly");
-            Fuzz::Require(SameBits(n.AsDouble(), static_cast<double>(v.get<std::int64_t>())), "a whole number's double is the same");
+            Fuzz::Require(SameBits(n.AsDouble(), static_cast<double>(v.get<std::int64_t>())),
+                          "a whole number's double is the same");
             break;
         case T::number_unsigned:
-            Fuzz::Require(n.IsUnsigned() && n.AsExactUInt64() == v.get<std::uint64_t>(), "a whole number reads exactly");
-            Fuzz::Require(SameBits(n.AsDouble(), static_cast<double>(v.get<std::uint64_t>())), "a whole number's double is the same");
+            Fuzz::Require(n.IsUnsigned() && n.AsExactUInt64() == v.get<std::uint64_t>(),
+                          "a whole number reads exactly");
+            Fuzz::Require(SameBits(n.AsDouble(), static_cast<double>(v.get<std::uint64_t>())),
+                          "a whole number's double is the same");
             break;
         case T::number_float:
-            Fuzz::Require(n.IsNumber() && !n.IsInteger() && SameBits(n.AsDouble(), v.get<double>()), "a number reads to the same double");
+            Fuzz::Require(n.IsNumber() && !n.IsInteger() && SameBits(n.AsDouble(), v.get<double>()),
+                          "a number reads to the same double");
             break;
-        case T::string: Fuzz::Require(n.IsString() && n.AsString() == v.get_ref<const std::string&>(), "a string reads the same"); break;
+        case T::string:
+            Fuzz::Require(n.IsString() && n.AsString() == v.get_ref<const std::string&>(), "a string reads the same");
+            break;
         case T::array: {
             Fuzz::Require(n.IsArray() && n.Count() == v.size(), "an array has the same elements");
             for (std::size_t i = 0; i < v.size(); ++i) Compare(v[i], n.At(i));
@@ -127,12 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RepeatedKeyFinder finder;
     const bool accepted = withinLimit && Value::sax_parse(text.begin(), text.end(), &finder);
     Fuzz::Require(reading.root.has_value() == accepted, "both readers accept the same texts");
-    Fuzz::Require(JsonNode::Parse(text).has_value() == reading.root.has_value(), "noting repeated keys changes no verdict");
+    Fuzz::Require(JsonNode::Parse(text).has_value() == reading.root.has_value(),
+                  "noting repeated keys changes no verdict");
     if (accepted) {
         const Value reference = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         Fuzz::Require(!reference.is_discarded(), "the reference's tree reader takes what its event reader takes");
         Compare(reference, *reading.root);
     }
-    if (withinLimit) Fuzz::Require(finder.repeated == reading.repeatedKey, "the first repeated key is the one read first");
+    if (withinLimit)
+        Fuzz::Require(finder.repeated == reading.repeatedKey, "the first repeated key is the one read first");
     return 0;
 }

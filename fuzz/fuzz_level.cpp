@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const float grid = static_cast<float>(level.gridSize);
         for (const PolygonData& piece : level.polygons) {
             const Rect& b = piece.gridBounds;
-            Fuzz::Require(b.x >= 0 && b.y >= 0 && b.x <= grid && b.y <= grid && b.width >= 0 && b.width <= grid && b.height >= 0 &&
-                              b.height <= grid,
+            Fuzz::Require(b.x >= 0 && b.y >= 0 && b.x <= grid && b.y <= grid && b.width >= 0 && b.width <= grid &&
+                              b.height >= 0 && b.height <= grid,
                           "a level on its grid has its pieces' bounds on the board");
         }
     }

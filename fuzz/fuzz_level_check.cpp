@@ -18,7 +18,8 @@ namespace {
 // A level without problems, as the game reads it: pieces on the board whose triangles cover it.
 void CheckPassedLevel(std::string_view text) {
     LevelParse::Parsed level;
-    Fuzz::Require(LevelParse::ParseGeneric(text, level) && level.onGrid, "the game reads a level that passes the check");
+    Fuzz::Require(LevelParse::ParseGeneric(text, level) && level.onGrid,
+                  "the game reads a level that passes the check");
     Fuzz::Require(level.gridSize >= 1 && !level.polygons.empty(), "a level that passes has a board and pieces");
     const double grid = level.gridSize;
     double area = 0;
@@ -28,11 +29,13 @@ void CheckPassedLevel(std::string_view text) {
         for (const TriangleData& t : piece.triangles) {
             for (Vector2 p : {t.p1, t.p2, t.p3}) {
                 const double x = double(at.x) + p.x, y = double(at.y) + p.y;
-                Fuzz::Require(x >= 0 && x <= grid && y >= 0 && y <= grid, "every corner of a level that passes is on the board");
+                Fuzz::Require(x >= 0 && x <= grid && y >= 0 && y <= grid,
+                              "every corner of a level that passes is on the board");
             }
             // Coordinates are whole numbers up to the grid limit: the area is exact in doubles.
             area += std::abs((double(t.p2.x) - t.p1.x) * (double(t.p3.y) - t.p1.y) -
-                             (double(t.p3.x) - t.p1.x) * (double(t.p2.y) - t.p1.y)) / 2;
+                             (double(t.p3.x) - t.p1.x) * (double(t.p2.y) - t.p1.y)) /
+                    2;
         }
     }
     Fuzz::Require(area == grid * grid, "the pieces of a level that passes cover the board's area");
@@ -54,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (problems.empty()) CheckPassedLevel(text);
 
     Fuzz::CheckReport(limits);
-    for (const LevelProblem& p : limits) Fuzz::Require(p.kind == "limit" || p.kind == "more", "the limits check reports only limits");
+    for (const LevelProblem& p : limits)
+        Fuzz::Require(p.kind == "limit" || p.kind == "more", "the limits check reports only limits");
     Fuzz::Require(limits.empty() || !problems.empty(), "a text beyond a limit never passes the full check");
     (void)DescribeLevelProblems(problems);
     return 0;

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<JsonNode> root = JsonNode::Parse(text);
     Fuzz::Require(root && root->IsObject(), "an answer is a JSON object");
     const JsonNode value = (*root)["is_request_in_eea_or_unknown"];
-    Fuzz::Require(value.IsBool() && value.AsBool() == (*answer == Location::InEEA), "the answer is the document's truth value");
+    Fuzz::Require(value.IsBool() && value.AsBool() == (*answer == Location::InEEA),
+                  "the answer is the document's truth value");
     (void)MobileAdsManager::UserLocationName(*answer);
     return 0;
 }

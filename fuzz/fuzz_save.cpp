@@ -9,8 +9,8 @@
 
 #include "FuzzSupport.h"
 #include "orvane/core/CurrencyManager.h"
-#include "orvane/engine/Json.h"
 #include "orvane/core/SaveManager.h"
+#include "orvane/engine/Json.h"
 #include "orvane/game/SavedProgress.h"
 
 using namespace Orvane;
@@ -31,7 +31,8 @@ LevelData& Level() {
 }
 
 void CheckRoundTrip(const WriteValue& value) {
-    Fuzz::Require(JsonNode::Parse(Utilities::ConvertToJsonString(value)).has_value(), "what a participant writes parses again");
+    Fuzz::Require(JsonNode::Parse(Utilities::ConvertToJsonString(value)).has_value(),
+                  "what a participant writes parses again");
 }
 
 void ReadGame(const std::optional<JsonNode>& part) {
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // inputs does the second round need running.
     const std::string again = SaveManager::EncryptDecrypt(unscrambled, SaveManager::kDefaultKey);
     if (again != raw)
-        Fuzz::Require(SaveManager::EncryptDecrypt(again, SaveManager::kDefaultKey) == unscrambled, "the scramble undoes itself");
+        Fuzz::Require(SaveManager::EncryptDecrypt(again, SaveManager::kDefaultKey) == unscrambled,
+                      "the scramble undoes itself");
     return 0;
 }

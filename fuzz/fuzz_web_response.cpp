@@ -4,13 +4,13 @@
 // keeps the body exactly when an answer arrived, says why it failed, and its log lines are single
 // lines that never show the address.
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <curl/curl.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "FuzzSupport.h"
 #include "orvane/engine/Web.h"
@@ -36,10 +36,22 @@ public:
 
 LineCheck g_lines;
 
-constexpr CURLcode kCodes[] = {CURLE_OK, CURLE_COULDNT_RESOLVE_HOST, CURLE_COULDNT_CONNECT, CURLE_OPERATION_TIMEDOUT,
-                               CURLE_SSL_CONNECT_ERROR, CURLE_PEER_FAILED_VERIFICATION, CURLE_GOT_NOTHING, CURLE_RECV_ERROR,
-                               CURLE_SEND_ERROR, CURLE_WRITE_ERROR, CURLE_FILESIZE_EXCEEDED, CURLE_BAD_CONTENT_ENCODING,
-                               CURLE_TOO_MANY_REDIRECTS, CURLE_PARTIAL_FILE, CURLE_HTTP2, CURLE_ABORTED_BY_CALLBACK};
+constexpr CURLcode kCodes[] = {CURLE_OK,
+                               CURLE_COULDNT_RESOLVE_HOST,
+                               CURLE_COULDNT_CONNECT,
+                               CURLE_OPERATION_TIMEDOUT,
+                               CURLE_SSL_CONNECT_ERROR,
+                               CURLE_PEER_FAILED_VERIFICATION,
+                               CURLE_GOT_NOTHING,
+                               CURLE_RECV_ERROR,
+                               CURLE_SEND_ERROR,
+                               CURLE_WRITE_ERROR,
+                               CURLE_FILESIZE_EXCEEDED,
+                               CURLE_BAD_CONTENT_ENCODING,
+                               CURLE_TOO_MANY_REDIRECTS,
+                               CURLE_PARTIAL_FILE,
+                               CURLE_HTTP2,
+                               CURLE_ABORTED_BY_CALLBACK};
 
 }  // namespace
 
@@ -82,11 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::Require(request.StatusCode() == status, "the request keeps the status");
     if (code == CURLE_OK) {
         Fuzz::Require(request.Text() == expectedBody, "an answer's body is kept as received");
-        Fuzz::Require(result == (status >= 400 ? R::ProtocolError : R::Success), "an answer is a success below status 400");
+        Fuzz::Require(result == (status >= 400 ? R::ProtocolError : R::Success),
+                      "an answer is a success below status 400");
         Fuzz::Require((result == R::Success) == request.Error().empty(), "only a success has no error text");
     } else {
-        Fuzz::Require(result == R::ConnectionError || result == R::DataError, "a failed transfer is a connection or data error");
-        Fuzz::Require(!request.Error().empty() && request.Text().empty(), "a failed transfer says why and keeps no body");
+        Fuzz::Require(result == R::ConnectionError || result == R::DataError,
+                      "a failed transfer is a connection or data error");
+        Fuzz::Require(!request.Error().empty() && request.Text().empty(),
+                      "a failed transfer says why and keeps no body");
         Fuzz::Require(!tooLarge || result == R::DataError, "a body over the limit is a data error");
     }
     return 0;

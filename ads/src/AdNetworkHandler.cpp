@@ -87,7 +87,8 @@ bool AdNetworkHandler::LoadRewardAd() {
                  "Cannot pre-load reward ad, reward ads have not been selected for this ad network"))
         return false;
     if (rewardAdState_ != AdState::None) {
-        Info(std::string("Reward ad will not be pre-loaded because the AdState is not None, AdState: ") + AdStateName(rewardAdState_));
+        Info(std::string("Reward ad will not be pre-loaded because the AdState is not None, AdState: ") +
+             AdStateName(rewardAdState_));
         return false;
     }
     DoLoadRewardAd();
@@ -109,7 +110,9 @@ bool AdNetworkHandler::ShowInterstitialAd() {
             DoLoadInterstitialAd();
             return false;
         case AdState::Loading:
-            Info("Interstitial ad will not show because there is no loaded interstitial ad to show, the interstitial ad is currently being loaded");
+            Info(
+                "Interstitial ad will not show because there is no loaded interstitial ad to show, the interstitial ad "
+                "is currently being loaded");
             return false;
         case AdState::Loaded: DoShowInterstitialAd(); return true;
         case AdState::Showing: Info("Interstitial ad is about to show"); return false;
@@ -134,7 +137,9 @@ bool AdNetworkHandler::ShowRewardAd() {
             DoLoadRewardAd();
             return false;
         case AdState::Loading:
-            Info("Reward ad will not show because there is no loaded reward ad to show, the reward ad is currently being loaded");
+            Info(
+                "Reward ad will not show because there is no loaded reward ad to show, the reward ad is currently "
+                "being loaded");
             return false;
         case AdState::Loaded: DoShowRewardAd(); return true;
         case AdState::Showing: Info("Reward ad is about to show"); return false;
@@ -179,7 +184,9 @@ void AdNetworkHandler::ReportFailure(AdState* state, const char* line, const std
 }
 
 // The banner has no state of its own in this machine.
-void AdNetworkHandler::NotifyBannerAdLoading() { Report(nullptr, AdState::None, "Banner Ad loading", OnBannerAdLoading); }
+void AdNetworkHandler::NotifyBannerAdLoading() {
+    Report(nullptr, AdState::None, "Banner Ad loading", OnBannerAdLoading);
+}
 void AdNetworkHandler::NotifyBannerAdLoaded() { Report(nullptr, AdState::None, "Banner Ad loaded", OnBannerAdLoaded); }
 void AdNetworkHandler::NotifyBannerAdFailedToLoad(const std::string& error) {
     ReportFailure(nullptr, "Banner Ad failed to load", error, OnBannerAdFailedToLoad);
@@ -206,13 +213,21 @@ void AdNetworkHandler::NotifyInterstitialAdClosed() {
     Report(&interstitialAdState_, AdState::None, "Interstitial Ad closed", OnInterstitialAdClosed);
 }
 
-void AdNetworkHandler::NotifyRewardAdLoading() { Report(&rewardAdState_, AdState::Loading, "Reward Ad loading", OnRewardAdLoading); }
-void AdNetworkHandler::NotifyRewardAdLoaded() { Report(&rewardAdState_, AdState::Loaded, "Reward Ad loaded", OnRewardAdLoaded); }
+void AdNetworkHandler::NotifyRewardAdLoading() {
+    Report(&rewardAdState_, AdState::Loading, "Reward Ad loading", OnRewardAdLoading);
+}
+void AdNetworkHandler::NotifyRewardAdLoaded() {
+    Report(&rewardAdState_, AdState::Loaded, "Reward Ad loaded", OnRewardAdLoaded);
+}
 void AdNetworkHandler::NotifyRewardAdFailedToLoad(const std::string& error) {
     ReportFailure(&rewardAdState_, "Reward Ad failed to load", error, OnRewardAdFailedToLoad);
 }
-void AdNetworkHandler::NotifyRewardAdShowing() { Report(&rewardAdState_, AdState::Showing, "Reward Ad showing", OnRewardAdShowing); }
-void AdNetworkHandler::NotifyRewardAdShown() { Report(&rewardAdState_, AdState::Shown, "Reward Ad shown", OnRewardAdShown); }
+void AdNetworkHandler::NotifyRewardAdShowing() {
+    Report(&rewardAdState_, AdState::Showing, "Reward Ad showing", OnRewardAdShowing);
+}
+void AdNetworkHandler::NotifyRewardAdShown() {
+    Report(&rewardAdState_, AdState::Shown, "Reward Ad shown", OnRewardAdShown);
+}
 void AdNetworkHandler::NotifyRewardAdClosed() {
     const bool wasOnScreen = rewardAdState_ == AdState::Showing || rewardAdState_ == AdState::Shown;
     Report(wasOnScreen ? &rewardAdState_ : nullptr, AdState::None, "Reward Ad closed", OnRewardAdClosed);
@@ -237,8 +252,8 @@ MobileAdsSettings::BannerPosition MainAdNetworkHandler::DoGetBannerPosition() {
 }
 
 void SecondAdNetworkHandler::DoInitialize() {
-    Log::Info(LogTag(), std::string("Initializing ") + MobileAdsSettings::SecondNetworkId + ", game id: " +
-                            settings_.secondNetworkConfig.Current().gameId);
+    Log::Info(LogTag(), std::string("Initializing ") + MobileAdsSettings::SecondNetworkId +
+                            ", game id: " + settings_.secondNetworkConfig.Current().gameId);
     Log::Error(LogTag(), std::string(MobileAdsSettings::SecondNetworkId) +
                              " has not been set up in the ads settings, ads from this network will not load");
 }

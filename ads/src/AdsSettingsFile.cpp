@@ -145,14 +145,16 @@ void ReadAll(ObjectReader& r, AdsSettings& s) {
     });
     r.Object("testSdk", [&](ObjectReader& o) {
         TestAdSdkSettings& t = s.testSdk;
-        o.Number("initializeDelaySeconds", t.initializeDelaySeconds, 0, kMaxSeconds, "a number of seconds from 0 to 86400");
+        o.Number("initializeDelaySeconds", t.initializeDelaySeconds, 0, kMaxSeconds,
+                 "a number of seconds from 0 to 86400");
         o.Number("loadDelaySeconds", t.loadDelaySeconds, 0, kMaxSeconds, "a number of seconds from 0 to 86400");
         o.Number("fillRate", t.fillRate, 0, 1, "a number from 0 to 1");
         o.Number("emptyResponseRate", t.emptyResponseRate, 0, 1, "a number from 0 to 1");
         o.Number("showFailureRate", t.showFailureRate, 0, 1, "a number from 0 to 1");
         o.Number("rewardAmount", t.rewardAmount, 0, 1e9, "a number from 0 to 1000000000");
         o.Text("rewardType", t.rewardType);
-        o.Number("rewardCountdownSeconds", t.rewardCountdownSeconds, 0, kMaxSeconds, "a number of seconds from 0 to 86400");
+        o.Number("rewardCountdownSeconds", t.rewardCountdownSeconds, 0, kMaxSeconds,
+                 "a number of seconds from 0 to 86400");
         o.Whole("paidValueMicros", t.paidValueMicros, 0, 1e15, "a whole number from 0");
         o.Text("paidCurrencyCode", t.paidCurrencyCode);
         o.Whole("seed", t.seed, 0, 9007199254740992.0, "a whole number from 0");
@@ -182,7 +184,8 @@ bool ApplyAdsSettings(const JsonNode& value, const std::string& name, const std:
                       std::string& error, std::vector<std::string>& warnings) {
     if (!value.IsObject()) {
         const std::string where = section.empty() ? name : name + ": \"" + section + "\"";
-        error = where + (section.empty() ? ": the ads settings must be one JSON object" : " must be an object of settings");
+        error =
+            where + (section.empty() ? ": the ads settings must be one JSON object" : " must be an object of settings");
         return false;
     }
     AdsSettings result = inOut;

@@ -20,27 +20,51 @@ struct AdStatusLines {
 };
 
 // The texts are the controller's own, spelling included.
-static const AdStatusLines kInterstitial{
-    "Interstitial ad failed to load with error: ", "Interstitial ad failed to load.", "Interstitial ad loaded.",
-    "Interstitial ad opening.", "Interstitial ad closed.", "Interstitial ad recorded an impression.",
-    "Interstitial ad recorded a click.", "Interstitial ad failed to show with error: ", "Interstitial ad received a paid event."};
-static const AdStatusLines kRewarded{
-    "Rewarded ad failed to load with error: ", "Rewarded ad failed to load.", "Rewarded ad loaded.", "Rewarded ad opening.",
-    "Rewarded ad closed.", "Rewarded ad recorded an impression.", "Rewarded ad recorded a click.",
-    "Rewarded ad failed to show with error: ", "Rewarded ad received a paid event."};
-static const AdStatusLines kRewardedInterstitial{
-    "Rewarded intersitial ad failed to load with error: ", "Rewarded intersitial ad failed to load.",
-    "Rewarded interstitial ad loaded.", "Rewarded intersitial ad opening.", "Rewarded intersitial ad closed.",
-    "Rewarded intersitial ad recorded an impression.", "Rewarded intersitial ad recorded a click.",
-    "Rewarded intersitial ad failed to show with error: ", "Rewarded intersitial ad received a paid event."};
-static const AdStatusLines kAppOpen{
-    "App open ad failed to load with error: ", "App open ad failed to load.",
-    "App Open ad loaded. Please background the app and return.", "App open ad opened.", "App open ad closed.",
-    "App open ad recorded an impression.", "App open ad recorded a click.", "App open ad failed to show with error: ",
-    "App open ad received a paid event."};
-static const AdStatusLines kBanner{
-    "Banner ad failed to load with error: ", "", "Banner ad loaded.", "Banner ad opening.", "Banner ad closed.",
-    "Banner ad recorded an impression.", "Banner ad recorded a click.", "", "Banner ad received a paid event."};
+static const AdStatusLines kInterstitial{"Interstitial ad failed to load with error: ",
+                                         "Interstitial ad failed to load.",
+                                         "Interstitial ad loaded.",
+                                         "Interstitial ad opening.",
+                                         "Interstitial ad closed.",
+                                         "Interstitial ad recorded an impression.",
+                                         "Interstitial ad recorded a click.",
+                                         "Interstitial ad failed to show with error: ",
+                                         "Interstitial ad received a paid event."};
+static const AdStatusLines kRewarded{"Rewarded ad failed to load with error: ",
+                                     "Rewarded ad failed to load.",
+                                     "Rewarded ad loaded.",
+                                     "Rewarded ad opening.",
+                                     "Rewarded ad closed.",
+                                     "Rewarded ad recorded an impression.",
+                                     "Rewarded ad recorded a click.",
+                                     "Rewarded ad failed to show with error: ",
+                                     "Rewarded ad received a paid event."};
+static const AdStatusLines kRewardedInterstitial{"Rewarded intersitial ad failed to load with error: ",
+                                                 "Rewarded intersitial ad failed to load.",
+                                                 "Rewarded interstitial ad loaded.",
+                                                 "Rewarded intersitial ad opening.",
+                                                 "Rewarded intersitial ad closed.",
+                                                 "Rewarded intersitial ad recorded an impression.",
+                                                 "Rewarded intersitial ad recorded a click.",
+                                                 "Rewarded intersitial ad failed to show with error: ",
+                                                 "Rewarded intersitial ad received a paid event."};
+static const AdStatusLines kAppOpen{"App open ad failed to load with error: ",
+                                    "App open ad failed to load.",
+                                    "App Open ad loaded. Please background the app and return.",
+                                    "App open ad opened.",
+                                    "App open ad closed.",
+                                    "App open ad recorded an impression.",
+                                    "App open ad recorded a click.",
+                                    "App open ad failed to show with error: ",
+                                    "App open ad received a paid event."};
+static const AdStatusLines kBanner{"Banner ad failed to load with error: ",
+                                   "",
+                                   "Banner ad loaded.",
+                                   "Banner ad opening.",
+                                   "Banner ad closed.",
+                                   "Banner ad recorded an impression.",
+                                   "Banner ad recorded a click.",
+                                   "",
+                                   "Banner ad received a paid event."};
 
 namespace {
 std::string PaidLine(const char* line, const AdValue& value) {
@@ -149,7 +173,8 @@ void DirectAdController::Load(AdFormat format, const std::string& adUnitId, cons
                               std::function<void(std::shared_ptr<FullScreenAd>)> onLoaded) {
     if (!sdk) return;
     sdk->Load(format, adUnitId, CreateAdRequest(),
-              [ctx = Ctx(), &lines, onLoaded = std::move(onLoaded)](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+              [ctx = Ctx(), &lines, onLoaded = std::move(onLoaded)](std::shared_ptr<FullScreenAd> ad,
+                                                                    std::optional<AdError> error) {
                   if (error) {
                       ctx.Status(lines.failedWithError + error->message);
                       return;
@@ -166,10 +191,11 @@ void DirectAdController::Load(AdFormat format, const std::string& adUnitId, cons
 void DirectAdController::RequestAndLoadInterstitialAd() {
     PrintStatus("Requesting Interstitial ad.");
     DestroyInterstitialAd();
-    Load(AdFormat::Interstitial, settings.interstitialAdUnitId, kInterstitial, [this](std::shared_ptr<FullScreenAd> ad) {
-        interstitialAd = ad;
-        ad->SetListener(ListenerFor(kInterstitial, [this] { RequestAndLoadInterstitialAd(); }));
-    });
+    Load(AdFormat::Interstitial, settings.interstitialAdUnitId, kInterstitial,
+         [this](std::shared_ptr<FullScreenAd> ad) {
+             interstitialAd = ad;
+             ad->SetListener(ListenerFor(kInterstitial, [this] { RequestAndLoadInterstitialAd(); }));
+         });
 }
 
 void DirectAdController::RequestAndLoadRewardedAd() {
@@ -231,8 +257,9 @@ void DirectAdController::ShowRewardedInterstitialAd() {
         PrintStatus("Rewarded Interstitial ad is not ready yet.");
         return;
     }
-    rewardedInterstitialAd->Show(
-        [ctx = Ctx()](const AdReward& reward) { ctx.Status("Rewarded interstitial granded a reward: " + Amount(reward.amount)); });
+    rewardedInterstitialAd->Show([ctx = Ctx()](const AdReward& reward) {
+        ctx.Status("Rewarded interstitial granded a reward: " + Amount(reward.amount));
+    });
 }
 
 bool DirectAdController::IsAppOpenAdAvailable() const {
@@ -310,7 +337,8 @@ void DirectAdController::OpenAdInspector() {
     PrintStatus("Opening Ad inspector.");
     if (!sdk) return;
     sdk->OpenAdInspector([ctx = Ctx()](std::optional<AdError> error) {
-        ctx.Status(error ? "Ad inspector failed to open with error: " + error->message : std::string("Ad inspector opened successfully."));
+        ctx.Status(error ? "Ad inspector failed to open with error: " + error->message
+                         : std::string("Ad inspector opened successfully."));
     });
 }
 

@@ -111,7 +111,9 @@ void MobileAdsManager::Start() {
     state_->started = true;
     if (state_->consentStatus == ConsentType::Unknown &&
         MobileAdsSettings::Shared().consentSetting == MobileAdsSettings::ConsentSetting::RequireOnlyInEEA) {
-        Info("User consent is unknown and the consent setting is \"require only in EEA\", checking is user is in EEA now...");
+        Info(
+            "User consent is unknown and the consent setting is \"require only in EEA\", checking is user is in EEA "
+            "now...");
         StartRoutine(CheckUserLocation());
     } else {
         InitializeAds();
@@ -159,7 +161,8 @@ void MobileAdsManager::SetConsentStatus(int consentStatus) {
     } else if (consentStatus == 0) {
         SetConsentStatus(ConsentType::NonPersonalized);
     } else {
-        Error("Invalid constent status: " + std::to_string(consentStatus) + ". Must be either 0 (non-personalized) or 1 (personalized)");
+        Error("Invalid constent status: " + std::to_string(consentStatus) +
+              ". Must be either 0 (non-personalized) or 1 (personalized)");
     }
 }
 
@@ -177,14 +180,16 @@ void MobileAdsManager::SetConsentStatus(ConsentType consentStatus) {
 
 bool MobileAdsManager::AreAdsEnabled() const { return MobileAdsSettings::Shared().adsEnabled; }
 bool MobileAdsManager::AreBannerAdsEnabled() const {
-    return AreAdsEnabled() && MobileAdsSettings::Shared().CurrentPlatformSettings().bannerNetworkId != MobileAdsSettings::DisabledNetworkId;
+    return AreAdsEnabled() && MobileAdsSettings::Shared().CurrentPlatformSettings().bannerNetworkId !=
+                                  MobileAdsSettings::DisabledNetworkId;
 }
 bool MobileAdsManager::AreInterstitialAdsEnabled() const {
-    return AreAdsEnabled() &&
-           MobileAdsSettings::Shared().CurrentPlatformSettings().interstitialNetworkId != MobileAdsSettings::DisabledNetworkId;
+    return AreAdsEnabled() && MobileAdsSettings::Shared().CurrentPlatformSettings().interstitialNetworkId !=
+                                  MobileAdsSettings::DisabledNetworkId;
 }
 bool MobileAdsManager::AreRewardAdsEnabled() const {
-    return AreAdsEnabled() && MobileAdsSettings::Shared().CurrentPlatformSettings().rewardNetworkId != MobileAdsSettings::DisabledNetworkId;
+    return AreAdsEnabled() && MobileAdsSettings::Shared().CurrentPlatformSettings().rewardNetworkId !=
+                                  MobileAdsSettings::DisabledNetworkId;
 }
 
 void MobileAdsManager::InitializeAds() {
@@ -223,9 +228,10 @@ void MobileAdsManager::CreateNetworkHandlers() {
         const std::string& networkId;
         const char* name;
     };
-    const TypeRow rows[] = {{AdType::Banner, AreBannerAdsEnabled(), platform.bannerNetworkId, "banner"},
-                            {AdType::Interstitial, AreInterstitialAdsEnabled(), platform.interstitialNetworkId, "interstitial"},
-                            {AdType::Reward, AreRewardAdsEnabled(), platform.rewardNetworkId, "reward"}};
+    const TypeRow rows[] = {
+        {AdType::Banner, AreBannerAdsEnabled(), platform.bannerNetworkId, "banner"},
+        {AdType::Interstitial, AreInterstitialAdsEnabled(), platform.interstitialNetworkId, "interstitial"},
+        {AdType::Reward, AreRewardAdsEnabled(), platform.rewardNetworkId, "reward"}};
     for (const TypeRow& row : rows) {
         if (!row.enabled) continue;
         AdNetworkHandler* handler = HandlerFor(row.networkId);
@@ -236,7 +242,8 @@ void MobileAdsManager::CreateNetworkHandlers() {
             } else if (row.networkId == MobileAdsSettings::SecondNetworkId) {
                 made = std::make_unique<SecondAdNetworkHandler>(settings);
             } else {
-                Error(std::string("Could not create ") + row.name + " AdNetworkHandler: Unknown ad network id: " + row.networkId);
+                Error(std::string("Could not create ") + row.name +
+                      " AdNetworkHandler: Unknown ad network id: " + row.networkId);
                 continue;
             }
             handler = made.get();
@@ -287,7 +294,8 @@ AdNetworkHandler::AdState MobileAdsManager::RewardAdState() const {
 
 namespace {
 const char* NotEnabledLine(int type) {
-    static const char* lines[] = {"Banner ads are not enabled", "Interstitial ads are not enabled", "Reward ads are not enabled"};
+    static const char* lines[] = {"Banner ads are not enabled", "Interstitial ads are not enabled",
+                                  "Reward ads are not enabled"};
     return lines[type];
 }
 }  // namespace
@@ -408,14 +416,16 @@ void MobileAdsManager::Relay(AdNetworkHandler& h, AdType type) {
         case AdType::Banner:
             forward(h.OnBannerAdLoading, OnBannerAdLoading);
             forward(h.OnBannerAdLoaded, OnBannerAdLoaded);
-            h.OnBannerAdFailedToLoad.AddListener(*this, [this] { FailedToLoad(AdType::Banner, OnBannerAdFailedToLoad); });
+            h.OnBannerAdFailedToLoad.AddListener(*this,
+                                                 [this] { FailedToLoad(AdType::Banner, OnBannerAdFailedToLoad); });
             forward(h.OnBannerAdShown, OnBannerAdShown);
             forward(h.OnBannerAdHidden, OnBannerAdHidden);
             break;
         case AdType::Interstitial:
             forward(h.OnInterstitialAdLoading, OnInterstitialAdLoading);
             forward(h.OnInterstitialAdLoaded, OnInterstitialAdLoaded);
-            h.OnInterstitialAdFailedToLoad.AddListener(*this, [this] { FailedToLoad(AdType::Interstitial, OnInterstitialAdFailedToLoad); });
+            h.OnInterstitialAdFailedToLoad.AddListener(
+                *this, [this] { FailedToLoad(AdType::Interstitial, OnInterstitialAdFailedToLoad); });
             forward(h.OnInterstitialAdShowing, OnInterstitialAdShowing);
             forward(h.OnInterstitialAdShown, OnInterstitialAdShown);
             h.OnInterstitialAdClosed.AddListener(*this, [this] {
@@ -426,7 +436,8 @@ void MobileAdsManager::Relay(AdNetworkHandler& h, AdType type) {
         case AdType::Reward:
             forward(h.OnRewardAdLoading, OnRewardAdLoading);
             forward(h.OnRewardAdLoaded, OnRewardAdLoaded);
-            h.OnRewardAdFailedToLoad.AddListener(*this, [this] { FailedToLoad(AdType::Reward, OnRewardAdFailedToLoad); });
+            h.OnRewardAdFailedToLoad.AddListener(*this,
+                                                 [this] { FailedToLoad(AdType::Reward, OnRewardAdFailedToLoad); });
             forward(h.OnRewardAdShowing, OnRewardAdShowing);
             forward(h.OnRewardAdShown, OnRewardAdShown);
             h.OnRewardAdClosed.AddListener(*this, [this] {
@@ -443,7 +454,9 @@ void MobileAdsManager::Relay(AdNetworkHandler& h, AdType type) {
 
 // ---------------------------------------------------------------- saving
 
-WriteMap MobileAdsManager::Save() { return WriteMap{{"consent_status", static_cast<std::int32_t>(state_->consentStatus)}}; }
+WriteMap MobileAdsManager::Save() {
+    return WriteMap{{"consent_status", static_cast<std::int32_t>(state_->consentStatus)}};
+}
 
 void MobileAdsManager::LoadSave() {
     SaveManager* saves = state_->savedBy.Get();

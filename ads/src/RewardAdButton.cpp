@@ -22,7 +22,8 @@ void RewardAdButton::Start() {
     // The ads that play come from the direct controller, so its loads refresh the offer as well.
     if (controller) controller->OnRewardedLoaded.AddListener(*this, [this] { UpdateUI(); });
     if (CurrencyManager::Exists())
-        CurrencyManager::Instance()->OnCurrencyChanged.AddListener(*this, [this](const std::string& id) { OnCurrencyChanged(id); });
+        CurrencyManager::Instance()->OnCurrencyChanged.AddListener(
+            *this, [this](const std::string& id) { OnCurrencyChanged(id); });
     Button* b = button ? button.Get() : GetObject().GetComponentInChildren<Button>(true);
     if (b) b->onClick.AddListener(*this, [this] { OnClicked(); });
 }

@@ -239,7 +239,8 @@ public:
         core.Raise(record_, &AdListener::onOpened);
         core.Raise(record_, &AdListener::onImpression);
         if (core.settings.paidValueMicros > 0)
-            core.Raise(record_, &AdListener::onPaid, AdValue{core.settings.paidCurrencyCode, core.settings.paidValueMicros});
+            core.Raise(record_, &AdListener::onPaid,
+                       AdValue{core.settings.paidCurrencyCode, core.settings.paidValueMicros});
         if (IsRewarded(record_->format)) {
             AdReward reward{core.settings.rewardType, core.settings.rewardAmount};
             core.Schedule(core.settings.rewardCountdownSeconds, [weak, record, reward, onReward] {
@@ -266,7 +267,8 @@ private:
 
 class TestBannerView final : public BannerView {
 public:
-    TestBannerView(std::shared_ptr<TestAdSdk::Core> core, std::shared_ptr<Record> record, AdSize size, AdPosition position)
+    TestBannerView(std::shared_ptr<TestAdSdk::Core> core, std::shared_ptr<Record> record, AdSize size,
+                   AdPosition position)
         : core_(std::move(core)), record_(std::move(record)), size_(size), position_(position) {}
 
     void SetListener(AdListener listener) override {
@@ -520,7 +522,8 @@ std::vector<AdInspectorRow> TestAdSdk::InspectorRows() const { return Rows(*core
 std::vector<AdInspectorRow> TestAdSdk::Rows(const Core& core) {
     std::lock_guard lock(core.mutex);
     std::vector<AdInspectorRow> rows;
-    for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial, AdFormat::AppOpen}) {
+    for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
+                       AdFormat::AppOpen}) {
         const Record* latest = nullptr;
         for (const auto& r : core.records)
             if (r->format == f) latest = r.get();

@@ -1,6 +1,5 @@
 #include "AdsScene.h"
 
-
 #include "Autoplay.h"
 #include "GameScene.h"
 #include "TestAdViews.h"
@@ -32,13 +31,27 @@ Object* FindNamed(Object& o, std::string_view name) {
 }
 
 // A coin to look at and to copy for the flight: the coin icon, or a gold disc while it is missing.
-Object& MakeCoin(Object& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, float size, const Theme& th) {
+Object& MakeCoin(Object& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, float size,
+                 const Theme& th) {
     if (TexturePtr icon = ui::LoadTexture("icons/coin.png"))
-        return ui::MakeImage({.name = name, .parent = &parent, .anchor = anchor, .pivot = pivot, .position = position, .size = {size, size},
+        return ui::MakeImage({.name = name,
+                              .parent = &parent,
+                              .anchor = anchor,
+                              .pivot = pivot,
+                              .position = position,
+                              .size = {size, size},
                               .texture = icon})
             .GetObject();
-    return ui::MakePanel({.name = name, .parent = &parent, .anchor = anchor, .pivot = pivot, .position = position, .size = {size, size},
-                          .color = th.accent, .radius = size * 0.5f, .outline = size * 0.08f, .outlineColor = th.accentLip,
+    return ui::MakePanel({.name = name,
+                          .parent = &parent,
+                          .anchor = anchor,
+                          .pivot = pivot,
+                          .position = position,
+                          .size = {size, size},
+                          .color = th.accent,
+                          .radius = size * 0.5f,
+                          .outline = size * 0.08f,
+                          .outlineColor = th.accentLip,
                           .raycastTarget = false});
 }
 
@@ -55,10 +68,22 @@ struct RewardButtonSpec {
 
 // The offer: a holder with the reward component, and the visible button inside it, which the
 // component shows only while an ad can be watched.
-RewardAdButton& MakeRewardButton(const RewardButtonSpec& s, const RewardButtonSettings& settings, std::int32_t lowThreshold) {
-    Object& holder = ui::MakeRect({.name = s.name, .parent = s.parent, .anchor = s.anchor, .pivot = s.pivot, .position = s.position, .size = s.size});
-    PressableButton& face = ui::MakeButton({.name = "offer", .parent = &holder, .anchor = Vector2{0.5f, 0.5f}, .size = s.size,
-                                            .label = s.label, .icon = s.icon, .style = s.style, .labelRole = s.labelRole});
+RewardAdButton& MakeRewardButton(const RewardButtonSpec& s, const RewardButtonSettings& settings,
+                                 std::int32_t lowThreshold) {
+    Object& holder = ui::MakeRect({.name = s.name,
+                                   .parent = s.parent,
+                                   .anchor = s.anchor,
+                                   .pivot = s.pivot,
+                                   .position = s.position,
+                                   .size = s.size});
+    PressableButton& face = ui::MakeButton({.name = "offer",
+                                            .parent = &holder,
+                                            .anchor = Vector2{0.5f, 0.5f},
+                                            .size = s.size,
+                                            .label = s.label,
+                                            .icon = s.icon,
+                                            .style = s.style,
+                                            .labelRole = s.labelRole});
     auto& reward = holder.AddComponent<RewardAdButton>();
     reward.currencyId = kCoins;
     reward.amountToReward = settings.amountToReward;
@@ -73,14 +98,28 @@ RewardAdButton& MakeRewardButton(const RewardButtonSpec& s, const RewardButtonSe
 }
 
 RewardAdGrantedPopup& BuildRewardNotice(Object& parent, const AdsSceneParts& parts, const Theme& th) {
-    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_reward_granted", .parent = &parent, .title = "Reward!", .size = {760, 760}});
+    ui::PopupFrame frame =
+        ui::MakePopupFrame({.name = "popup_reward_granted", .parent = &parent, .title = "Reward!", .size = {760, 760}});
     frame.title->SetColor(th.accent);
     auto& popup = ui::AddPopup<RewardAdGrantedPopup>(frame, 0.3f);
-    ui::MakeText({.name = "caption", .parent = frame.body, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .size = {640, 56},
-                  .text = "Thanks for watching", .role = TextRole::Body, .color = th.mutedText});
+    ui::MakeText({.name = "caption",
+                  .parent = frame.body,
+                  .anchor = Vector2{0.5f, 1},
+                  .pivot = {0.5f, 1},
+                  .size = {640, 56},
+                  .text = "Thanks for watching",
+                  .role = TextRole::Body,
+                  .color = th.mutedText});
     popup.coinObject = &MakeCoin(*frame.body, "reward_coin", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 24}, 200, th);
-    popup.amountText = &ui::MakeText({.name = "amount", .parent = frame.body, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0},
-                                      .size = {640, 96}, .text = "x 0", .role = TextRole::Display, .bold = true, .color = th.accent});
+    popup.amountText = &ui::MakeText({.name = "amount",
+                                      .parent = frame.body,
+                                      .anchor = Vector2{0.5f, 0},
+                                      .pivot = {0.5f, 0},
+                                      .size = {640, 96},
+                                      .text = "x 0",
+                                      .role = TextRole::Display,
+                                      .bold = true,
+                                      .color = th.accent});
     // The flight runs on past the notice's fade-out, so it does not live on the notice (a hidden
     // popup is deactivated, which would stop the coins' burst).
     Object& flight = parts.coinLayer ? ui::Fill(*parts.coinLayer, "reward_coin_flight") : *frame.root;
@@ -93,7 +132,8 @@ RewardAdGrantedPopup& BuildRewardNotice(Object& parent, const AdsSceneParts& par
     coins.minExpodeForce = 120;
     coins.maxExpodeForce = 260;
     popup.coinAnimationController = &coins;
-    PressableButton& collect = ui::MakeButton({.name = "collect_button", .parent = frame.buttons, .label = "Collect", .style = ui::ButtonStyle::Accent});
+    PressableButton& collect = ui::MakeButton(
+        {.name = "collect_button", .parent = frame.buttons, .label = "Collect", .style = ui::ButtonStyle::Accent});
     collect.onClick.AddListener(popup, [&popup] { popup.Hide(false); });
     return popup;
 }
@@ -105,23 +145,35 @@ struct ConsentParts {
 };
 
 ConsentParts BuildConsentPopup(Object& parent, const Theme& th) {
-    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_consent", .parent = &parent, .title = "Ads and your data", .size = {920, 880},
+    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_consent",
+                                               .parent = &parent,
+                                               .title = "Ads and your data",
+                                               .size = {920, 880},
                                                .buttonSize = {380, 120}});
     ConsentParts parts;
     Popup& popup = ui::AddPopup(frame, 0.3f);
     popup.canAndroidBackClosePopup = false;  // an answer is needed
     parts.popup = &popup;
-    ui::MakeText({.name = "message", .parent = frame.body, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-48, -24},
-                  .text = "Shardfit is free because of ads. May our ad partners use data about how you play to show ads that "
-                          "suit you? Either way you see the same number of ads.",
-                  .color = th.mutedText, .wrap = true});
-    parts.nonPersonalized = &ui::MakeButton({.name = "non_personalized_button", .parent = frame.buttons, .label = "No, thanks",
+    ui::MakeText(
+        {.name = "message",
+         .parent = frame.body,
+         .anchorMin = {0, 0},
+         .anchorMax = {1, 1},
+         .size = {-48, -24},
+         .text = "Shardfit is free because of ads. May our ad partners use data about how you play to show ads that "
+                 "suit you? Either way you see the same number of ads.",
+         .color = th.mutedText,
+         .wrap = true});
+    parts.nonPersonalized = &ui::MakeButton({.name = "non_personalized_button",
+                                             .parent = frame.buttons,
+                                             .label = "No, thanks",
                                              .style = ui::ButtonStyle::Secondary});
     parts.nonPersonalized->onClick.AddListener(popup, [&popup] {
         if (MobileAdsManager* ads = MobileAdsManager::Instance()) ads->SetConsentStatus(0);
         popup.Hide(false);
     });
-    parts.personalized = &ui::MakeButton({.name = "personalized_button", .parent = frame.buttons, .label = "Personalise"});
+    parts.personalized =
+        &ui::MakeButton({.name = "personalized_button", .parent = frame.buttons, .label = "Personalise"});
     parts.personalized->onClick.AddListener(popup, [&popup] {
         if (MobileAdsManager* ads = MobileAdsManager::Instance()) ads->SetConsentStatus(1);
         popup.Hide(false);
@@ -134,12 +186,32 @@ ConsentParts BuildConsentPopup(Object& parent, const Theme& th) {
 void BuildConsentScene(Scene& s) {
     const Theme& th = DefaultTheme();
     Object& root = ui::MakeRoot(s, "consent_scene");
-    ui::MakePanel({.name = "background", .parent = &root, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .color = th.backgroundTop, .radius = 0,
+    ui::MakePanel({.name = "background",
+                   .parent = &root,
+                   .anchorMin = {0, 0},
+                   .anchorMax = {1, 1},
+                   .color = th.backgroundTop,
+                   .radius = 0,
                    .gradientBottom = th.background});
-    ui::MakeText({.name = "title", .parent = &root, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -120}, .size = {1000, 140},
-                  .text = "SHARDFIT", .role = TextRole::Display, .bold = true, .shadow = true});
-    ui::MakeButton({.name = "back_button", .parent = &root, .anchor = Vector2{0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 120},
-                    .size = {640, th.buttonHeight}, .label = "Back to the game", .style = ui::ButtonStyle::Ghost, .onClick = [] {
+    ui::MakeText({.name = "title",
+                  .parent = &root,
+                  .anchor = Vector2{0.5f, 1},
+                  .pivot = {0.5f, 1},
+                  .position = {0, -120},
+                  .size = {1000, 140},
+                  .text = "SHARDFIT",
+                  .role = TextRole::Display,
+                  .bold = true,
+                  .shadow = true});
+    ui::MakeButton({.name = "back_button",
+                    .parent = &root,
+                    .anchor = Vector2{0.5f, 0},
+                    .pivot = {0.5f, 0},
+                    .position = {0, 120},
+                    .size = {640, th.buttonHeight},
+                    .label = "Back to the game",
+                    .style = ui::ButtonStyle::Ghost,
+                    .onClick = [] {
                         if (Engine* e = Engine::Current()) e->LoadScene(kGameSceneName);
                     }});
     TestAdSdkHost* host = TestAdSdkHost::Current();
@@ -237,14 +309,28 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
     const std::int32_t lowThreshold = settings.rewardButtons.currencyShowTheshold.value_or(std::max(0, hintCost - 1));
     const std::string plus = "+" + std::to_string(settings.rewardButtons.amountToReward) + " coins";
     if (Object* home = parts.homeScreen ? FindNamed(parts.homeScreen->GetObject(), "body") : nullptr) {
-        MakeRewardButton({.name = "reward_ad_button", .parent = home, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 384},
-                          .size = {600, 104}, .label = "Watch an ad: " + plus, .labelRole = TextRole::Body},
+        MakeRewardButton({.name = "reward_ad_button",
+                          .parent = home,
+                          .anchor = {0.5f, 0},
+                          .pivot = {0.5f, 0},
+                          .position = {0, 384},
+                          .size = {600, 104},
+                          .label = "Watch an ad: " + plus,
+                          .labelRole = TextRole::Body},
                          settings.rewardButtons, lowThreshold);
         // On the Settings button's line and as tall (48 px and more at the reference size).
-        ui::MakeButton({.name = "ad_choices_button", .parent = home, .anchor = Vector2{0, 0}, .pivot = {0, 0}, .position = {0, 40},
-                        .size = {240, th.buttonHeight}, .label = "Ad choices", .style = ui::ButtonStyle::Ghost, .onClick = [] {
-                            if (PopupManager* pm = PopupManager::Instance()) pm->Show(kConsentPopupId);
-                        },
+        ui::MakeButton({.name = "ad_choices_button",
+                        .parent = home,
+                        .anchor = Vector2{0, 0},
+                        .pivot = {0, 0},
+                        .position = {0, 40},
+                        .size = {240, th.buttonHeight},
+                        .label = "Ad choices",
+                        .style = ui::ButtonStyle::Ghost,
+                        .onClick =
+                            [] {
+                                if (PopupManager* pm = PopupManager::Instance()) pm->Show(kConsentPopupId);
+                            },
                         .labelRole = TextRole::Caption});
         if (App::IsDevelopmentBuild() && settings.mobileAds.adsEnabled) {
             // The controller's operations that nothing in the game calls, for developers.
@@ -255,15 +341,24 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
             };
             const DevAction actions[] = {
                 {"ad_inspector_button", "Inspector", [](DirectAdController& d) { d.OpenAdInspector(); }},
-                {"test_banner_button", "Banner", [](DirectAdController& d) { d.bannerView ? d.DestroyBannerAd() : d.RequestBannerAd(); }},
+                {"test_banner_button", "Banner",
+                 [](DirectAdController& d) { d.bannerView ? d.DestroyBannerAd() : d.RequestBannerAd(); }},
                 {"consent_form_button", "Consent", [](DirectAdController& d) { d.LoadConsentScene(); }}};
             float x = -330;
             for (const DevAction& a : actions) {
                 auto run = a.run;
-                ui::MakeButton({.name = a.name, .parent = home, .anchor = Vector2{0.5f, 1}, .pivot = {0.5f, 1}, .position = {x, -262},
-                                .size = {300, 80}, .label = a.label, .style = ui::ButtonStyle::Ghost, .onClick = [run] {
-                                    if (DirectAdController* d = DirectAdController::Instance.Get()) run(*d);
-                                },
+                ui::MakeButton({.name = a.name,
+                                .parent = home,
+                                .anchor = Vector2{0.5f, 1},
+                                .pivot = {0.5f, 1},
+                                .position = {x, -262},
+                                .size = {300, 80},
+                                .label = a.label,
+                                .style = ui::ButtonStyle::Ghost,
+                                .onClick =
+                                    [run] {
+                                        if (DirectAdController* d = DirectAdController::Instance.Get()) run(*d);
+                                    },
                                 .labelRole = TextRole::Caption});
                 x += 330;
             }
@@ -272,15 +367,29 @@ void BuildAds(Scene& scene, const GameConfig& config, const AdsSceneParts& parts
     // Where coins run short, the offer of a reward ad (shown only while one is ready).
     if (Object* shortfall = parts.popupsRoot ? FindNamed(*parts.popupsRoot, "popup_not_enough_coins") : nullptr)
         if (Object* body = FindNamed(*shortfall, "body"))
-            MakeRewardButton({.name = "shortfall_reward_ad_button", .parent = body, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 0},
-                              .size = {560, 104}, .label = "Watch an ad: " + plus, .icon = "icons/coin.png", .labelRole = TextRole::Body},
+            MakeRewardButton({.name = "shortfall_reward_ad_button",
+                              .parent = body,
+                              .anchor = {0.5f, 0},
+                              .pivot = {0.5f, 0},
+                              .position = {0, 0},
+                              .size = {560, 104},
+                              .label = "Watch an ad: " + plus,
+                              .icon = "icons/coin.png",
+                              .labelRole = TextRole::Body},
                              settings.rewardButtons, std::numeric_limits<std::int32_t>::max());
     if (Object* game = parts.gameScreen ? FindNamed(parts.gameScreen->GetObject(), "body") : nullptr) {
         // A chip on the hint button's upper left edge, only while the coins do not pay for a hint:
         // above the button's label and below the tray.
-        MakeRewardButton({.name = "hint_reward_ad_button", .parent = game, .anchor = {0.5f, 0}, .pivot = {0, 0.5f},
-                          .position = {-416 + th.grid, th.buttonHeight - 4}, .size = {200, 64}, .label = "+" + std::to_string(settings.rewardButtons.amountToReward),
-                          .icon = "icons/coin.png", .labelRole = TextRole::Body, .lowOnly = true},
+        MakeRewardButton({.name = "hint_reward_ad_button",
+                          .parent = game,
+                          .anchor = {0.5f, 0},
+                          .pivot = {0, 0.5f},
+                          .position = {-416 + th.grid, th.buttonHeight - 4},
+                          .size = {200, 64},
+                          .label = "+" + std::to_string(settings.rewardButtons.amountToReward),
+                          .icon = "icons/coin.png",
+                          .labelRole = TextRole::Body,
+                          .lowOnly = true},
                          settings.rewardButtons, lowThreshold);
     }
 

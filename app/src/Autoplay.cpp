@@ -1,8 +1,8 @@
 #include "Autoplay.h"
 
-#include "TestAdViews.h"
 #include <cmath>
 
+#include "TestAdViews.h"
 #include "orvane/core/PopupManager.h"
 #include "orvane/core/ScreenManager.h"
 #include "orvane/engine/App.h"
@@ -74,7 +74,8 @@ Routine Autoplay::HandleAds() {
         const TestAdViews* ads = TestAdViews::Current();
         Button* target = nullptr;
         if (ads && ads->FullScreenShown()) {
-            const bool rewarded = ads->ShownFormat() == AdFormat::Rewarded || ads->ShownFormat() == AdFormat::RewardedInterstitial;
+            const bool rewarded =
+                ads->ShownFormat() == AdFormat::Rewarded || ads->ShownFormat() == AdFormat::RewardedInterstitial;
             if (rewarded && !ads->RewardWasGranted()) continue;  // watched to its reward first
             target = ads->CloseButton();
         } else if (ads && ads->InspectorShown()) {
@@ -176,7 +177,8 @@ Routine Autoplay::Play() {
         while (bundleScreen->CurrentBundleIndex() != bundleIndex) {
             co_await WaitUntil([this] { return NothingInTheWay(); });
             Button* arrow = (bundleScreen->CurrentBundleIndex() < bundleIndex ? bundleScreen->rightBundleButton
-                                                                             : bundleScreen->leftBundleButton).Get();
+                                                                              : bundleScreen->leftBundleButton)
+                                .Get();
             if (!arrow) break;
             const Vector2 p = Centre(arrow->Transform());
             co_await Tap(p);
@@ -275,7 +277,9 @@ Routine Autoplay::Play() {
             Log::Info(kTag, "Completed " + playing->Id() + " (" + gm->ActivePackInfo()->packName + ", level " +
                                 std::to_string(playing->LevelIndex() + 1) + ")");
             co_await WaitSeconds(pause);
-            Button* choice = (nextLevelButton && nextLevelButton->GetObject().ActiveInHierarchy() ? nextLevelButton : backToMenuButton).Get();
+            Button* choice = (nextLevelButton && nextLevelButton->GetObject().ActiveInHierarchy() ? nextLevelButton
+                                                                                                  : backToMenuButton)
+                                 .Get();
             if (!choice) {
                 App::Quit(1);
                 co_return;

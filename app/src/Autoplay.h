@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "orvane/engine/Routine.h"
-#include "orvane/engine/Scene.h"
 #include "orvane/core/Popup.h"
 #include "orvane/engine/NotCopied.h"
 #include "orvane/engine/Ref.h"
+#include "orvane/engine/Routine.h"
+#include "orvane/engine/Scene.h"
 #include "orvane/engine/Ui.h"
 #include "orvane/game/BundleScreen.h"
 #include "orvane/game/GameArea.h"

@@ -17,13 +17,15 @@ void FramePacing::Update() {
         for (std::size_t i = 0; plannedLevel_ && i < gameArea->PolygonObjects().size(); ++i) {
             const auto index = static_cast<std::int32_t>(i);
             const Vector2 from = gameArea->MarkerScreenPoint(index), to = gameArea->SolutionScreenPoint(index);
-            std::fprintf(stderr, "plan %d %.0f %.0f %.0f %.0f\n", index, static_cast<double>(from.x), static_cast<double>(h - from.y),
-                         static_cast<double>(to.x), static_cast<double>(h - to.y));
+            std::fprintf(stderr, "plan %d %.0f %.0f %.0f %.0f\n", index, static_cast<double>(from.x),
+                         static_cast<double>(h - from.y), static_cast<double>(to.x), static_cast<double>(h - to.y));
         }
     }
     const char* what = "-";
-    if (gameArea && gameArea->IsPointerActive() && gameArea->ActivePolygonIndex() >= 0) what = "drag";
-    else if (completeLeft_ > 0) what = "complete";
+    if (gameArea && gameArea->IsPointerActive() && gameArea->ActivePolygonIndex() >= 0)
+        what = "drag";
+    else if (completeLeft_ > 0)
+        what = "complete";
     completeLeft_ -= Time::DeltaTime();
     char line[64];
     std::snprintf(line, sizeof line, "%.3f %s", static_cast<double>(Time::DeltaTime()) * 1000.0, what);
@@ -37,7 +39,7 @@ void FramePacing::OnDestroy() {
 }
 
 void AddFramePacingIfAsked(Object& parent, GameArea& area) {
-    const char* path = std::getenv("SHARDFIT_FRAME_LOG");
+    const char* path = std::getenv("SHARDFIT_PACING_LOG");
     if (!path || !*path) return;
     auto& pacing = parent.AddComponent<FramePacing>();
     pacing.path = path;

@@ -1,5 +1,5 @@
 #pragma once
-// A development aid: with SHARDFIT_FRAME_LOG=FILE, every frame's time is written to FILE when the
+// A development aid: with SHARDFIT_PACING_LOG=FILE, every frame's time is written to FILE when the
 // scene ends, one line per frame: the milliseconds since the frame before, and what the board was
 // doing ("drag" while a piece is held, "complete" for 2.5 s after a level ends: the fades, the sweep, the star's flight, "-" else).
 // When a level is set up it prints, on stderr, where a drag of each piece starts and ends in window

@@ -26,7 +26,8 @@ public:
         if (!v) return;
         // Judged on the number as written: one beyond 64 bits signed is unsigned and would read as a
         // negative number through a signed read.
-        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(),
+                               hi = std::numeric_limits<std::int32_t>::max();
         const bool inRange = v->IsUnsigned() ? v->AsExactUInt64() <= static_cast<std::uint64_t>(hi)
                                              : v->IsInteger() && v->AsExactInt64() >= lo && v->AsExactInt64() <= hi;
         if (!inRange) {

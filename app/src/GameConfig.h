@@ -21,12 +21,14 @@ class GameManager;
 class GameArea;
 
 struct GameManagerSettings {
-    std::optional<std::int32_t> hintCoinCost, numLevelsForReward, numCoinsRewarded, numLevelsBetweenAds, minTimeBetweenAds;
+    std::optional<std::int32_t> hintCoinCost, numLevelsForReward, numCoinsRewarded, numLevelsBetweenAds,
+        minTimeBetweenAds;
     std::optional<bool> unlockAllPacks, unlockAllLevels, freeHints;
 };
 
 struct GameAreaSettings {
-    std::optional<float> spaceBetweenContainers, gridLineThickness, polygonGhostAlpha, hintMinAlpha, hintMaxAlpha, hintAnimDuration;
+    std::optional<float> spaceBetweenContainers, gridLineThickness, polygonGhostAlpha, hintMinAlpha, hintMaxAlpha,
+        hintAnimDuration;
     std::optional<bool> showGridLines, polygonsFitCell, keepTrayPiecesInsideCells;
     std::optional<std::int32_t> polygonsInRow;
     std::optional<Color> gridLineColor;

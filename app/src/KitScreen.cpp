@@ -11,8 +11,10 @@ namespace {
 constexpr float kColumn = 236;  // x of the two columns of samples
 
 // A card of the kit with its heading; samples go below y = -112.
-Object& Section(Object& content, const std::string& name, const std::string& heading, float height, const Theme& theme) {
-    Object& card = ui::MakePanel({.name = name, .parent = &content, .size = {0, height}, .shadow = true, .raycastTarget = false});
+Object& Section(Object& content, const std::string& name, const std::string& heading, float height,
+                const Theme& theme) {
+    Object& card =
+        ui::MakePanel({.name = name, .parent = &content, .size = {0, height}, .shadow = true, .raycastTarget = false});
     ui::MakeText({.name = "heading",
                   .parent = &card,
                   .anchorMin = {0, 1},
@@ -77,12 +79,9 @@ void ButtonSection(Object& content, const Theme& theme) {
         const char* icon;
     };
     const Sample samples[] = {
-        {ui::ButtonStyle::Primary, "Play", "icons/play.png"},
-        {ui::ButtonStyle::Secondary, "Levels", ""},
-        {ui::ButtonStyle::Accent, "Buy 120", "icons/coin.png"},
-        {ui::ButtonStyle::Success, "Claim", "icons/tick.png"},
-        {ui::ButtonStyle::Danger, "Reset", "icons/reset.png"},
-        {ui::ButtonStyle::Ghost, "Skip", ""},
+        {ui::ButtonStyle::Primary, "Play", "icons/play.png"},   {ui::ButtonStyle::Secondary, "Levels", ""},
+        {ui::ButtonStyle::Accent, "Buy 120", "icons/coin.png"}, {ui::ButtonStyle::Success, "Claim", "icons/tick.png"},
+        {ui::ButtonStyle::Danger, "Reset", "icons/reset.png"},  {ui::ButtonStyle::Ghost, "Skip", ""},
     };
     float y = -216;
     const float pitch = theme.buttonHeight + theme.grid * 2;
@@ -107,16 +106,18 @@ void ButtonSection(Object& content, const Theme& theme) {
         const char* label;
         const char* icon;
     };
-    const RoundSample rounds[] = {{"\u2190", "icons/back.png"}, {"\u2699", "icons/settings.png"}, {"?", "icons/hint.png"}};
+    const RoundSample rounds[] = {
+        {"\u2190", "icons/back.png"}, {"\u2699", "icons/settings.png"}, {"?", "icons/hint.png"}};
     for (int pressed = 0; pressed < 2; ++pressed) {
         for (int i = 0; i < 3; ++i) {
-            PressableButton& b = ui::MakeButton({.name = std::string("round_") + std::to_string(i) + (pressed ? "_pressed" : ""),
-                                                 .parent = &card,
-                                                 .anchor = Vector2{0.5f, 1},
-                                                 .position = {(pressed ? kColumn : -kColumn) + static_cast<float>(i - 1) * 128, y},
-                                                 .label = rounds[i].label,
-                                                 .icon = rounds[i].icon,
-                                                 .style = ui::ButtonStyle::Round});
+            PressableButton& b =
+                ui::MakeButton({.name = std::string("round_") + std::to_string(i) + (pressed ? "_pressed" : ""),
+                                .parent = &card,
+                                .anchor = Vector2{0.5f, 1},
+                                .position = {(pressed ? kColumn : -kColumn) + static_cast<float>(i - 1) * 128, y},
+                                .label = rounds[i].label,
+                                .icon = rounds[i].icon,
+                                .style = ui::ButtonStyle::Round});
             if (pressed) {
                 b.SetPressedLook(true);
                 b.GetObject().GetComponent<Graphic>()->raycastTarget = false;
@@ -155,17 +156,35 @@ void PanelSection(Object& content, const Theme& theme) {
                                    .outlineColor = theme.mutedText,
                                    .shadow = s.shadow,
                                    .raycastTarget = false});
-        ui::MakeText({.name = "label", .parent = &p, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .text = s.label, .role = TextRole::Caption, .bold = true});
+        ui::MakeText({.name = "label",
+                      .parent = &p,
+                      .anchorMin = {0, 0},
+                      .anchorMax = {1, 1},
+                      .text = s.label,
+                      .role = TextRole::Caption,
+                      .bold = true});
         x += w + gap;
     }
 }
 
 void CounterSection(Object& content, const Theme& theme) {
     Object& card = Section(content, "kit_counters", "Counters, progress, switches", 520, theme);
-    NumberCounter& coins = ui::MakeCounter(
-        {.name = "coins", .parent = &card, .anchor = Vector2{0, 1}, .pivot = {0, 0.5f}, .position = {56, -160}, .size = {264, 80}, .icon = "icons/coin.png", .value = 1250});
-    NumberCounter& stars = ui::MakeCounter(
-        {.name = "stars", .parent = &card, .anchor = Vector2{0, 1}, .pivot = {0, 0.5f}, .position = {352, -160}, .size = {200, 80}, .icon = "icons/star.png", .value = 42});
+    NumberCounter& coins = ui::MakeCounter({.name = "coins",
+                                            .parent = &card,
+                                            .anchor = Vector2{0, 1},
+                                            .pivot = {0, 0.5f},
+                                            .position = {56, -160},
+                                            .size = {264, 80},
+                                            .icon = "icons/coin.png",
+                                            .value = 1250});
+    NumberCounter& stars = ui::MakeCounter({.name = "stars",
+                                            .parent = &card,
+                                            .anchor = Vector2{0, 1},
+                                            .pivot = {0, 0.5f},
+                                            .position = {352, -160},
+                                            .size = {200, 80},
+                                            .icon = "icons/star.png",
+                                            .value = 42});
     ui::MakeButton({.name = "give_coins",
                     .parent = &card,
                     .anchor = Vector2{1, 1},
@@ -232,17 +251,18 @@ void CounterSection(Object& content, const Theme& theme) {
 
 void PopupSection(Object& content, const Theme& theme) {
     Object& card = Section(content, "kit_popup", "Popup frame", 408, theme);
-    ui::MakeText({.name = "about",
-                  .parent = &card,
-                  .anchorMin = {0, 1},
-                  .anchorMax = {1, 1},
-                  .pivot = {0.5f, 1},
-                  .position = {0, -112},
-                  .size = {-96, 104},
-                  .text = "A dimmed backdrop that takes every tap, a card that zooms in, a title, a body and a row of buttons.",
-                  .color = theme.mutedText,
-                  .align = TextAnchor::UpperLeft,
-                  .wrap = true});
+    ui::MakeText(
+        {.name = "about",
+         .parent = &card,
+         .anchorMin = {0, 1},
+         .anchorMax = {1, 1},
+         .pivot = {0.5f, 1},
+         .position = {0, -112},
+         .size = {-96, 104},
+         .text = "A dimmed backdrop that takes every tap, a card that zooms in, a title, a body and a row of buttons.",
+         .color = theme.mutedText,
+         .align = TextAnchor::UpperLeft,
+         .wrap = true});
     ui::MakeButton({.name = "open_popup",
                     .parent = &card,
                     .anchor = Vector2{0.5f, 0},
@@ -256,13 +276,17 @@ void PopupSection(Object& content, const Theme& theme) {
 }  // namespace
 
 Screen& BuildKitScreen(Object& screens, const Theme& theme) {
-    ui::ScreenFrame frame =
-        ui::MakeScreenFrame({.name = "screen_kit", .parent = &screens, .id = "kit", .title = "UI kit", .backButton = true});
+    ui::ScreenFrame frame = ui::MakeScreenFrame(
+        {.name = "screen_kit", .parent = &screens, .id = "kit", .title = "UI kit", .backButton = true});
     ui::SetTransitions(*frame.screen, TransitionInfo::Type::Swipe, 0.4f);
     ui::MakeCounter({.name = "coins", .parent = frame.topRight, .icon = "icons/coin.png", .value = 120});
     // Room at the sides for the cards' shadows.
-    ui::VerticalList list = ui::MakeVerticalList({.name = "kit_list", .parent = frame.body, .position = {0, -theme.grid}, .size = {theme.grid * 2, theme.grid * 2},
-                                                  .spacing = theme.grid * 3, .padding = {theme.grid, theme.grid, theme.grid * 2, theme.grid * 4}});
+    ui::VerticalList list = ui::MakeVerticalList({.name = "kit_list",
+                                                  .parent = frame.body,
+                                                  .position = {0, -theme.grid},
+                                                  .size = {theme.grid * 2, theme.grid * 2},
+                                                  .spacing = theme.grid * 3,
+                                                  .padding = {theme.grid, theme.grid, theme.grid * 2, theme.grid * 4}});
     TextSection(*list.content, theme);
     ButtonSection(*list.content, theme);
     PanelSection(*list.content, theme);
@@ -272,7 +296,8 @@ Screen& BuildKitScreen(Object& screens, const Theme& theme) {
 }
 
 Popup& BuildKitPopup(Object& popups, const Theme& theme) {
-    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_kit", .parent = &popups, .title = "Popup frame", .size = {840, 640}});
+    ui::PopupFrame frame =
+        ui::MakePopupFrame({.name = "popup_kit", .parent = &popups, .title = "Popup frame", .size = {840, 640}});
     Popup& popup = ui::AddPopup(frame);
     ui::MakeText({.name = "text",
                   .parent = frame.body,
@@ -287,11 +312,10 @@ Popup& BuildKitPopup(Object& popups, const Theme& theme) {
                     .label = "Cancel",
                     .style = ui::ButtonStyle::Secondary,
                     .onClick = [&popup] { popup.Hide(true); }});
-    ui::MakeButton({.name = "ok",
-                    .parent = frame.buttons,
-                    .size = {320, theme.buttonHeight},
-                    .label = "OK",
-                    .onClick = [&popup] { popup.HideWithAction("ok"); }});
+    ui::MakeButton(
+        {.name = "ok", .parent = frame.buttons, .size = {320, theme.buttonHeight}, .label = "OK", .onClick = [&popup] {
+             popup.HideWithAction("ok");
+         }});
     return popup;
 }
 

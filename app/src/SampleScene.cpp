@@ -38,7 +38,11 @@ void PlaySound(const std::string& id) {
 // ---------------------------------------------------------------- components of the showcase
 
 // Follows the pointer while dragged, keeping the grab offset.
-class Draggable : public Component, public IPointerDownHandler, public IDragHandler, public IBeginDragHandler, public IEndDragHandler {
+class Draggable : public Component,
+                  public IPointerDownHandler,
+                  public IDragHandler,
+                  public IBeginDragHandler,
+                  public IEndDragHandler {
     ORVANE_COMPONENT(Draggable)
 public:
     void OnPointerDown(PointerEventData& e) override { offset_ = Transform().Position() - e.position; }
@@ -46,7 +50,8 @@ public:
     void OnDrag(PointerEventData& e) override { Transform().SetPosition(e.position + offset_); }
     void OnEndDrag(PointerEventData&) override {
         Vector2 p = Transform().anchoredPosition;
-        Log::Info("[Sample] Piece dropped at " + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)));
+        Log::Info("[Sample] Piece dropped at " + std::to_string(static_cast<int>(p.x)) + ", " +
+                  std::to_string(static_cast<int>(p.y)));
     }
 
 private:
@@ -85,7 +90,8 @@ public:
     Ref<ScrollRect> scroll;
     Ref<Text> selection;
     ShowcaseList() = default;
-    ShowcaseList(const ShowcaseList& o) : Component(o), rowTemplate(o.rowTemplate), scroll(o.scroll), selection(o.selection) {}
+    ShowcaseList(const ShowcaseList& o)
+        : Component(o), rowTemplate(o.rowTemplate), scroll(o.scroll), selection(o.selection) {}
     void RemapReferences(const CloneMap& m) override {
         m.Remap(rowTemplate);
         m.Remap(scroll);
@@ -293,7 +299,8 @@ struct MainScreen {
 };
 
 MainScreen BuildMainScreen(Object& screens, const Theme& theme) {
-    ui::ScreenFrame frame = ui::MakeScreenFrame({.name = "screen_main", .parent = &screens, .id = "main", .title = "Shardfit"});
+    ui::ScreenFrame frame =
+        ui::MakeScreenFrame({.name = "screen_main", .parent = &screens, .id = "main", .title = "Shardfit"});
     ui::SetTransitions(*frame.screen, TransitionInfo::Type::Swipe, 0.45f);
     MainScreen m{frame.screen, nullptr, nullptr, nullptr, nullptr};
     Object& body = *frame.body;
@@ -305,8 +312,10 @@ MainScreen BuildMainScreen(Object& screens, const Theme& theme) {
                                   .label = "\u2699",
                                   .icon = "icons/settings.png",
                                   .style = ui::ButtonStyle::Round});
-    NumberCounter& stars = ui::MakeCounter({.name = "stars", .parent = frame.topRight, .icon = "icons/star.png", .value = 7});
-    NumberCounter& coins = ui::MakeCounter({.name = "coins", .parent = frame.topRight, .icon = "icons/coin.png", .value = 120});
+    NumberCounter& stars =
+        ui::MakeCounter({.name = "stars", .parent = frame.topRight, .icon = "icons/star.png", .value = 7});
+    NumberCounter& coins =
+        ui::MakeCounter({.name = "coins", .parent = frame.topRight, .icon = "icons/coin.png", .value = 120});
 
     const float pad = theme.grid * 3;
     // From the bottom: the actions, the hint, the progress card; the board's card takes the rest.
@@ -343,7 +352,12 @@ MainScreen BuildMainScreen(Object& screens, const Theme& theme) {
                   .bold = true,
                   .color = theme.accent,
                   .align = TextAnchor::MiddleRight});
-    Object& boardSlot = ui::MakeRect({.name = "board_slot", .parent = &boardCard, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {0, -10}, .size = {0, -204}});
+    Object& boardSlot = ui::MakeRect({.name = "board_slot",
+                                      .parent = &boardCard,
+                                      .anchorMin = {0, 0},
+                                      .anchorMax = {1, 1},
+                                      .position = {0, -10},
+                                      .size = {0, -204}});
     BuildBoard(boardSlot, theme, 800);
     ui::MakeText({.name = "subtitle",
                   .parent = &boardCard,
@@ -417,14 +431,24 @@ MainScreen BuildMainScreen(Object& screens, const Theme& theme) {
                   .text = "The back key closes a popup, goes back, or quits here.",
                   .role = TextRole::Caption,
                   .color = theme.mutedText});
-    Object& row = ui::MakeRect(
-        {.name = "actions", .parent = &body, .anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, theme.buttonHeight}});
+    Object& row = ui::MakeRect({.name = "actions",
+                                .parent = &body,
+                                .anchorMin = {0, 0},
+                                .anchorMax = {1, 0},
+                                .pivot = {0.5f, 0},
+                                .size = {0, theme.buttonHeight}});
     row.AddComponent<RowLayout>().spacing = theme.grid * 2;
     const Vector2 third{(theme.referenceSize.x - 2 * theme.safeMargin - 4 * theme.grid) / 3, theme.buttonHeight};
-    m.list = &ui::MakeButton({.name = "list_button", .parent = &row, .size = third, .label = "List", .style = ui::ButtonStyle::Secondary});
-    m.kit = &ui::MakeButton({.name = "kit_button", .parent = &row, .size = third, .label = "UI kit", .style = ui::ButtonStyle::Secondary});
-    m.popup = &ui::MakeButton(
-        {.name = "popup_button", .parent = &row, .size = third, .label = "Play", .icon = "icons/play.png", .style = ui::ButtonStyle::Primary});
+    m.list = &ui::MakeButton(
+        {.name = "list_button", .parent = &row, .size = third, .label = "List", .style = ui::ButtonStyle::Secondary});
+    m.kit = &ui::MakeButton(
+        {.name = "kit_button", .parent = &row, .size = third, .label = "UI kit", .style = ui::ButtonStyle::Secondary});
+    m.popup = &ui::MakeButton({.name = "popup_button",
+                               .parent = &row,
+                               .size = third,
+                               .label = "Play",
+                               .icon = "icons/play.png",
+                               .style = ui::ButtonStyle::Primary});
     return m;
 }
 
@@ -435,8 +459,8 @@ struct ListScreen {
 };
 
 ListScreen BuildListScreen(Object& screens, Object& templates, const Theme& theme) {
-    ui::ScreenFrame frame =
-        ui::MakeScreenFrame({.name = "screen_list", .parent = &screens, .id = "list", .title = "1,000 rows", .backButton = true});
+    ui::ScreenFrame frame = ui::MakeScreenFrame(
+        {.name = "screen_list", .parent = &screens, .id = "list", .title = "1,000 rows", .backButton = true});
     ui::SetTransitions(*frame.screen, TransitionInfo::Type::Fade, 0.35f, UIAnimation::Style::Linear);
     Text& selection = ui::MakeText({.name = "selection",
                                     .parent = frame.body,
@@ -446,7 +470,8 @@ ListScreen BuildListScreen(Object& screens, Object& templates, const Theme& them
                                     .size = {0, 64},
                                     .text = "Only the rows in view hold an item. Tap one.",
                                     .color = theme.mutedText});
-    ui::VerticalList list = ui::MakeVerticalList({.name = "scroll_view", .parent = frame.body, .position = {0, -44}, .size = {0, -88}});
+    ui::VerticalList list =
+        ui::MakeVerticalList({.name = "scroll_view", .parent = frame.body, .position = {0, -44}, .size = {0, -88}});
 
     // The row every pooled item is copied from, kept inactive out of sight.
     Object& rowObject = ui::MakeRect({.name = "row", .parent = &templates, .size = {900, 128}});
@@ -506,7 +531,8 @@ struct HelloPopup {
 };
 
 HelloPopup BuildHelloPopup(Object& popups, const Theme& theme) {
-    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_hello", .parent = &popups, .title = "Well done!", .size = {840, 720}});
+    ui::PopupFrame frame =
+        ui::MakePopupFrame({.name = "popup_hello", .parent = &popups, .title = "Well done!", .size = {840, 720}});
     frame.title->SetColor(theme.accent);
     frame.title->fontSize = theme.displaySize;
     Popup& hello = ui::AddPopup(frame, 0.4f);
@@ -529,13 +555,15 @@ HelloPopup BuildHelloPopup(Object& popups, const Theme& theme) {
                   .text = "This popup zoomed in. The back key or Close takes it away.",
                   .color = theme.mutedText,
                   .wrap = true});
-    PressableButton& close = ui::MakeButton({.name = "close_button", .parent = frame.buttons, .size = {400, theme.buttonHeight}, .label = "Close"});
+    PressableButton& close = ui::MakeButton(
+        {.name = "close_button", .parent = frame.buttons, .size = {400, theme.buttonHeight}, .label = "Close"});
     close.onClick.Add([&hello] { hello.HideWithAction("close"); });
     return {&hello, &close};
 }
 
 SettingsPopup& BuildSettingsPopup(Object& popups, const Theme& theme, PressableButton*& done) {
-    ui::PopupFrame frame = ui::MakePopupFrame({.name = "popup_settings", .parent = &popups, .title = "Settings", .size = {800, 640}});
+    ui::PopupFrame frame =
+        ui::MakePopupFrame({.name = "popup_settings", .parent = &popups, .title = "Settings", .size = {800, 640}});
     auto& settings = ui::AddPopup<SettingsPopup>(frame, 0.35f);
     auto toggleRow = [&](const std::string& name, const std::string& caption, float y) {
         Object& row = ui::MakePanel({.name = name + "_row",
@@ -558,11 +586,16 @@ SettingsPopup& BuildSettingsPopup(Object& popups, const Theme& theme, PressableB
                       .role = TextRole::Title,
                       .bold = true,
                       .align = TextAnchor::MiddleLeft});
-        return &ui::MakeToggle({.name = name, .parent = &row, .anchor = Vector2{1, 0.5f}, .pivot = {1, 0.5f}, .position = {-theme.grid * 2, 0}});
+        return &ui::MakeToggle({.name = name,
+                                .parent = &row,
+                                .anchor = Vector2{1, 0.5f},
+                                .pivot = {1, 0.5f},
+                                .position = {-theme.grid * 2, 0}});
     };
     settings.musicToggle = toggleRow("music_toggle", "Music", 0);
     settings.soundToggle = toggleRow("sound_toggle", "Sounds", -128 - theme.grid * 2);
-    done = &ui::MakeButton({.name = "done_button", .parent = frame.buttons, .size = {400, theme.buttonHeight}, .label = "Done"});
+    done = &ui::MakeButton(
+        {.name = "done_button", .parent = frame.buttons, .size = {400, theme.buttonHeight}, .label = "Done"});
     done->onClick.Add([&settings] { settings.Hide(false); });
     return settings;
 }
@@ -598,10 +631,13 @@ void BuildShowcase(Scene& s, bool tour, bool startOnKit = false) {
     popups.popupInfos = {{"hello", hello.popup}, {"settings", &settings}, {kKitPopupId, &kitPopup}};
 
     main.popup->onClick.Add([&popups] {
-        popups.Show("hello", DataList{DataValue("from the first screen")}, [](bool cancelled, const std::optional<DataList>& out) {
-            std::string action = out && !out->empty() && (*out)[0].Is<std::string>() ? *(*out)[0].Get<std::string>() : "";
-            Log::Info(std::string("[Sample] Popup closed") + (cancelled ? " (cancelled)" : " with " + action));
-        });
+        popups.Show(
+            "hello", DataList{DataValue("from the first screen")},
+            [](bool cancelled, const std::optional<DataList>& out) {
+                std::string action =
+                    out && !out->empty() && (*out)[0].Is<std::string>() ? *(*out)[0].Get<std::string>() : "";
+                Log::Info(std::string("[Sample] Popup closed") + (cancelled ? " (cancelled)" : " with " + action));
+            });
         PlaySound("level-completed");
     });
     main.settings->onClick.Add([&popups] { popups.Show("settings"); });
@@ -610,9 +646,8 @@ void BuildShowcase(Scene& s, bool tour, bool startOnKit = false) {
 
     if (tour) {
         auto& t = managers.AddComponent<ShowcaseTour>();
-        t.stops = {&main.popup->GetObject(),    &hello.close->GetObject(),
-                   &main.list->GetObject(),     &list.back->GetObject(),
-                   &main.settings->GetObject(), &settings.musicToggle->GetObject(),
+        t.stops = {&main.popup->GetObject(), &hello.close->GetObject(),   &main.list->GetObject(),
+                   &list.back->GetObject(),  &main.settings->GetObject(), &settings.musicToggle->GetObject(),
                    &done->GetObject()};
         t.scroll = list.scroll;
     }
@@ -623,7 +658,8 @@ void BuildShowcase(Scene& s, bool tour, bool startOnKit = false) {
 }  // namespace
 
 void RegisterSampleScene() {
-    for (const char* name : {"sample", "showcase"}) Engine::RegisterScene(name, [](Scene& s) { BuildShowcase(s, false); });
+    for (const char* name : {"sample", "showcase"})
+        Engine::RegisterScene(name, [](Scene& s) { BuildShowcase(s, false); });
     Engine::RegisterScene("sample_tour", [](Scene& s) { BuildShowcase(s, true); });
     Engine::RegisterScene("sample_kit", [](Scene& s) { BuildShowcase(s, false, true); });
 }

@@ -43,7 +43,9 @@ public:
     Button* InspectorCloseButton() const { return state_->inspectorClose.Get(); }
     const std::vector<Ref<Text>>& InspectorLines() const { return state_->inspectorLines; }
     bool ConsentFormShown() const { return state_->consent && state_->consent->ActiveSelf(); }
-    Button* ConsentButton(bool personalized) const { return (personalized ? state_->consentYes : state_->consentNo).Get(); }
+    Button* ConsentButton(bool personalized) const {
+        return (personalized ? state_->consentYes : state_->consentNo).Get();
+    }
 
 protected:
     void Awake() override;

@@ -39,7 +39,8 @@ void CoinAnimationController::Play(Object& coinObject, std::int32_t amount, Coin
     st.numCoinsFinished = 0;
     if (!coinAnimationContainer || !animateToMarker) {
         // Nothing to fly in or to: the coins arrive at once, so whoever waits for them goes on.
-        Log::Warning("CoinAnimationController", std::string("Play | no ") + (coinAnimationContainer ? "marker" : "container") +
+        Log::Warning("CoinAnimationController", std::string("Play | no ") +
+                                                    (coinAnimationContainer ? "marker" : "container") +
                                                     " to animate the coins with, they arrive at once");
         st.numCoinsFinished = n;
         if (auto* currencies = CurrencyManager::Instance()) currencies->UpdateCurrencyText(kCoins, -1);
@@ -62,8 +63,10 @@ Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
     rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0.5f);
     rt.localScale = Vector3(1, 1, 1);
     const Vector2 sourceScale = source.LossyScale(), containerScale = coinAnimationContainer->LossyScale();
-    rt.sizeDelta = Vector2(source.Size().x * sourceScale.x / containerScale.x, source.Size().y * sourceScale.y / containerScale.y);
-    rt.anchoredPosition = InContainer(source, source.GetRect().center()) - (Vector2(0.5f, 0.5f) - rt.pivot) * rt.sizeDelta;
+    rt.sizeDelta =
+        Vector2(source.Size().x * sourceScale.x / containerScale.x, source.Size().y * sourceScale.y / containerScale.y);
+    rt.anchoredPosition =
+        InContainer(source, source.GetRect().center()) - (Vector2(0.5f, 0.5f) - rt.pivot) * rt.sizeDelta;
 
     // Burst: the draws in a fixed order, so a seeded run repeats.
     Vector2 direction(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f));
@@ -72,11 +75,13 @@ Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
     const float distance = Random::Range(minExpodeForce, maxExpodeForce);
     const float jitterX = Random::Range(-0.05f, 0.05f), jitterY = Random::Range(-0.05f, 0.05f);
     const Vector2 start = rt.anchoredPosition;
-    if (Ref<UIAnimation> x = UIAnimation::PositionX(rt, start.x, start.x + direction.x * distance, explodeAnimationDuration + jitterX)) {
+    if (Ref<UIAnimation> x =
+            UIAnimation::PositionX(rt, start.x, start.x + direction.x * distance, explodeAnimationDuration + jitterX)) {
         x->style = UIAnimation::Style::EaseOut;
         x->Play();
     }
-    if (Ref<UIAnimation> y = UIAnimation::PositionY(rt, start.y, start.y + direction.y * distance, explodeAnimationDuration + jitterY)) {
+    if (Ref<UIAnimation> y =
+            UIAnimation::PositionY(rt, start.y, start.y + direction.y * distance, explodeAnimationDuration + jitterY)) {
         y->style = UIAnimation::Style::EaseOut;
         y->Play();
     }
@@ -90,20 +95,22 @@ Routine CoinAnimationController::AnimateCoin(Object* coinObject, int total) {
     const Vector2 target = InContainer(*animateToMarker, animateToMarker->GetRect().center());
     const Vector2 markerSize = animateToMarker->Size();
     Ref<UIAnimation> tweens[4] = {UIAnimation::Width(rt, markerSize.x, d), UIAnimation::Height(rt, markerSize.y, d),
-                              UIAnimation::PositionX(rt, target.x - (0.5f - rt.pivot.x) * markerSize.x, d),
-                              UIAnimation::PositionY(rt, target.y - (0.5f - rt.pivot.y) * markerSize.y, d)};
+                                  UIAnimation::PositionX(rt, target.x - (0.5f - rt.pivot.x) * markerSize.x, d),
+                                  UIAnimation::PositionY(rt, target.y - (0.5f - rt.pivot.y) * markerSize.y, d)};
     Object* coin = &copy;
     for (const Ref<UIAnimation>& t : tweens) {
         if (!t) continue;
         t->style = UIAnimation::Style::EaseIn;
-        if (t == tweens[3]) t->OnAnimationFinished.AddListener(*this, [this, coin, total](Object*) { Arrived(*coin, total); });
+        if (t == tweens[3])
+            t->OnAnimationFinished.AddListener(*this, [this, coin, total](Object*) { Arrived(*coin, total); });
         t->Play();
     }
 }
 
 void CoinAnimationController::Arrived(Object& coin, int total) {
     State& st = *state_;
-    auto it = std::find_if(st.animatingCoins.begin(), st.animatingCoins.end(), [&](const Ref<Object>& c) { return c.Get() == &coin; });
+    auto it = std::find_if(st.animatingCoins.begin(), st.animatingCoins.end(),
+                           [&](const Ref<Object>& c) { return c.Get() == &coin; });
     if (it == st.animatingCoins.end()) return;  // already cleared by ResetUI
     st.animatingCoins.erase(it);
     coin.Destroy();
@@ -115,7 +122,8 @@ void CoinAnimationController::Arrived(Object& coin, int total) {
             currencies->UpdateCurrencyText(kCoins, -1);
         } else {
             const std::int32_t perCoin = total > 0 ? st.amountOfCoinsGiven / total : 0;
-            currencies->UpdateCurrencyText(kCoins, currencies->GetAmount(kCoins) - perCoin * (total - numCoinsFinished));
+            currencies->UpdateCurrencyText(kCoins,
+                                           currencies->GetAmount(kCoins) - perCoin * (total - numCoinsFinished));
         }
     }
 }

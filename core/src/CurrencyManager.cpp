@@ -30,7 +30,8 @@ bool ParseInt32(std::string_view text, std::int32_t& out) {
     auto res = std::from_chars(text.data(), text.data() + text.size(), value);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
     if (negative) value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return false;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return false;
     out = static_cast<std::int32_t>(value);
     return true;
 }
@@ -87,8 +88,10 @@ std::int32_t* CurrencyManager::FindAmount(const std::string& currencyId) {
 }
 
 void CurrencyManager::SetAmount(const std::string& currencyId, std::int32_t amount) {
-    if (std::int32_t* existing = FindAmount(currencyId)) *existing = amount;
-    else currencyAmounts_->emplace_back(currencyId, amount);
+    if (std::int32_t* existing = FindAmount(currencyId))
+        *existing = amount;
+    else
+        currencyAmounts_->emplace_back(currencyId, amount);
 }
 
 const CurrencyInfo* CurrencyManager::GetCurrencyInfo(const std::string& currencyId) const {
@@ -133,7 +136,8 @@ void CurrencyManager::Give(const std::string& data) {
         start = cut + 1;
     }
     if (parts.size() != 2) {
-        Log::Error("CurrencyManager", "Give(string data) : Data format incorrect: \"" + data + "\", should be \"id;amount\"");
+        Log::Error("CurrencyManager",
+                   "Give(string data) : Data format incorrect: \"" + data + "\", should be \"id;amount\"");
         return;
     }
     std::int32_t amount = 0;

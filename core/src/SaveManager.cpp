@@ -30,7 +30,8 @@ SaveManager::~SaveManager() {
 }
 
 void SaveManager::Register(ISaveable& saveable) {
-    if (*saveable.registeredWith_ && *saveable.registeredWith_ != this) (*saveable.registeredWith_)->Unregister(saveable);
+    if (*saveable.registeredWith_ && *saveable.registeredWith_ != this)
+        (*saveable.registeredWith_)->Unregister(saveable);
     *saveable.registeredWith_ = this;
     state_->saveables.push_back(&saveable);
 }
@@ -56,7 +57,8 @@ void AppendScrambled(const char16_t* units, std::size_t count, char16_t mask, st
 std::string ScrambleCopy(std::string_view text, char16_t mask) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    Utilities::ForEachUtf16Unit(text, [&](const char16_t* units, std::size_t count) { AppendScrambled(units, count, mask, out); });
+    Utilities::ForEachUtf16Unit(
+        text, [&](const char16_t* units, std::size_t count) { AppendScrambled(units, count, mask, out); });
     return out;
 }
 
@@ -92,7 +94,8 @@ bool HoldNumbersBeyondRange(std::string& text) {
         std::size_t end = i;
         while (end < n && InNumber(text[end])) ++end;
         const std::string_view token = std::string_view(text).substr(i, end - i);
-        if (Json::ReadNumber(token).length == 0 && std::isinf(Json::ReadOutOfRange(token.data(), token.data() + token.size()))) {
+        if (Json::ReadNumber(token).length == 0 &&
+            std::isinf(Json::ReadOutOfRange(token.data(), token.data() + token.size()))) {
             out.append(text, copied, i - copied);
             out += c == '-' ? kBelowRange : kBeyondRange;
             copied = end;
@@ -131,8 +134,9 @@ void AppendNodeText(const JsonNode& node, std::string& out) {
     } else if (node.IsNumber()) {
         if (node.IsUnsigned() || node.IsInteger()) {
             char digits[24];
-            const std::to_chars_result r = node.IsUnsigned() ? std::to_chars(digits, digits + sizeof digits, node.AsExactUInt64())
-                                                             : std::to_chars(digits, digits + sizeof digits, node.AsExactInt64());
+            const std::to_chars_result r = node.IsUnsigned()
+                                               ? std::to_chars(digits, digits + sizeof digits, node.AsExactUInt64())
+                                               : std::to_chars(digits, digits + sizeof digits, node.AsExactInt64());
             out.append(digits, r.ptr);
         } else {
             Utilities::AppendShortest(node.AsDouble(), out);
@@ -176,8 +180,9 @@ void SaveManager::EncryptDecryptInPlace(std::string& text, std::int32_t key) {
         std::size_t length = 1;
         Utilities::detail::DecodeUtf8(text, i, length);
         units.clear();
-        Utilities::ForEachUtf16Unit(std::string_view(text).substr(i, length),
-                                    [&](const char16_t* u, std::size_t count) { AppendScrambled(u, count, mask, units); });
+        Utilities::ForEachUtf16Unit(
+            std::string_view(text).substr(i, length),
+            [&](const char16_t* u, std::size_t count) { AppendScrambled(u, count, mask, units); });
         if (units.size() != length) {
             // Invalid UTF-8 here: a replacement character is longer than the bytes it stands for.
             text.replace(i, std::string::npos, ScrambleCopy(std::string_view(text).substr(i), mask));
@@ -208,7 +213,9 @@ void SaveManager::ReadFile() {
     std::optional<JsonNode> root = JsonNode::Parse(text);
     if (!root && HoldNumbersBeyondRange(text)) {
         root = JsonNode::Parse(text);
-        if (root) Log::Warning(kTag, "Save file holds numbers beyond what can be read; each reads as out of range for its key");
+        if (root)
+            Log::Warning(kTag,
+                         "Save file holds numbers beyond what can be read; each reads as out of range for its key");
     }
     if (root && root->IsObject()) {
         state_->loadedSave = std::move(root);
@@ -287,7 +294,8 @@ void SaveManager::ComposeText(bool commit, std::string& out) {
     for (std::size_t i = 0; i < saveables.size(); ++i) {
         // A repeated save id keeps its first place and its last participant's part.
         if (std::find(ids.begin(), ids.end(), ids[i]) - ids.begin() != static_cast<std::ptrdiff_t>(i)) continue;
-        const std::size_t last = ids.size() - 1 - static_cast<std::size_t>(std::find(ids.rbegin(), ids.rend(), ids[i]) - ids.rbegin());
+        const std::size_t last =
+            ids.size() - 1 - static_cast<std::size_t>(std::find(ids.rbegin(), ids.rend(), ids[i]) - ids.rbegin());
         if (out.size() > 1) out += ',';
         Utilities::AppendJsonQuoted(ids[i], out);
         out += ':';

@@ -108,7 +108,8 @@ void ScreenManager::Home() {
 
 void ScreenBackButton::Start() {
     // Both listeners end with this button.
-    if (auto* button = GetObject().GetComponent<Button>()) button->onClick.AddListener(*this, [this] { OnButtonClicked(); });
+    if (auto* button = GetObject().GetComponent<Button>())
+        button->onClick.AddListener(*this, [this] { OnButtonClicked(); });
     CG()->alpha = 0;
     if (ScreenManager* sm = ScreenManager::Instance())
         sm->OnSwitchingScreens.AddListener(

@@ -50,7 +50,8 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
         Log::Error("SoundManager", "There is no Sound Info with the given id: " + id);
         return;
     }
-    if ((info->type == SoundType::SoundEffect && !state_->isSoundEffectsOn) || (info->type == SoundType::Music && !state_->isMusicOn))
+    if ((info->type == SoundType::SoundEffect && !state_->isSoundEffectsOn) ||
+        (info->type == SoundType::Music && !state_->isMusicOn))
         return;
     Object& o = GetObject().GetScene().CreateObject("sound_" + id, &GetObject());
     AudioSource& source = o.AddComponent<AudioSource>();

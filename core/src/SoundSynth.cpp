@@ -19,7 +19,9 @@ struct Buffer {
     std::vector<float> s;
     bool wrap = false;  // notes past the end continue at the start (a seamless loop)
     explicit Buffer(float seconds, bool loop = false) : s(Frames(seconds)), wrap(loop) {}
-    static std::size_t Frames(float seconds) { return static_cast<std::size_t>(seconds * static_cast<float>(kSampleRate)); }
+    static std::size_t Frames(float seconds) {
+        return static_cast<std::size_t>(seconds * static_cast<float>(kSampleRate));
+    }
 
     // A tone with a few harmonics, a short attack and an exponential decay.
     void Note(float start, float length, float freq, float gain, float decay, float attack = 0.004f,
@@ -128,7 +130,7 @@ void RenderLocked(Buffer& b) {
 }
 
 void RenderCoin(Buffer& b) {
-    b.Note(0, 0.08f, Midi(83), 0.35f, 12, 0.002f, {1.f, 0.45f, 0.25f});  // B5
+    b.Note(0, 0.08f, Midi(83), 0.35f, 12, 0.002f, {1.f, 0.45f, 0.25f});    // B5
     b.Note(0.07f, 0.33f, Midi(88), 0.4f, 9, 0.002f, {1.f, 0.45f, 0.25f});  // E6
 }
 
@@ -136,7 +138,8 @@ void RenderCoinsRewarded(Buffer& b) {
     const float notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7
     for (int i = 0; i < 4; ++i)
         b.Note(0.08f * static_cast<float>(i), 0.5f, Midi(notes[i]), 0.28f, 7, 0.002f, {1.f, 0.4f, 0.2f});
-    for (int i = 0; i < 6; ++i) b.Note(0.35f + 0.06f * static_cast<float>(i), 0.25f, Midi(static_cast<float>(100 + (i % 3) * 2)), 0.08f, 14);
+    for (int i = 0; i < 6; ++i)
+        b.Note(0.35f + 0.06f * static_cast<float>(i), 0.25f, Midi(static_cast<float>(100 + (i % 3) * 2)), 0.08f, 14);
 }
 
 void RenderLevelCompleted(Buffer& b) {
@@ -174,7 +177,20 @@ struct Recipe {
     void (*render)(Buffer&);
 };
 
-enum Sound { kClick, kPickUp, kSettle, kInvalidDrop, kCardTap, kRowTap, kLocked, kCoin, kCoinsRewarded, kLevelCompleted, kMusic, kSoundCount };
+enum Sound {
+    kClick,
+    kPickUp,
+    kSettle,
+    kInvalidDrop,
+    kCardTap,
+    kRowTap,
+    kLocked,
+    kCoin,
+    kCoinsRewarded,
+    kLevelCompleted,
+    kMusic,
+    kSoundCount
+};
 
 constexpr Recipe kRecipes[kSoundCount] = {
     {"click", 0.07f, false, RenderClick},

@@ -56,10 +56,10 @@ Ref<UIAnimation> UIAnimation::SetupTo(Object& object, Type t, float to, float d)
 }
 
 #define ORVANE_RECT_FACTORY(Name)                                                          \
-    Ref<UIAnimation> UIAnimation::Name(RectTransform& rt, float from, float to, float d) {     \
+    Ref<UIAnimation> UIAnimation::Name(RectTransform& rt, float from, float to, float d) { \
         return SetupFromTo(rt.GetObject(), Type::Name, from, to, d);                       \
     }                                                                                      \
-    Ref<UIAnimation> UIAnimation::Name(RectTransform& rt, float to, float d) {                 \
+    Ref<UIAnimation> UIAnimation::Name(RectTransform& rt, float to, float d) {             \
         return SetupTo(rt.GetObject(), Type::Name, to, d);                                 \
     }
 ORVANE_RECT_FACTORY(PositionX)
@@ -74,7 +74,9 @@ ORVANE_RECT_FACTORY(Height)
 Ref<UIAnimation> UIAnimation::Alpha(CanvasGroup& group, float from, float to, float d) {
     return SetupFromTo(group.GetObject(), Type::Alpha, from, to, d);
 }
-Ref<UIAnimation> UIAnimation::Alpha(CanvasGroup& group, float to, float d) { return SetupTo(group.GetObject(), Type::Alpha, to, d); }
+Ref<UIAnimation> UIAnimation::Alpha(CanvasGroup& group, float to, float d) {
+    return SetupTo(group.GetObject(), Type::Alpha, to, d);
+}
 
 Ref<UIAnimation> UIAnimation::Color(Graphic& graphic, const Orvane::Color& from, const Orvane::Color& to, float d) {
     UIAnimation& a = GetOrAdd(graphic.GetObject(), Type::Color);
@@ -114,8 +116,8 @@ bool UIAnimation::CacheTarget() {
             break;
     }
     if (missing) {
-        Log::Error("UIAnimation", std::string("Cannot play ") + KindName(type) + " animation on object \"" + GetObject().Name() +
-                   "\": it has no " + missing + " component");
+        Log::Error("UIAnimation", std::string("Cannot play ") + KindName(type) + " animation on object \"" +
+                                      GetObject().Name() + "\": it has no " + missing + " component");
         return false;
     }
     return true;
@@ -201,7 +203,7 @@ void UIAnimation::Apply(float elapsed) {
         if (!graphic) return;
         float c = p < 0 ? 0.f : p;
         graphic->SetColor({fromColor.r + (toColor.r - fromColor.r) * c, fromColor.g + (toColor.g - fromColor.g) * c,
-                            fromColor.b + (toColor.b - fromColor.b) * c, fromColor.a + (toColor.a - fromColor.a) * c});
+                           fromColor.b + (toColor.b - fromColor.b) * c, fromColor.a + (toColor.a - fromColor.a) * c});
         return;
     }
     float v = fromValue + (toValue - fromValue) * p;

@@ -81,7 +81,8 @@ void InvokeOnMainThread::Action(Callback action, std::any arg) {
     std::lock_guard<std::recursive_mutex> lock(LockObj());
     Queue& queue = Shared();
     if (!queue.open) {
-        Log::Error("InvokeOnMainThread", "Action : There is no instance; CreateInstance must run on the main thread first");
+        Log::Error("InvokeOnMainThread",
+                   "Action : There is no instance; CreateInstance must run on the main thread first");
         return;
     }
     queue.actions.push_back(std::move(action));

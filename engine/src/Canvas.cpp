@@ -11,10 +11,10 @@ namespace Orvane {
 namespace {
 
 struct Frame {
-    Affine2D world;   // local to screen pixels (y up)
-    Rect rect;        // own rectangle in the local frame
+    Affine2D world;  // local to screen pixels (y up)
+    Rect rect;       // own rectangle in the local frame
     GroupState group;
-    Rect clip;        // screen pixels, y up
+    Rect clip;  // screen pixels, y up
     bool clipped = false;
 };
 

@@ -1,12 +1,11 @@
 // The button and the vertical scroll view.
 
-#include "orvane/engine/Ui.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "orvane/engine/Engine.h"
 #include "orvane/engine/Time.h"
+#include "orvane/engine/Ui.h"
 
 namespace Orvane {
 
@@ -28,7 +27,8 @@ void Button::LateUpdate() {
     int state = !IsInteractable() ? 2 : s.pressed ? 1 : 0;
     if (state == s.tintState) return;
     s.tintState = state;
-    if (auto* g = GetComponent<Graphic>()) g->SetTint(state == 0 ? normalColor : state == 1 ? pressedColor : disabledColor);
+    if (auto* g = GetComponent<Graphic>())
+        g->SetTint(state == 0 ? normalColor : state == 1 ? pressedColor : disabledColor);
 }
 
 // ---------------------------------------------------------------- ScrollRect

@@ -30,7 +30,8 @@ bool ShownFrame::Record(const DrawList& list) {
     vertices_.assign(list.vertices.begin(), list.vertices.end());
     indices_.assign(list.indices.begin(), list.indices.end());
     commands_.clear();
-    for (const DrawCommand& d : list.commands) commands_.push_back({TextureId(d.texture), d.clip, d.firstIndex, d.indexCount});
+    for (const DrawCommand& d : list.commands)
+        commands_.push_back({TextureId(d.texture), d.clip, d.firstIndex, d.indexCount});
     clearColor_ = list.clearColor;
     valid_ = true;
     return true;

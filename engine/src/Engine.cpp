@@ -176,7 +176,8 @@ bool Engine::Step() {
     // Nothing moved while the loop slept (or it would not have slept): whatever starts moving now
     // starts from one frame, as it would have in a loop that never slept. Waits for seconds and
     // clocks read the time itself, which went on.
-    if (std::exchange(resumedFromIdle_, false)) delta = std::min(delta, static_cast<float>(1.0 / backend_->RefreshRate()));
+    if (std::exchange(resumedFromIdle_, false))
+        delta = std::min(delta, static_cast<float>(1.0 / backend_->RefreshRate()));
     lastTime_ = now;
     firstFrame_ = false;
     // A frame asked for between frames is this one.

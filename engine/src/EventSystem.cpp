@@ -1,10 +1,9 @@
 // Pointer event delivery: the hit test's object and its parents get presses, drags, clicks and scrolls.
 
-#include "orvane/engine/Ui.h"
-
 #include <algorithm>
 
 #include "orvane/engine/Canvas.h"
+#include "orvane/engine/Ui.h"
 
 namespace Orvane {
 

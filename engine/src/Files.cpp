@@ -1,6 +1,5 @@
 #include "orvane/engine/Files.h"
 
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>

@@ -1,9 +1,9 @@
 // Grid and vertical layout groups.
 
-#include "orvane/engine/Ui.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "orvane/engine/Ui.h"
 
 namespace Orvane {
 
@@ -40,8 +40,7 @@ void GridLayoutGroup::SetLayout() {
     float reqW = static_cast<float>(usedCols) * cellSize.x + static_cast<float>(usedCols - 1) * spacing.x;
     float reqH = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
     float startX = padding.left, startY = padding.top;
-    if (childAlignment != ChildAlignment::UpperLeft)
-        startX += (r.width - padding.left - padding.right - reqW) * 0.5f;
+    if (childAlignment != ChildAlignment::UpperLeft) startX += (r.width - padding.left - padding.right - reqW) * 0.5f;
     if (childAlignment == ChildAlignment::MiddleCenter)
         startY += (r.height - padding.top - padding.bottom - reqH) * 0.5f;
     ForActiveChildren(GetObject(), [&](Object& c, int i) {

@@ -12,7 +12,7 @@ struct RoutineEntry {
     RoutineId id;
     Component* owner;
     Routine::Handle handle;
-    std::uint64_t frame = 0;   // frame in which it last suspended
+    std::uint64_t frame = 0;  // frame in which it last suspended
     bool suspendedInEndOfFrame = false;
     bool running = false;
     bool dead = false;

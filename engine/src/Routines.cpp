@@ -27,8 +27,8 @@ void Routine::promise_type::unhandled_exception() {
 RoutineId Component::StartRoutine(Routine routine) {
     if (!routine.Valid()) return 0;
     if (!run_->object || !run_->object->ActiveInHierarchy() || run_->destroyed) {
-        Log::Error("Routine", "Could not start a routine on \"" + (run_->object ? run_->object->Name() : std::string()) +
-                   "\": the object is inactive");
+        Log::Error("Routine", "Could not start a routine on \"" +
+                                  (run_->object ? run_->object->Name() : std::string()) + "\": the object is inactive");
         return 0;
     }
     return run_->object->GetScene().AddRoutine(*this, routine.Release());
@@ -136,8 +136,10 @@ bool Scene::RoutinesNeedFrame(double& wakeAt) {
     for (RoutineEntry& e : routines_) {
         if (e.dead || !e.handle || e.owner->IsDestroyed() || e.owner->GetObject().IsDestroyed()) continue;
         const RoutineWait& w = e.handle.promise().Leaf().promise().wait;
-        if (w.kind == WaitKind::Seconds) wakeAt = std::min(wakeAt, w.until);
-        else next = true;
+        if (w.kind == WaitKind::Seconds)
+            wakeAt = std::min(wakeAt, w.until);
+        else
+            next = true;
     }
     return next;
 }

@@ -13,7 +13,8 @@ RectTransform& Component::Transform() const { return run_->object->Transform(); 
 const std::string& Component::Name() const { return run_->object->Name(); }
 
 bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !run_->destroyed && run_->object && run_->object->ActiveInHierarchy() && !run_->object->IsDestroyed();
+    return enabled_ && !run_->destroyed && run_->object && run_->object->ActiveInHierarchy() &&
+           !run_->object->IsDestroyed();
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -138,7 +139,8 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     else
         scene_->roots_.push_back(this);
     if (keepWorld) {
-        Vector2 ps = parent ? parent->rect_.LossyScale() : Vector2{scene_->canvas_.scaleFactor, scene_->canvas_.scaleFactor};
+        Vector2 ps =
+            parent ? parent->rect_.LossyScale() : Vector2{scene_->canvas_.scaleFactor, scene_->canvas_.scaleFactor};
         float pr = parent ? parent->rect_.WorldRotationZ() : 0.f;
         rect_.localScale.x = ps.x != 0 ? worldScale.x / ps.x : 1.f;
         rect_.localScale.y = ps.y != 0 ? worldScale.y / ps.y : 1.f;
@@ -318,7 +320,8 @@ void Scene::FlushDestroyed() {
             // Forget it everywhere before it is freed: a component made this frame still waits to start.
             std::erase(pendingStarts_, c);
             auto& list = o.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
         }
         std::vector<Object*> objs;
         objs.swap(pendingDestroy_);
@@ -331,9 +334,9 @@ void Scene::FlushDestroyed() {
         pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
                                             [](Component* c) { return c->run_->object->dead_; }),
                              pendingStarts_.end());
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<Object>& p) { return p->dead_; }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<Object>& p) { return p->dead_; }),
+            objects_.end());
     }
     if (any) {
         EraseStoppedRoutines();

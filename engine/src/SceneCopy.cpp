@@ -40,7 +40,7 @@ Object& Scene::CopySubtree(const Object& from, Object* parent, CloneMap& map, st
         const Component& orig = *c;
         if (typeid(copied) != typeid(orig)) {
             Log::Error("Object", std::string("Component ") + typeid(orig).name() +
-                       " does not declare its own copy; the copy is of a base type");
+                                     " does not declare its own copy; the copy is of a base type");
         }
         copy->run_->object = &o;
         map.Add(c.get(), copy.get());

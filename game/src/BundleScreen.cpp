@@ -50,18 +50,20 @@ void BundleScreen::Initialize() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !packListContainer || !packListScrollRect) return;
     RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "pool_container");
-    Object& clone = GetObject().GetScene().Instantiate(packListContainer->GetObject(), packListContainer->GetObject().Parent());
+    Object& clone =
+        GetObject().GetScene().Instantiate(packListContainer->GetObject(), packListContainer->GetObject().Parent());
     state_->packListContainerClone = &clone.Transform();
     for (Object* container : {&packListContainer->GetObject(), &clone})
-        if (auto* pager = container->GetComponent<SwipePager>()) pager->onSwipe = [this](int direction) { OnSwipe(direction); };
+        if (auto* pager = container->GetComponent<SwipePager>())
+            pager->onSwipe = [this](int direction) { OnSwipe(direction); };
     state_->packListPools.clear();
     for (BundleInfo& bundle : gm->BundleInfos()) {
         if (!bundle.packListItemTemplate) {
             state_->packListPools.push_back(nullptr);
             continue;
         }
-        state_->packListPools.push_back(
-            std::make_unique<ObjectPool>(*bundle.packListItemTemplate, 1, &poolContainer, ObjectPool::PoolBehaviour::ActiveState));
+        state_->packListPools.push_back(std::make_unique<ObjectPool>(*bundle.packListItemTemplate, 1, &poolContainer,
+                                                                     ObjectPool::PoolBehaviour::ActiveState));
     }
     if (leftBundleButton) leftBundleButton->onClick.Add([this] { OnLeftButtonClicked(); });
     if (rightBundleButton) rightBundleButton->onClick.Add([this] { OnRightButtonClicked(); });
@@ -88,11 +90,14 @@ void BundleScreen::UpdateHeader(bool animate) {
     if (leftBundleButton) leftBundleButton->interactable = state_->currentBundleIndex > 0;
     if (rightBundleButton) rightBundleButton->interactable = state_->currentBundleIndex < count - 1;
     for (std::size_t i = 0; i < pageDots.size(); ++i)
-        if (pageDots[i]) pageDots[i]->SetColor(static_cast<int>(i) == state_->currentBundleIndex ? pageDotOn : pageDotOff);
+        if (pageDots[i])
+            pageDots[i]->SetColor(static_cast<int>(i) == state_->currentBundleIndex ? pageDotOn : pageDotOff);
     if (!bundleText || state_->currentBundleIndex < 0 || state_->currentBundleIndex >= count) return;
     const std::string& name = gm->BundleInfos()[static_cast<std::size_t>(state_->currentBundleIndex)].bundleName;
-    if (animate) UIAnimation::SwapText(*bundleText, name, kSlideDuration);
-    else bundleText->SetText(name);
+    if (animate)
+        UIAnimation::SwapText(*bundleText, name, kSlideDuration);
+    else
+        bundleText->SetText(name);
 }
 
 void BundleScreen::RebuildList(bool animate) {
@@ -102,7 +107,8 @@ void BundleScreen::RebuildList(bool animate) {
     ObjectPool::ReturnChildObjectsToPool(target->GetObject());
     UpdateHeader(animate);
     const auto bundleIndex = static_cast<std::size_t>(state_->currentBundleIndex);
-    if (bundleIndex < gm->BundleInfos().size() && bundleIndex < state_->packListPools.size() && state_->packListPools[bundleIndex]) {
+    if (bundleIndex < gm->BundleInfos().size() && bundleIndex < state_->packListPools.size() &&
+        state_->packListPools[bundleIndex]) {
         for (auto& pack : gm->BundleInfos()[bundleIndex].packInfos) {
             Object& itemObject = state_->packListPools[bundleIndex]->GetObject(*target);
             auto* item = itemObject.GetComponent<PackListItem>();
@@ -170,8 +176,9 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
         popups->Show(kNotEnoughStarsPopupId);
     } else if (pack.unlockType == PackUnlockType::Coins) {
         BundleInfo* bundle = &gm->BundleInfos()[static_cast<std::size_t>(state_->currentBundleIndex)];
-        popups->Show(kPurchasePackPopupId, DataList{bundle, &pack},
-                     [this](bool cancelled, const std::optional<DataList>& out) { OnPurchasePackPopupClosed(cancelled, out); });
+        popups->Show(
+            kPurchasePackPopupId, DataList{bundle, &pack},
+            [this](bool cancelled, const std::optional<DataList>& out) { OnPurchasePackPopupClosed(cancelled, out); });
     }
 }
 
@@ -208,18 +215,21 @@ std::string ShortfallPopup::Message() const {
     };
     if (kind == Kind::Stars) {
         const std::string what = pack && pack->unlockType == PackUnlockType::Stars
-                                     ? more(pack->unlockAmount, "star", "stars") + " to open " + pack->packName + " (" + std::to_string(have) +
-                                           " of " + std::to_string(pack->unlockAmount) + "). "
+                                     ? more(pack->unlockAmount, "star", "stars") + " to open " + pack->packName + " (" +
+                                           std::to_string(have) + " of " + std::to_string(pack->unlockAmount) + "). "
                                      : "";
         return what + "Every level you complete for the first time earns a star.";
     }
     // Coins run short for a hint on the game screen, or for a pack's price on the bundle screen.
     ScreenManager* screens = ScreenManager::Instance();
-    const bool forHint = !screens || screens->CurrentScreenId() != "bundles" || !pack || pack->unlockType != PackUnlockType::Coins;
+    const bool forHint =
+        !screens || screens->CurrentScreenId() != "bundles" || !pack || pack->unlockType != PackUnlockType::Coins;
     const std::int32_t price = forHint ? (gm ? gm->HintCoinCost() : 0) : pack->unlockAmount;
-    std::string text = more(price, "coin", "coins") + (forHint ? " for a hint" : " to open " + pack->packName) + " (" + std::to_string(have) +
-                       " of " + std::to_string(price) + "). ";
-    if (gm) text += "Every " + std::to_string(gm->numLevelsForReward) + " levels completed for the first time pay " + std::to_string(gm->numCoinsRewarded) + " coins.";
+    std::string text = more(price, "coin", "coins") + (forHint ? " for a hint" : " to open " + pack->packName) + " (" +
+                       std::to_string(have) + " of " + std::to_string(price) + "). ";
+    if (gm)
+        text += "Every " + std::to_string(gm->numLevelsForReward) + " levels completed for the first time pay " +
+                std::to_string(gm->numCoinsRewarded) + " coins.";
     return text;
 }
 
@@ -309,11 +319,14 @@ void TopBar::RemapReferences(const CloneMap& m) {
 void TopBar::Start() {
     if (backButton) backButton->alpha = 0;
     if (auto* screens = ScreenManager::Instance()) {
-        screens->OnSwitchingScreens.AddListener(*this, [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
+        screens->OnSwitchingScreens.AddListener(
+            *this, [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
     }
     if (auto* events = GameEventManager::Instance()) {
-        events->RegisterEventHandler(GameEventManager::BundleSelectedEventId, EventHandler::Of(this, &TopBar::OnBundleSelected));
-        events->RegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &TopBar::OnLevelStarted));
+        events->RegisterEventHandler(GameEventManager::BundleSelectedEventId,
+                                     EventHandler::Of(this, &TopBar::OnBundleSelected));
+        events->RegisterEventHandler(GameEventManager::LevelStartedEventId,
+                                     EventHandler::Of(this, &TopBar::OnLevelStarted));
     }
 }
 
@@ -331,16 +344,21 @@ void TopBar::OnSwitchingScreens(const std::string& from, const std::string& to) 
     const std::string home = screens ? screens->HomeScreenId() : "main";
     if (backButton) {
         Ref<UIAnimation> fade;
-        if (from == home) fade = UIAnimation::Alpha(*backButton, backButton->alpha, 1, kFadeDuration);
-        else if (to == home) fade = UIAnimation::Alpha(*backButton, backButton->alpha, 0, kFadeDuration);
+        if (from == home)
+            fade = UIAnimation::Alpha(*backButton, backButton->alpha, 1, kFadeDuration);
+        else if (to == home)
+            fade = UIAnimation::Alpha(*backButton, backButton->alpha, 0, kFadeDuration);
         if (fade) {
             fade->style = UIAnimation::Style::EaseOut;
             fade->Play();
         }
     }
-    if (to == "main") SwapHeader("");
-    else if (to == "bundles") SwapHeader("BUNDLES");
-    else if (to == "pack_levels") SwapHeader(selectedBundleInfo_ ? selectedBundleInfo_->bundleName : "");
+    if (to == "main")
+        SwapHeader("");
+    else if (to == "bundles")
+        SwapHeader("BUNDLES");
+    else if (to == "pack_levels")
+        SwapHeader(selectedBundleInfo_ ? selectedBundleInfo_->bundleName : "");
 }
 
 void TopBar::OnLevelStarted(const std::string& /*eventId*/, const DataList& /*data*/) {
@@ -348,8 +366,10 @@ void TopBar::OnLevelStarted(const std::string& /*eventId*/, const DataList& /*da
     if (!gm || !gm->ActiveLevelData() || !headerText) return;
     const std::string text = "LEVEL " + std::to_string(gm->ActiveLevelData()->LevelIndex() + 1);
     ScreenManager* screens = ScreenManager::Instance();
-    if (screens && screens->CurrentScreenId() == "game") headerText->SetText(text);
-    else SwapHeader(text);
+    if (screens && screens->CurrentScreenId() == "game")
+        headerText->SetText(text);
+    else
+        SwapHeader(text);
 }
 
 }  // namespace Orvane::Shardfit

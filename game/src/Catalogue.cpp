@@ -118,14 +118,14 @@ private:
             Fail(at + ".packId", "must be a non-empty string");
         } else {
             pack->packId = id.AsString();
-            if (!ids_.insert(pack->packId).second)
-                Fail(at + ".packId", "repeats the pack id \"" + pack->packId + "\"");
+            if (!ids_.insert(pack->packId).second) Fail(at + ".packId", "repeats the pack id \"" + pack->packId + "\"");
         }
         pack->packName = OptionalString(json, "packName", at);
         pack->packDescription = OptionalString(json, "packDescription", at);
 
         JsonNode type = json["unlockType"];
-        std::optional<PackUnlockType> unlockType = type.IsString() ? ParsePackUnlockType(type.AsString()) : std::nullopt;
+        std::optional<PackUnlockType> unlockType =
+            type.IsString() ? ParsePackUnlockType(type.AsString()) : std::nullopt;
         if (!unlockType) {
             Fail(at + ".unlockType", type.IsString() ? "unknown unlock type \"" + type.AsString() + "\""
                                                      : std::string("must be one of \"None\", \"Stars\", \"Coins\""));
@@ -174,7 +174,8 @@ std::optional<std::vector<BundleInfo>> LoadCatalogue(std::string_view text, cons
     return Loader(assetExists).Load(JsonNode::Parse(text));
 }
 
-std::optional<std::vector<BundleInfo>> LoadCatalogue(const std::optional<JsonNode>& root, const AssetExistsFn& assetExists) {
+std::optional<std::vector<BundleInfo>> LoadCatalogue(const std::optional<JsonNode>& root,
+                                                     const AssetExistsFn& assetExists) {
     return Loader(assetExists).Load(root);
 }
 

@@ -33,7 +33,8 @@ void GameArea::Initialize() {
     state_->polygonObjects.clear();
     state_->hintPolygonObjects.clear();
     RectTransform& poolContainer = ObjectPool::CreatePoolContainer(Transform(), "polygon_image_pool");
-    state_->pool = std::make_unique<ObjectPool>(*polygonImageTemplate, 2, &poolContainer, ObjectPool::PoolBehaviour::ActiveState);
+    state_->pool =
+        std::make_unique<ObjectPool>(*polygonImageTemplate, 2, &poolContainer, ObjectPool::PoolBehaviour::ActiveState);
 
     Scene& scene = GetObject().GetScene();
     auto makeFill = [&](const char* name) -> RectTransform& {
@@ -108,12 +109,15 @@ void GameArea::ReleasePictures() {
     for (PolygonImage* image : images) image->SetTexture(nullptr);
 }
 
-void GameArea::TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns, std::int32_t& outRows) {
+void GameArea::TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns,
+                         std::int32_t& outRows) {
     std::int32_t cols = std::max<std::int32_t>(columns, 1), rows = 1;
     bool addRow = true;
     while (static_cast<std::int64_t>(cols) * rows < pieceCount) {
-        if (addRow) ++rows;
-        else ++cols;
+        if (addRow)
+            ++rows;
+        else
+            ++cols;
         addRow = !addRow;
     }
     outColumns = cols;
@@ -132,8 +136,9 @@ void GameArea::LayoutTray(std::size_t pieceCount) {
     grid.constraintCount = cols;
     const Vector2 size = grid.Transform().Size();
     const Padding& pad = grid.padding;
-    grid.cellSize = Vector2((size.x - grid.spacing.x * static_cast<float>(cols - 1) - pad.left - pad.right) / static_cast<float>(cols),
-                            (size.y - grid.spacing.y * static_cast<float>(rows - 1) - pad.top - pad.bottom) / static_cast<float>(rows));
+    grid.cellSize = Vector2(
+        (size.x - grid.spacing.x * static_cast<float>(cols - 1) - pad.left - pad.right) / static_cast<float>(cols),
+        (size.y - grid.spacing.y * static_cast<float>(rows - 1) - pad.top - pad.bottom) / static_cast<float>(rows));
 }
 
 PolygonObject GameArea::CreatePolygonObject(std::int32_t index) {
@@ -141,7 +146,8 @@ PolygonObject GameArea::CreatePolygonObject(std::int32_t index) {
     piece.index = index;
     PolygonImage* image = state_->pool->GetObject<PolygonImage>();
     if (!image) return piece;
-    const std::size_t rotation = static_cast<std::size_t>(index) + static_cast<std::size_t>(std::max(state_->activeLevelData->LevelIndex(), 0));
+    const std::size_t rotation =
+        static_cast<std::size_t>(index) + static_cast<std::size_t>(std::max(state_->activeLevelData->LevelIndex(), 0));
     Color tint = polygonColors.empty() ? Color::White() : polygonColors[rotation % polygonColors.size()];
     tint.a = 1;
     image->SetColor(tint);
@@ -187,7 +193,8 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
         const auto index = static_cast<std::int32_t>(i);
         if (auto placed = levelSaveData.placedPositions.find(index); placed != levelSaveData.placedPositions.end()) {
             PolygonObject& piece = state_->polygonObjects[i];
-            if (Placement::CanPlaceActivePolygonOnGridAt(levelData.PolygonDatas(), state_->polygonObjects, piece, placed->second)) {
+            if (Placement::CanPlaceActivePolygonOnGridAt(levelData.PolygonDatas(), state_->polygonObjects, piece,
+                                                         placed->second)) {
                 MoveOntoBoard(piece, placed->second, false);
             } else if (ownRecord) {
                 gm->PolygonRemovedFromBoard(index);
@@ -212,8 +219,10 @@ void GameArea::PlaceInTray() {
         float f = FitFactor(polygonContainer->cellSize, pieceSize);
         if (keepTrayPiecesInsideCells && pieceSize.x > 0 && pieceSize.y > 0)
             f = std::min({f, polygonContainer->cellSize.x / pieceSize.x, polygonContainer->cellSize.y / pieceSize.y});
-        if (polygonsFitCell) marker.Transform().localScale = Vector3(f, f, 1);
-        else state_->polygonContainerScale = std::min(state_->polygonContainerScale, f);
+        if (polygonsFitCell)
+            marker.Transform().localScale = Vector3(f, f, 1);
+        else
+            state_->polygonContainerScale = std::min(state_->polygonContainerScale, f);
     }
     // The markers get their cells now, so tray distances are right before the first frame.
     ForceRebuildLayoutImmediate(polygonContainer->Transform());
@@ -244,8 +253,10 @@ Vector2 GameArea::TrayDrawScale(const PolygonObject& piece) const {
     const Vector2 size = rt.Size() * (rt.LossyScale() / tray);  // in the tray's layout units
     const Vector2 cell = polygonContainer->cellSize;
     Vector2 scale{1, 1};
-    if (size.x > 0 && size.x < std::min(kMinTrayThickness, cell.x)) scale.x = std::min(kMinTrayThickness, cell.x) / size.x;
-    if (size.y > 0 && size.y < std::min(kMinTrayThickness, cell.y)) scale.y = std::min(kMinTrayThickness, cell.y) / size.y;
+    if (size.x > 0 && size.x < std::min(kMinTrayThickness, cell.x))
+        scale.x = std::min(kMinTrayThickness, cell.x) / size.x;
+    if (size.y > 0 && size.y < std::min(kMinTrayThickness, cell.y))
+        scale.y = std::min(kMinTrayThickness, cell.y) / size.y;
     return scale;
 }
 
@@ -361,7 +372,8 @@ void GameArea::OnPointerDown(PointerEventData& e) {
     Vector2 local;
     if (RectangleContainsScreenPoint(*boardContainer, e.position)) {
         if (ScreenPointToLocalPointInRectangle(*boardContainer, e.position, local)) {
-            const int at = Placement::GetSelectedPolygonOnBoard(state_->activeLevelData->PolygonDatas(), state_->polygonObjects, BoardLocalToGrid(local));
+            const int at = Placement::GetSelectedPolygonOnBoard(state_->activeLevelData->PolygonDatas(),
+                                                                state_->polygonObjects, BoardLocalToGrid(local));
             if (at >= 0) picked = at;
         }
     } else if (RectTransform& tray = polygonContainer->Transform(); RectangleContainsScreenPoint(tray, e.position)) {
@@ -438,18 +450,22 @@ bool GameArea::TryGetValidGridPosition(Vector2& gridPosition) const {
     layout.boardSize = boardContainer->Size();
     layout.pieceSize = rt.Size();
     layout.polygonScale = state_->polygonScale;
-    return Placement::TryGetValidGridPosition(layout, state_->activeLevelData->PolygonDatas(), state_->polygonObjects, piece, gridPosition);
+    return Placement::TryGetValidGridPosition(layout, state_->activeLevelData->PolygonDatas(), state_->polygonObjects,
+                                              piece, gridPosition);
 }
 
 void GameArea::OnDrag(PointerEventData& e) {
-    if (!state_->isPointerActive || e.pointerId != state_->activePointerId || state_->activePolygon < 0 || !state_->activeLevelData) return;
+    if (!state_->isPointerActive || e.pointerId != state_->activePointerId || state_->activePolygon < 0 ||
+        !state_->activeLevelData)
+        return;
     FollowPointer(e.position);
     Vector2 cell;
     if (!state_->ghostTaken) return;
     Object& ghostObject = state_->ghost.polygonImage->GetObject();
     if (TryGetValidGridPosition(cell)) {
         if (!ghostObject.ActiveSelf()) ghostObject.SetActive(true);
-        if (!state_->ghost.isOnBoard || !(state_->ghost.gridPosition == cell)) MoveOntoBoard(state_->ghost, cell, false);
+        if (!state_->ghost.isOnBoard || !(state_->ghost.gridPosition == cell))
+            MoveOntoBoard(state_->ghost, cell, false);
     } else if (ghostObject.ActiveSelf()) {
         ghostObject.SetActive(false);
     }
@@ -506,7 +522,8 @@ GameArea::DrawnPiece GameArea::DrawnOf(const PolygonObject& piece) const {
     return d;
 }
 
-void GameArea::StartMotion(const PolygonObject& piece, const DrawnPiece& from, Vector2 toScale, float toShadow, float duration) {
+void GameArea::StartMotion(const PolygonObject& piece, const DrawnPiece& from, Vector2 toScale, float toShadow,
+                           float duration) {
     PolygonImage* image = piece.polygonImage.Get();
     if (!image) return;
     std::erase_if(state_->motions, [image](const State::Motion& m) { return m.image.Get() == image; });
@@ -572,18 +589,21 @@ Vector2 GameArea::MarkerScreenPoint(std::int32_t polygonIndex) const {
 }
 
 Vector2 GameArea::BoardCellScreenPoint(std::int32_t polygonIndex, Vector2 gridPosition) const {
-    if (!state_->activeLevelData || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= state_->activeLevelData->PolygonDatas().size())
+    if (!state_->activeLevelData || polygonIndex < 0 ||
+        static_cast<std::size_t>(polygonIndex) >= state_->activeLevelData->PolygonDatas().size())
         return {};
     const Rect& bounds = state_->activeLevelData->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
     const Rect board = boardContainer->GetRect();
     // The dragged piece floats with its lower edge at the finger: the finger goes to the middle of
     // the piece's lower edge at that cell.
-    const Vector2 lowerMiddle(board.x + (gridPosition.x + bounds.width / 2) * state_->polygonScale, board.y + gridPosition.y * state_->polygonScale);
+    const Vector2 lowerMiddle(board.x + (gridPosition.x + bounds.width / 2) * state_->polygonScale,
+                              board.y + gridPosition.y * state_->polygonScale);
     return boardContainer->TransformPoint(lowerMiddle);
 }
 
 Vector2 GameArea::SolutionScreenPoint(std::int32_t polygonIndex) const {
-    if (!state_->activeLevelData || polygonIndex < 0 || static_cast<std::size_t>(polygonIndex) >= state_->activeLevelData->PolygonDatas().size())
+    if (!state_->activeLevelData || polygonIndex < 0 ||
+        static_cast<std::size_t>(polygonIndex) >= state_->activeLevelData->PolygonDatas().size())
         return {};
     const Rect& bounds = state_->activeLevelData->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
     return BoardCellScreenPoint(polygonIndex, Vector2(bounds.x, bounds.y));

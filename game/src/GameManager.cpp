@@ -136,8 +136,9 @@ void GameManager::CompleteActiveLevel() {
     const bool lastOfPack = static_cast<std::size_t>(index) + 1 == activePack_->levelFiles.size();
     DataList data{firstTime, lastOfPack, before, after, numLevelsForReward, numCoinsRewarded};
     if (auto* popups = PopupManager::Instance()) {
-        popups->Show(kLevelCompletePopupId, std::move(data),
-                     [this](bool cancelled, const std::optional<DataList>& out) { OnLevelCompletePopupClosed(cancelled, out); });
+        popups->Show(
+            kLevelCompletePopupId, std::move(data),
+            [this](bool cancelled, const std::optional<DataList>& out) { OnLevelCompletePopupClosed(cancelled, out); });
     }
     SendGameEvent(GameEventManager::ActiveLevelCompletedEventId);
 }
@@ -187,7 +188,8 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
 void GameManager::PaceInterstitial(double nowMilliseconds, const std::function<bool()>& showInterstitial) {
     std::int32_t& left = progress_.NumLevelsTillAd;
     if (left > std::numeric_limits<std::int32_t>::min()) --left;
-    if (left > 0 || nowMilliseconds - progress_.LastAdTimestamp < static_cast<double>(minTimeBetweenAds) * 1000.0) return;
+    if (left > 0 || nowMilliseconds - progress_.LastAdTimestamp < static_cast<double>(minTimeBetweenAds) * 1000.0)
+        return;
     if (showInterstitial && showInterstitial()) {
         left = numLevelsBetweenAds;
         progress_.LastAdTimestamp = nowMilliseconds;
@@ -229,10 +231,8 @@ bool GameManager::IsLevelLocked(const LevelData& levelData) const {
 bool GameManager::IsPackLocked(const PackInfo& packInfo) const {
     if (DebugUnlockAllPacks()) return false;
     switch (packInfo.unlockType) {
-        case PackUnlockType::None:
-            return false;
-        case PackUnlockType::Coins:
-            return progress_.unlockedPacks.count(packInfo.packId) == 0;
+        case PackUnlockType::None: return false;
+        case PackUnlockType::Coins: return progress_.unlockedPacks.count(packInfo.packId) == 0;
         case PackUnlockType::Stars: {
             CurrencyManager* currencies = CurrencyManager::Instance();
             return !currencies || currencies->GetAmount(kStars) < packInfo.unlockAmount;

@@ -82,13 +82,15 @@ void LevelCompletePopup::OnShowing(const std::optional<DataList>& inData) {
     AnimateStar(A + 0.25f);
     // The counter shows the star only when it arrives.
     if (starCounter && starFlightMarker && starFlightContainer && starImage) {
-        if (auto* currencies = CurrencyManager::Instance()) starCounter->SetValueImmediate(currencies->GetAmount("stars") - 1);
+        if (auto* currencies = CurrencyManager::Instance())
+            starCounter->SetValueImmediate(currencies->GetAmount("stars") - 1);
         starPending_ = true;
         StartRoutine(StarFlight(A + 0.25f + StarEarnedAnimDuration + 0.1f));
     }
     if (rewardProgressBar)
-        rewardProgressBar->SetProgressAnimated(static_cast<float>(before) / denominator, static_cast<float>(after) / denominator,
-                                               RewardProgressAnimDuration, A + 1.25f);
+        rewardProgressBar->SetProgressAnimated(static_cast<float>(before) / denominator,
+                                               static_cast<float>(after) / denominator, RewardProgressAnimDuration,
+                                               A + 1.25f);
     if (after == N) {
         SetTakesInput(false);
         StartRoutine(CoinReward(A + 2.0f, coins));
@@ -98,7 +100,8 @@ void LevelCompletePopup::OnShowing(const std::optional<DataList>& inData) {
 void LevelCompletePopup::AnimateStar(float delay) {
     if (!starImage) return;
     RectTransform& rt = starImage->Transform();
-    for (const Ref<UIAnimation>& scale : {UIAnimation::ScaleX(rt, 2, 1, StarEarnedAnimDuration), UIAnimation::ScaleY(rt, 2, 1, StarEarnedAnimDuration)}) {
+    for (const Ref<UIAnimation>& scale : {UIAnimation::ScaleX(rt, 2, 1, StarEarnedAnimDuration),
+                                          UIAnimation::ScaleY(rt, 2, 1, StarEarnedAnimDuration)}) {
         if (!scale) continue;
         scale->style = UIAnimation::Style::Custom;
         scale->animationCurve = starEarnedAnimCurve;
@@ -121,7 +124,8 @@ void LevelCompletePopup::AnimateStar(float delay) {
 Routine LevelCompletePopup::CoinReward(float delay, std::int32_t coins) {
     co_await WaitSeconds(delay);
     if (rewardCoinContainer) {
-        if (Ref<UIAnimation> fade = UIAnimation::Alpha(*rewardCoinContainer, rewardCoinContainer->alpha, 0, 1)) fade->Play();
+        if (Ref<UIAnimation> fade = UIAnimation::Alpha(*rewardCoinContainer, rewardCoinContainer->alpha, 0, 1))
+            fade->Play();
     }
     if (coinRewardObject) coinRewardObject->SetActive(false);
     if (coinAnimationController && coinRewardObject) {
@@ -150,9 +154,12 @@ void LevelCompletePopup::ShowPackComplete(bool lastOfPack, bool starEarned) {
     }
     subtitleText->GetObject().SetActive(lastOfPack);
     PackInfo* pack = gm ? gm->ActivePackInfo() : nullptr;
-    const bool allSolved = pack && gm->GetNumCompletedLevels(*pack) >= static_cast<std::int32_t>(pack->levelFiles.size());
-    if (!opened.empty()) subtitleText->SetText("Opened: " + opened);
-    else subtitleText->SetText(allSolved ? "Every level of this pack is solved." : "The last level of this pack.");
+    const bool allSolved =
+        pack && gm->GetNumCompletedLevels(*pack) >= static_cast<std::int32_t>(pack->levelFiles.size());
+    if (!opened.empty())
+        subtitleText->SetText("Opened: " + opened);
+    else
+        subtitleText->SetText(allSolved ? "Every level of this pack is solved." : "The last level of this pack.");
 }
 
 Routine LevelCompletePopup::StarFlight(float delay) {
@@ -164,7 +171,9 @@ Routine LevelCompletePopup::StarFlight(float delay) {
     RectTransform& rt = copy.Transform();
     RectTransform& container = *starFlightContainer;
     const RectTransform& from = starImage->Transform();
-    auto localOf = [&container](Vector2 world) { return container.InverseTransformPoint(world) - container.GetRect().center(); };
+    auto localOf = [&container](Vector2 world) {
+        return container.InverseTransformPoint(world) - container.GetRect().center();
+    };
     rt.anchorMin = rt.anchorMax = rt.pivot = Vector2(0.5f, 0.5f);
     rt.localScale = Vector3(1, 1, 1);
     const float toContainer = container.LossyScale().x > 0 ? 1.f / container.LossyScale().x : 1.f;
@@ -172,8 +181,10 @@ Routine LevelCompletePopup::StarFlight(float delay) {
     rt.anchoredPosition = localOf(from.TransformPoint(from.GetRect().center()));
     const Vector2 target = localOf(starFlightMarker->TransformPoint(starFlightMarker->GetRect().center()));
     const Vector2 size = starFlightMarker->Size() * (starFlightMarker->LossyScale().x * toContainer);
-    for (Ref<UIAnimation> a : {UIAnimation::PositionX(rt, target.x, StarFlightDuration), UIAnimation::PositionY(rt, target.y, StarFlightDuration),
-                               UIAnimation::Width(rt, size.x, StarFlightDuration), UIAnimation::Height(rt, size.y, StarFlightDuration)}) {
+    for (Ref<UIAnimation> a :
+         {UIAnimation::PositionX(rt, target.x, StarFlightDuration),
+          UIAnimation::PositionY(rt, target.y, StarFlightDuration), UIAnimation::Width(rt, size.x, StarFlightDuration),
+          UIAnimation::Height(rt, size.y, StarFlightDuration)}) {
         if (!a) continue;
         a->style = UIAnimation::Style::EaseIn;
         a->Play();

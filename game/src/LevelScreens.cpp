@@ -85,7 +85,8 @@ void LevelListScreen::RemapReferences(const CloneMap& m) {
 void LevelListScreen::Initialize() {
     Screen::Initialize();
     if (auto* events = GameEventManager::Instance()) {
-        events->RegisterEventHandler(GameEventManager::PackSelectedEventId, EventHandler::Of(this, &LevelListScreen::OnPackSelected));
+        events->RegisterEventHandler(GameEventManager::PackSelectedEventId,
+                                     EventHandler::Of(this, &LevelListScreen::OnPackSelected));
     }
 }
 
@@ -112,7 +113,8 @@ void LevelListScreen::UpdateHeader() {
     }
     const std::int32_t done = gm->GetNumCompletedLevels(*pack);
     const auto total = static_cast<std::int32_t>(pack->levelFiles.size());
-    if (packProgressBar) packProgressBar->SetProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f);
+    if (packProgressBar)
+        packProgressBar->SetProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f);
     if (packProgressText) packProgressText->SetText(std::to_string(done) + " / " + std::to_string(total));
 }
 
@@ -130,8 +132,8 @@ void LevelListScreen::OnPackSelected(const std::string& /*eventId*/, const DataL
         return;
     }
     if (!levelListItemTemplate || !levelListContainer || !levelListScrollRect) return;
-    state_->levelListHandler = std::make_unique<RecyclableListHandler<LevelRef>>(std::move(levels), *levelListItemTemplate,
-                                                                          *levelListContainer, *levelListScrollRect);
+    state_->levelListHandler = std::make_unique<RecyclableListHandler<LevelRef>>(
+        std::move(levels), *levelListItemTemplate, *levelListContainer, *levelListScrollRect);
     state_->levelListHandler->OnListItemClicked = [this](const LevelRef& level) { OnLevelListItemClicked(level); };
     state_->levelListHandler->Setup();
 }
@@ -147,8 +149,9 @@ void LevelListScreen::OnLevelListItemClicked(const LevelRef& level) {
         play(lockedTapSoundId);
         if (auto* list = state_->levelListHandler.get())
             for (int row = list->TopItemIndex(); row <= list->BottomItemIndex(); ++row)
-                if (auto* item = dynamic_cast<LevelListItem*>(list->ItemAt(row)); item && row < static_cast<int>(list->DataObjects().size()) &&
-                                                                                  list->DataObjects()[static_cast<std::size_t>(row)] == level)
+                if (auto* item = dynamic_cast<LevelListItem*>(list->ItemAt(row));
+                    item && row < static_cast<int>(list->DataObjects().size()) &&
+                    list->DataObjects()[static_cast<std::size_t>(row)] == level)
                     item->Shake();
         return;
     }
@@ -170,7 +173,8 @@ void GameScreen::Initialize() {
     if (hintCostText && gm) hintCostText->SetText(std::to_string(gm->HintCoinCost()));
     if (gameArea) gameArea->Initialize();
     if (auto* events = GameEventManager::Instance()) {
-        events->RegisterEventHandler(GameEventManager::LevelStartedEventId, EventHandler::Of(this, &GameScreen::OnLevelStarted));
+        events->RegisterEventHandler(GameEventManager::LevelStartedEventId,
+                                     EventHandler::Of(this, &GameScreen::OnLevelStarted));
     }
 }
 
@@ -216,7 +220,8 @@ void GameScreen::OnResetClicked() {
     if (!gm) return;
     // Without an active level the game manager says so; the board set-up then does nothing.
     // The board is rebuilt from the record; the pieces that lay on it glide back to the tray.
-    const std::vector<GameArea::DrawnPiece> before = gameArea ? gameArea->DrawnPieces() : std::vector<GameArea::DrawnPiece>{};
+    const std::vector<GameArea::DrawnPiece> before =
+        gameArea ? gameArea->DrawnPieces() : std::vector<GameArea::DrawnPiece>{};
     gm->ResetActiveLevel();
     SetupBoard();
     if (gameArea) gameArea->GlideFrom(before);
@@ -245,7 +250,8 @@ void TutorialHand::MakeCarried() {
     carried_->Setup(*piece->polygonData, piece->scale, piece->boardSize);
     // Board size in the layer's units, whatever the two scales are.
     const float layer = carried_->Transform().LossyScale().x / std::max(carried_->Transform().localScale.x, 1e-6f);
-    const float board = gameArea->PlacedPolygonsContainer() ? gameArea->PlacedPolygonsContainer()->LossyScale().x : layer;
+    const float board =
+        gameArea->PlacedPolygonsContainer() ? gameArea->PlacedPolygonsContainer()->LossyScale().x : layer;
     const float k = layer > 0 ? board / layer : 1.f;
     carried_->Transform().localScale = Vector3(k, k, 1);
 }
@@ -303,7 +309,8 @@ void TutorialHand::Update() {
 
 void MainScreen::OnShowing() {
     SaveManager* saves = SaveManager::Exists() ? SaveManager::Instance() : nullptr;
-    if (saves && saves->TakeCorruptCopyNotice() && PopupManager::Exists()) PopupManager::Instance()->Show(kSaveNotReadPopupId);
+    if (saves && saves->TakeCorruptCopyNotice() && PopupManager::Exists())
+        PopupManager::Instance()->Show(kSaveNotReadPopupId);
 }
 
 }  // namespace Orvane::Shardfit

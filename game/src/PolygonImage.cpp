@@ -50,7 +50,8 @@ void PolygonImage::SetShadowAlpha(float alpha) {
 Vector2 PolygonImage::DrawnCentre() const { return Transform().GetRect().center() + drawOffset_; }
 
 Vector2 PolygonImage::Drawn(Vector2 local, Vector2 centre) const {
-    return {centre.x + (local.x - centre.x) * drawScale_.x + drawOffset_.x, centre.y + (local.y - centre.y) * drawScale_.y + drawOffset_.y};
+    return {centre.x + (local.x - centre.x) * drawScale_.x + drawOffset_.x,
+            centre.y + (local.y - centre.y) * drawScale_.y + drawOffset_.y};
 }
 
 void PolygonImage::OnPopulateMesh(VertexHelper& vh) {
@@ -110,7 +111,8 @@ std::vector<PolygonOutline::BorderEdge> PolygonOutline::BorderEdges(const Polygo
         for (auto [a, b] : {std::pair{t.p1, t.p2}, std::pair{t.p2, t.p3}, std::pair{t.p3, t.p1}}) ++count[key(a, b)];
     std::vector<BorderEdge> edges;
     for (const TriangleData& t : data.triangles)
-        for (const BorderEdge& e : {BorderEdge{t.p1, t.p2, t.p3}, BorderEdge{t.p2, t.p3, t.p1}, BorderEdge{t.p3, t.p1, t.p2}})
+        for (const BorderEdge& e :
+             {BorderEdge{t.p1, t.p2, t.p3}, BorderEdge{t.p2, t.p3, t.p1}, BorderEdge{t.p3, t.p1, t.p2}})
             if (count[key(e.a, e.b)] == 1 && !(e.a == e.b)) edges.push_back(e);
     return edges;
 }
@@ -123,7 +125,8 @@ void PolygonOutline::Update() {
     if (!piece) return;
     const void* data = piece->polygonData ? static_cast<const void*>(&*piece->polygonData) : nullptr;
     const float lossy = Transform().LossyScale().x;
-    if (data != lastData_ || !(piece->DrawScale() == lastScale_) || !(piece->DrawOffset() == lastOffset_) || lossy != lastLossy_) {
+    if (data != lastData_ || !(piece->DrawScale() == lastScale_) || !(piece->DrawOffset() == lastOffset_) ||
+        lossy != lastLossy_) {
         lastData_ = data;
         lastLossy_ = lossy;
         lastScale_ = piece->DrawScale();

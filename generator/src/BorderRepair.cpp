@@ -288,7 +288,8 @@ bool PuzzleCreator::AnyPolygonContainPoint(const std::vector<PolygonRef>& polygo
     return false;
 }
 
-std::vector<PolygonRef> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge, const std::vector<PolygonRef>& polygons) {
+std::vector<PolygonRef> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge,
+                                                           const std::vector<PolygonRef>& polygons) {
     std::vector<PolygonRef> result;
     for (const PolygonRef& polygon : polygons) {
         const bool has = std::any_of(polygon->edges.begin(), polygon->edges.end(),

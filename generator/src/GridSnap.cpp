@@ -102,7 +102,7 @@ struct Witness {
     const Polygon* piece = nullptr;
     double size = 0;
     double midX = 0, midY = 0;
-    double radius2 = 0;  // D^2 from which c is refused
+    double radius2 = 0;                                      // D^2 from which c is refused
     double reach = std::numeric_limits<double>::infinity();  // distance from the point beyond which all are
 
     bool Refuses(std::int32_t i, std::int32_t j) {
@@ -224,7 +224,8 @@ Witness GridSnapper::FindWitness(const Point2D& point, const std::vector<std::ui
     for (std::uint32_t k : tested) {
         if (canThrow_[k]) break;
         const Polygon& polygon = *puzzle_.polygons[k];
-        if (std::none_of(polygon.points.begin(), polygon.points.end(), [&](const PointRef& v) { return v.get() == &point; })) {
+        if (std::none_of(polygon.points.begin(), polygon.points.end(),
+                         [&](const PointRef& v) { return v.get() == &point; })) {
             continue;
         }
         const Edge2D* edges[2] = {nullptr, nullptr};
@@ -276,7 +277,8 @@ bool GridSnapper::TryMove(Point2D& point, float x, float y, const std::vector<st
     if (fixedFailure != kNone) {
         point.x = oldX;
         point.y = oldY;
-        if (verdicts_[fixedFailure].verdict == Verdict::Throw) ThrowOpenVertex(verdicts_[fixedFailure].vertex->ToString());
+        if (verdicts_[fixedFailure].verdict == Verdict::Throw)
+            ThrowOpenVertex(verdicts_[fixedFailure].vertex->ToString());
         return false;
     }
     // Accepted, so every piece passes now: the failing ones all held the point and were tested.
@@ -320,8 +322,7 @@ void GridSnapper::Snap(Point2D& point) {
         const std::int32_t iMax = std::min(size, bound(std::floor(double(point.x) + radius)));
         const std::int32_t jMin = std::max(0, bound(std::ceil(double(point.y) - radius)));
         const std::int32_t jMax = std::min(size, bound(std::floor(double(point.y) + radius)));
-        const bool wholeLattice =
-            (iMin == 0 && jMin == 0 && iMax == size && jMax == size) || radius >= (1 << 29);
+        const bool wholeLattice = (iMin == 0 && jMin == 0 && iMax == size && jMax == size) || radius >= (1 << 29);
         window_.clear();
         for (std::int32_t i = iMin; i <= iMax; ++i) {
             for (std::int32_t j = jMin; j <= jMax; ++j) {

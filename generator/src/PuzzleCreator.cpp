@@ -182,9 +182,9 @@ void PuzzleCreator::RemovePoints(std::vector<PointRef>& points) {
 }
 
 void PuzzleCreator::RemovePoints(std::vector<EdgeRef>& edges) {
-    edges.erase(std::remove_if(edges.begin(), edges.end(),
-                               [](const EdgeRef& e) { return e->point1->Equals(*e->point2); }),
-                edges.end());
+    edges.erase(
+        std::remove_if(edges.begin(), edges.end(), [](const EdgeRef& e) { return e->point1->Equals(*e->point2); }),
+        edges.end());
 }
 
 void PuzzleCreator::RemovePoints(Puzzle& puzzle) {

@@ -27,8 +27,13 @@ void WriteTextFile(const std::string& path, const std::string& text) {
 PuzzleCreatorWorker::PuzzleCreatorWorker(std::int32_t numLevels_, std::int32_t minShapes_, std::int32_t maxShapes_,
                                          std::string filenamePrefix_, std::string outFolderPath_, bool overwrite_,
                                          std::shared_ptr<PuzzleRandom> random_)
-    : numLevels(numLevels_), minShapes(minShapes_), maxShapes(maxShapes_), filenamePrefix(std::move(filenamePrefix_)),
-      outFolderPath(std::move(outFolderPath_)), overwrite(overwrite_), random(std::move(random_)),
+    : numLevels(numLevels_),
+      minShapes(minShapes_),
+      maxShapes(maxShapes_),
+      filenamePrefix(std::move(filenamePrefix_)),
+      outFolderPath(std::move(outFolderPath_)),
+      overwrite(overwrite_),
+      random(std::move(random_)),
       timeSource_(Utilities::SystemTimeInMilliseconds) {}
 
 void PuzzleCreatorWorker::SetLevelCheck(LevelCheck check, std::int32_t maxDrawsPerLevel) {
@@ -165,7 +170,8 @@ bool PuzzleCreatorWorker::IsPointInTriangle(const Point2D& point, const Point2D&
     return !(negative && positive);
 }
 
-bool PuzzleCreatorWorker::ContainsAnyOtherPoint(const Point2D (&triangle)[3], const std::vector<PointRef>& polygonPoints) {
+bool PuzzleCreatorWorker::ContainsAnyOtherPoint(const Point2D (&triangle)[3],
+                                                const std::vector<PointRef>& polygonPoints) {
     for (const PointRef& p : polygonPoints) {
         if (p->Equals(triangle[0]) || p->Equals(triangle[1]) || p->Equals(triangle[2])) {
             continue;

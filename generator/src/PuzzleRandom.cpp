@@ -16,7 +16,8 @@ std::int32_t SeededPuzzleRandom::Range(std::int32_t minInclusive, std::int32_t m
         return minInclusive;
     }
     // Reject the top partial block so that every residue is equally likely.
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
+    const std::uint64_t limit =
+        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
     std::uint64_t draw = engine_();
     while (draw >= limit) {
         draw = engine_();

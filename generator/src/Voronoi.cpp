@@ -63,8 +63,12 @@ struct Bisector {
     double midY;
 
     Bisector(SitePoint p_, SitePoint q_)
-        : p(p_), q(q_), dirX(std::int64_t{p_.y} - q_.y), dirY(std::int64_t{q_.x} - p_.x),
-          midX((double(p_.x) + q_.x) / 2), midY((double(p_.y) + q_.y) / 2) {}
+        : p(p_),
+          q(q_),
+          dirX(std::int64_t{p_.y} - q_.y),
+          dirY(std::int64_t{q_.x} - p_.x),
+          midX((double(p_.x) + q_.x) / 2),
+          midY((double(p_.y) + q_.y) / 2) {}
 
     double Param(double x, double y) const {
         return ((x - midX) * double(dirX) + (y - midY) * double(dirY)) / double(dirX * dirX + dirY * dirY);
@@ -102,16 +106,11 @@ double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi
 VoronoiPoint EndPoint(EndTag tag, const VoronoiPoint& vertex, const Bisector& b, const Bounds& r) {
     const double minX = double(r.minX), maxX = double(r.maxX), minY = double(r.minY), maxY = double(r.maxY);
     switch (tag) {
-        case EndTag::Vertex:
-            return vertex;
-        case EndTag::MinX:
-            return {minX, Clamp(b.YAtX(r.minX), minY, maxY)};
-        case EndTag::MaxX:
-            return {maxX, Clamp(b.YAtX(r.maxX), minY, maxY)};
-        case EndTag::MinY:
-            return {Clamp(b.XAtY(r.minY), minX, maxX), minY};
-        case EndTag::MaxY:
-            return {Clamp(b.XAtY(r.maxY), minX, maxX), maxY};
+        case EndTag::Vertex: return vertex;
+        case EndTag::MinX: return {minX, Clamp(b.YAtX(r.minX), minY, maxY)};
+        case EndTag::MaxX: return {maxX, Clamp(b.YAtX(r.maxX), minY, maxY)};
+        case EndTag::MinY: return {Clamp(b.XAtY(r.minY), minX, maxX), minY};
+        case EndTag::MaxY: return {Clamp(b.XAtY(r.maxY), minX, maxX), maxY};
     }
     return vertex;
 }

@@ -112,8 +112,8 @@ Routine APIIntergration::LookUpUser() {
     }
     if (request->Text().size() > kMaxUserRecordBytes) {
         Log::Warning(kTag, "The answer to the user lookup (" + std::to_string(request->Text().size()) +
-                               " bytes) is larger than a user record can be (at most " + std::to_string(kMaxUserRecordBytes) +
-                               "); grants are off");
+                               " bytes) is larger than a user record can be (at most " +
+                               std::to_string(kMaxUserRecordBytes) + "); grants are off");
         userFound = false;
         co_return;
     }
@@ -176,7 +176,8 @@ void APIIntergration::SetNoticeAlpha(float alpha) {
 Routine APIIntergration::ShowNotice() {
     SetNoticeAlpha(1);
     if (cointext)
-        cointext->SetText("You Got " + std::to_string(rewardCoin) + " Coins.\nTotal " + std::to_string(user.coinCount) + " Coins");
+        cointext->SetText("You Got " + std::to_string(rewardCoin) + " Coins.\nTotal " + std::to_string(user.coinCount) +
+                          " Coins");
     if (popupPanel) {
         popupPanel->SetActive(true);
         // Over everything, also over the roots of a scene loaded after this one.

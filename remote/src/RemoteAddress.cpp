@@ -15,7 +15,8 @@ std::string Refusal(std::string_view url) {
     switch (ClassifyAddress(url)) {
         case AddressKind::Https:
         case AddressKind::Loopback: return {};
-        case AddressKind::Insecure: return "an http:// address would send the token in the clear; only a loopback address may use it";
+        case AddressKind::Insecure:
+            return "an http:// address would send the token in the clear; only a loopback address may use it";
         case AddressKind::Invalid: break;
     }
     std::string_view scheme = url.substr(0, url.find("://"));

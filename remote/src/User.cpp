@@ -40,7 +40,8 @@ std::optional<Record> FromObject(std::string_view text, Fill fill) {
 }  // namespace
 
 std::string User::ToJson() const {
-    return Utilities::ConvertToJsonString(WriteMap{{"coinCount", coinCount}, {"GameIdentifier", GameIdentifier}, {"FCMToken", FCMToken}});
+    return Utilities::ConvertToJsonString(
+        WriteMap{{"coinCount", coinCount}, {"GameIdentifier", GameIdentifier}, {"FCMToken", FCMToken}});
 }
 
 std::optional<User> User::FromJson(std::string_view text) {

@@ -32,7 +32,9 @@ protected:
     void DoShowRewardAd() override { ++showsR; }
     void ConsentStatusUpdated() override { ++consentUpdates; }
     float DoGetBannerHeightInPixels() override { return 90; }
-    MobileAdsSettings::BannerPosition DoGetBannerPosition() override { return MobileAdsSettings::BannerPosition::TopLeft; }
+    MobileAdsSettings::BannerPosition DoGetBannerPosition() override {
+        return MobileAdsSettings::BannerPosition::TopLeft;
+    }
 };
 
 class HandlerTest : public ::testing::Test {
@@ -59,11 +61,21 @@ std::vector<Request> Requests() {
     auto reward = [](AdNetworkHandler& h) { h.rewardAdsEnabled = true; };
     return {
         {"LoadBannerAd", [](AdNetworkHandler& h) { return h.LoadBannerAd(); }, true, banner,
-         "Cannot show banner, network handler has not been initialized", "Cannot show banner, banner ads have not been selected for this ad network"},
-        {"ShowBannerAd", [](AdNetworkHandler& h) { h.ShowBannerAd(); return false; }, false, banner,
-         "Cannot show banner, network handler has not been initialized", "Cannot show banner, banner ads have not been selected for this ad network"},
-        {"HideBannerAd", [](AdNetworkHandler& h) { h.HideBannerAd(); return false; }, false, banner,
-         "Cannot show/hide banner, network handler has not been initialized",
+         "Cannot show banner, network handler has not been initialized",
+         "Cannot show banner, banner ads have not been selected for this ad network"},
+        {"ShowBannerAd",
+         [](AdNetworkHandler& h) {
+             h.ShowBannerAd();
+             return false;
+         },
+         false, banner, "Cannot show banner, network handler has not been initialized",
+         "Cannot show banner, banner ads have not been selected for this ad network"},
+        {"HideBannerAd",
+         [](AdNetworkHandler& h) {
+             h.HideBannerAd();
+             return false;
+         },
+         false, banner, "Cannot show/hide banner, network handler has not been initialized",
          "Cannot show/hide banner, banner ads have not been selected for this ad network"},
         {"LoadInterstitialAd", [](AdNetworkHandler& h) { return h.LoadInterstitialAd(); }, true, inter,
          "Cannot pre-load interstitial ad, network handler has not been initialized",
@@ -127,18 +139,22 @@ TEST_F(HandlerTest, TheShowRuleFollowsTheInterstitialStateAndItsMirrorTheRewardS
         const char* rewardLine;
     };
     const Row rows[] = {
-        {State::None, false, "Interstitial ad will not show because there is no loaded interstitial ad to show, loading one now",
+        {State::None, false,
+         "Interstitial ad will not show because there is no loaded interstitial ad to show, loading one now",
          "Reward ad will not show because there is no loaded reward ad to show, loading one now"},
         {State::Loading, false,
-         "Interstitial ad will not show because there is no loaded interstitial ad to show, the interstitial ad is currently being loaded",
-         "Reward ad will not show because there is no loaded reward ad to show, the reward ad is currently being loaded"},
+         "Interstitial ad will not show because there is no loaded interstitial ad to show, the interstitial ad is "
+         "currently being loaded",
+         "Reward ad will not show because there is no loaded reward ad to show, the reward ad is currently being "
+         "loaded"},
         {State::Loaded, true, nullptr, nullptr},
         {State::Showing, false, "Interstitial ad is about to show", "Reward ad is about to show"},
         {State::Shown, false, "Interstitial ad is already showing", "Reward ad is already showing"},
     };
     for (const Row& row : rows) {
         for (bool reward : {false, true}) {
-            SCOPED_TRACE(std::string(AdNetworkHandler::AdStateName(row.state)) + (reward ? " reward" : " interstitial"));
+            SCOPED_TRACE(std::string(AdNetworkHandler::AdStateName(row.state)) +
+                         (reward ? " reward" : " interstitial"));
             RecordingHandler h;
             h.Initialize();
             h.interstitialAdsEnabled = h.rewardAdsEnabled = true;
@@ -150,7 +166,8 @@ TEST_F(HandlerTest, TheShowRuleFollowsTheInterstitialStateAndItsMirrorTheRewardS
             // Only a show with nothing loaded starts a load.
             EXPECT_EQ(reward ? h.loadsR : h.loadsI, row.state == State::None ? 1 : 0);
             std::vector<std::string> expected{reward ? "[Net] Showing reward ad" : "[Net] Showing interstitial ad"};
-            if (const char* line = reward ? row.rewardLine : row.interstitialLine) expected.push_back(std::string("[Net] ") + line);
+            if (const char* line = reward ? row.rewardLine : row.interstitialLine)
+                expected.push_back(std::string("[Net] ") + line);
             EXPECT_EQ(Infos(), expected);
         }
     }
@@ -190,18 +207,20 @@ TEST_F(HandlerTest, ALoadIsAcceptedOnlyInNone) {
     EXPECT_FALSE(h.LoadRewardAd());
     EXPECT_EQ(h.loadsI, 1);
     EXPECT_EQ(h.loadsR, 0);
-    EXPECT_EQ(Infos(), (std::vector<std::string>{
-                           "[Net] Interstitial ad will not be pre-loaded because the AdState is not None, AdState: Loaded",
-                           "[Net] Reward ad will not be pre-loaded because the AdState is not None, AdState: Showing"}));
+    EXPECT_EQ(Infos(),
+              (std::vector<std::string>{
+                  "[Net] Interstitial ad will not be pre-loaded because the AdState is not None, AdState: Loaded",
+                  "[Net] Reward ad will not be pre-loaded because the AdState is not None, AdState: Showing"}));
 }
 
 TEST_F(HandlerTest, ReportsLogChangeTheStateAndRaiseTheirEvent) {
     RecordingHandler h;
     int raised = 0;
-    for (AdEvent* e : {&h.OnBannerAdLoading, &h.OnBannerAdLoaded, &h.OnBannerAdFailedToLoad, &h.OnBannerAdShown, &h.OnBannerAdHidden,
-                       &h.OnInterstitialAdLoading, &h.OnInterstitialAdLoaded, &h.OnInterstitialAdFailedToLoad, &h.OnInterstitialAdShowing,
-                       &h.OnInterstitialAdShown, &h.OnInterstitialAdClosed, &h.OnRewardAdLoading, &h.OnRewardAdLoaded,
-                       &h.OnRewardAdFailedToLoad, &h.OnRewardAdShowing, &h.OnRewardAdShown, &h.OnRewardAdClosed})
+    for (AdEvent* e : {&h.OnBannerAdLoading, &h.OnBannerAdLoaded, &h.OnBannerAdFailedToLoad, &h.OnBannerAdShown,
+                       &h.OnBannerAdHidden, &h.OnInterstitialAdLoading, &h.OnInterstitialAdLoaded,
+                       &h.OnInterstitialAdFailedToLoad, &h.OnInterstitialAdShowing, &h.OnInterstitialAdShown,
+                       &h.OnInterstitialAdClosed, &h.OnRewardAdLoading, &h.OnRewardAdLoaded, &h.OnRewardAdFailedToLoad,
+                       &h.OnRewardAdShowing, &h.OnRewardAdShown, &h.OnRewardAdClosed})
         e->Add([&] { ++raised; });
     std::vector<std::pair<std::string, double>> granted;
     h.OnRewardAdGranted.Add([&](const std::string& id, double amount) { granted.emplace_back(id, amount); });
@@ -215,25 +234,29 @@ TEST_F(HandlerTest, ReportsLogChangeTheStateAndRaiseTheirEvent) {
     const std::vector<Step> steps = {
         {[&] { h.NotifyBannerAdLoading(); }, LogLevel::Info, "Banner Ad loading", State::None, State::None},
         {[&] { h.NotifyBannerAdLoaded(); }, LogLevel::Info, "Banner Ad loaded", State::None, State::None},
-        {[&] { h.NotifyBannerAdFailedToLoad(""); }, LogLevel::Error, "Banner Ad failed to load", State::None, State::None},
+        {[&] { h.NotifyBannerAdFailedToLoad(""); }, LogLevel::Error, "Banner Ad failed to load", State::None,
+         State::None},
         {[&] { h.NotifyBannerAdShown(); }, LogLevel::Info, "Banner Ad shown", State::None, State::None},
         {[&] { h.NotifyBannerAdHidden(); }, LogLevel::Info, "Banner Ad hidden", State::None, State::None},
-        {[&] { h.NotifyInterstitialAdLoading(); }, LogLevel::Info, "Interstitial Ad loading", State::Loading, State::None},
-        {[&] { h.NotifyInterstitialAdFailedToLoad("no fill"); }, LogLevel::Error, "Interstitial Ad failed to load, error: no fill",
-         State::None, State::None},
+        {[&] { h.NotifyInterstitialAdLoading(); }, LogLevel::Info, "Interstitial Ad loading", State::Loading,
+         State::None},
+        {[&] { h.NotifyInterstitialAdFailedToLoad("no fill"); }, LogLevel::Error,
+         "Interstitial Ad failed to load, error: no fill", State::None, State::None},
         {[&] { h.NotifyInterstitialAdLoaded(); }, LogLevel::Info, "Interstitial Ad loaded", State::Loaded, State::None},
-        {[&] { h.NotifyInterstitialAdShowing(); }, LogLevel::Info, "Interstitial Ad showing", State::Showing, State::None},
+        {[&] { h.NotifyInterstitialAdShowing(); }, LogLevel::Info, "Interstitial Ad showing", State::Showing,
+         State::None},
         {[&] { h.NotifyInterstitialAdShown(); }, LogLevel::Info, "Interstitial Ad shown", State::Shown, State::None},
         {[&] { h.NotifyInterstitialAdClosed(); }, LogLevel::Info, "Interstitial Ad closed", State::None, State::None},
         {[&] { h.NotifyRewardAdLoading(); }, LogLevel::Info, "Reward Ad loading", State::None, State::Loading},
-        {[&] { h.NotifyRewardAdFailedToLoad(""); }, LogLevel::Error, "Reward Ad failed to load", State::None, State::None},
+        {[&] { h.NotifyRewardAdFailedToLoad(""); }, LogLevel::Error, "Reward Ad failed to load", State::None,
+         State::None},
         {[&] { h.NotifyRewardAdLoaded(); }, LogLevel::Info, "Reward Ad loaded", State::None, State::Loaded},
         // Closed while merely loaded: the loaded ad stays.
         {[&] { h.NotifyRewardAdClosed(); }, LogLevel::Info, "Reward Ad closed", State::None, State::Loaded},
         {[&] { h.NotifyRewardAdShowing(); }, LogLevel::Info, "Reward Ad showing", State::None, State::Showing},
         {[&] { h.NotifyRewardAdShown(); }, LogLevel::Info, "Reward Ad shown", State::None, State::Shown},
-        {[&] { h.NotifyRewardAdGranted("coins", 2.5); }, LogLevel::Info, "Reward Ad reward granted, rewardId: coins, rewardAmount: 2.5",
-         State::None, State::Shown},
+        {[&] { h.NotifyRewardAdGranted("coins", 2.5); }, LogLevel::Info,
+         "Reward Ad reward granted, rewardId: coins, rewardAmount: 2.5", State::None, State::Shown},
         {[&] { h.NotifyRewardAdClosed(); }, LogLevel::Info, "Reward Ad closed", State::None, State::None},
     };
     int expectedRaised = 0;

@@ -43,7 +43,8 @@ TEST_F(ControllerTest, WakingConfiguresTheSdkAndLoadsOneAdOfEachFullScreenKind) 
     // Each status line is written at once and again on the main thread's next update.
     EXPECT_EQ(Lines("Requesting Interstitial ad."), 1u);
     Frames(1);
-    for (const char* line : {"Requesting Interstitial ad.", "Requesting Rewarded ad.", "Requesting App Open ad."}) EXPECT_EQ(Lines(line), 2u) << line;
+    for (const char* line : {"Requesting Interstitial ad.", "Requesting Rewarded ad.", "Requesting App Open ad."})
+        EXPECT_EQ(Lines(line), 2u) << line;
     EXPECT_EQ(sdk.Configuration().testDeviceIds, (std::vector<std::string>{"EMULATOR", "device-1"}));
     EXPECT_EQ(sdk.Configuration().tagForChildDirectedTreatment, RequestConfiguration::ChildDirected::Unspecified);
     EXPECT_EQ(sdk.LastRequestKeywords(), std::vector<std::string>{"puzzle"});
@@ -133,8 +134,14 @@ TEST_F(ControllerTest, ARewardedAdWatchedToItsRewardRaisesEarnedOnceOnTheMainThr
     DirectAdController& c = Ready(Quick());
     int loaded = 0, earned = 0;
     std::atomic<bool> offMain{false};
-    c.OnRewardedLoaded.Add([&] { ++loaded; offMain = offMain || !OnMainThread(); });
-    c.OnRewardedEarned.Add([&] { ++earned; offMain = offMain || !OnMainThread(); });
+    c.OnRewardedLoaded.Add([&] {
+        ++loaded;
+        offMain = offMain || !OnMainThread();
+    });
+    c.OnRewardedEarned.Add([&] {
+        ++earned;
+        offMain = offMain || !OnMainThread();
+    });
     ASSERT_TRUE(c.IsRewardedAdReady());
     c.ShowRewardedAd();
     ASSERT_EQ(presenter_.shown.size(), 1u);
@@ -315,7 +322,8 @@ TEST_F(ControllerTest, ACopyTakesTheSettingsButNoAdsListenersOrInstance) {
     EXPECT_EQ(copy.sdk, c.sdk);
     EXPECT_EQ(copy.settings.rewardedAdUnitId, "test/rewarded");
     EXPECT_EQ(copy.settings.testDeviceIds, c.settings.testDeviceIds);
-    EXPECT_FALSE(copy.interstitialAd || copy.rewardedAd || copy.appOpenAd || copy.bannerView || copy.rewardedInterstitialAd);
+    EXPECT_FALSE(copy.interstitialAd || copy.rewardedAd || copy.appOpenAd || copy.bannerView ||
+                 copy.rewardedInterstitialAd);
     EXPECT_FALSE(copy.IsAppOpenAdAvailable());
     EXPECT_TRUE(copy.OnRewardedEarned.Empty());
     EXPECT_TRUE(copy.OnRewardedLoaded.Empty());
@@ -383,8 +391,6 @@ TEST_F(ControllerTest, ACopiedSdkHostRunsAnSdkOfItsOwn) {
     EXPECT_TRUE(c.IsRewardedAdReady());
     EXPECT_EQ(TestAdSdkHost::Current(), host);
 }
-
-
 
 class TestSdkTest : public AdsFixture {};
 

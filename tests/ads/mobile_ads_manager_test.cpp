@@ -4,12 +4,12 @@
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #error "build with the compile flags of pkg-config cpp-httplib"
 #endif
-#include <httplib.h>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <httplib.h>
 
 #include <chrono>
 #include <optional>
@@ -78,7 +78,8 @@ TEST_F(ManagerTest, ASecondManagerDestroysItselfAndTheFirstSurvivesASceneChange)
     MobileAdsManager& second = Make("second");
     EXPECT_TRUE(second.GetObject().IsDestroyed());
     EXPECT_TRUE(log_.Contains(LogLevel::Info,
-                              "[MobileAdsManager] There is already an instance of MobileAdsManager in the scene, destroying second instance now."));
+                              "[MobileAdsManager] There is already an instance of MobileAdsManager in the scene, "
+                              "destroying second instance now."));
     Frames(2);
     EXPECT_EQ(MobileAdsManager::Instance(), &first);
     EXPECT_TRUE(first.IsInitialized());
@@ -167,7 +168,8 @@ TEST_F(ManagerTest, ACopyTakesTheSettingsOnly) {
     holder.SetActive(true);
     EXPECT_TRUE(copy.GetObject().IsDestroyed());
     EXPECT_TRUE(log_.Contains(LogLevel::Info,
-                              "[MobileAdsManager] There is already an instance of MobileAdsManager in the scene, destroying second instance now."));
+                              "[MobileAdsManager] There is already an instance of MobileAdsManager in the scene, "
+                              "destroying second instance now."));
     Frames(2);
     EXPECT_EQ(MobileAdsManager::Current(), &m);
     EXPECT_EQ(m.ConsentStatus(), ConsentType::Personalized);
@@ -176,10 +178,11 @@ TEST_F(ManagerTest, ACopyTakesTheSettingsOnly) {
 TEST_F(ManagerTest, ConsentIsRequiredBySettingAndLocation) {
     MobileAdsManager& m = Make();
     using L = MobileAdsManager::UserLocation;
-    const std::tuple<Setting, L, bool> rows[] = {
-        {Setting::NotRequired, L::InEEA, false},     {Setting::RequireAll, L::NotInEEA, true},
-        {Setting::RequireOnlyInEEA, L::Unknown, true}, {Setting::RequireOnlyInEEA, L::InEEA, true},
-        {Setting::RequireOnlyInEEA, L::NotInEEA, false}};
+    const std::tuple<Setting, L, bool> rows[] = {{Setting::NotRequired, L::InEEA, false},
+                                                 {Setting::RequireAll, L::NotInEEA, true},
+                                                 {Setting::RequireOnlyInEEA, L::Unknown, true},
+                                                 {Setting::RequireOnlyInEEA, L::InEEA, true},
+                                                 {Setting::RequireOnlyInEEA, L::NotInEEA, false}};
     for (auto [setting, location, required] : rows) {
         MobileAdsSettings::SetShared(Enabled(setting));
         m.SetUserLocation(location);
@@ -190,7 +193,9 @@ TEST_F(ManagerTest, ConsentIsRequiredBySettingAndLocation) {
 TEST_F(ManagerTest, AdsSwitchedOffStayOffAndSaySo) {
     MobileAdsManager& m = Make();
     Frames(2);
-    EXPECT_TRUE(log_.Contains(LogLevel::Info, "[MobileAdsManager] Ads are not enabled in settings, ads will not be initialized or requested"));
+    EXPECT_TRUE(
+        log_.Contains(LogLevel::Info,
+                      "[MobileAdsManager] Ads are not enabled in settings, ads will not be initialized or requested"));
     EXPECT_FALSE(m.IsInitialized());
     EXPECT_FALSE(m.ShowInterstitialAd());
     EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
@@ -211,14 +216,18 @@ TEST_F(ManagerTest, MissingConsentShowsThePopupAndAnAnswerInitialisesAds) {
     int initialised = 0;
     m.OnInitialized.Add([&] { ++initialised; });
     Frames(2);
-    EXPECT_TRUE(log_.Contains(LogLevel::Info, "[MobileAdsManager] Consent is required and has not been given, ads will not be initialized or requested"));
+    EXPECT_TRUE(log_.Contains(
+        LogLevel::Info,
+        "[MobileAdsManager] Consent is required and has not been given, ads will not be initialized or requested"));
     ASSERT_EQ(pm.ActivePopups().size(), 1u);
     EXPECT_FALSE(m.IsInitialized());
 
     log_.Clear();
     m.SetConsentStatus(7);
-    EXPECT_EQ(log_.Texts(LogLevel::Error), std::vector<std::string>{
-        "[MobileAdsManager] Invalid constent status: 7. Must be either 0 (non-personalized) or 1 (personalized)"});
+    EXPECT_EQ(
+        log_.Texts(LogLevel::Error),
+        std::vector<std::string>{
+            "[MobileAdsManager] Invalid constent status: 7. Must be either 0 (non-personalized) or 1 (personalized)"});
     EXPECT_EQ(m.ConsentStatus(), ConsentType::Unknown);
     EXPECT_FALSE(m.IsInitialized());
 
@@ -249,7 +258,9 @@ TEST_F(ManagerTest, WithThisSystemsHandlersAdsInitialiseButEveryRequestIsRefused
     log_.Clear();
     EXPECT_FALSE(m.ShowInterstitialAd());
     EXPECT_EQ(log_.Texts(LogLevel::Info), std::vector<std::string>{"[AdMob] Showing interstitial ad"});
-    EXPECT_EQ(log_.Texts(LogLevel::Error), std::vector<std::string>{"[AdMob] Cannot show interstitial ad, network handler has not been initialized"});
+    EXPECT_EQ(
+        log_.Texts(LogLevel::Error),
+        std::vector<std::string>{"[AdMob] Cannot show interstitial ad, network handler has not been initialized"});
     EXPECT_FALSE(m.ShowRewardAd());
     EXPECT_EQ(m.InterstitialAdState(), State::None);
     EXPECT_EQ(m.RewardAdState(), State::None);
@@ -265,7 +276,9 @@ TEST_F(ManagerTest, AnUnknownNetworkLeavesItsTypesWithoutAHandler) {
     MobileAdsSettings::SetShared(s);
     MobileAdsManager& m = Make();
     Frames(2);
-    EXPECT_TRUE(log_.Contains(LogLevel::Error, "[MobileAdsManager] Could not create interstitial AdNetworkHandler: Unknown ad network id: Nowhere"));
+    EXPECT_TRUE(log_.Contains(
+        LogLevel::Error,
+        "[MobileAdsManager] Could not create interstitial AdNetworkHandler: Unknown ad network id: Nowhere"));
     EXPECT_TRUE(m.IsInitialized());
     EXPECT_EQ(m.InterstitialAdHandler(), nullptr);
     ASSERT_NE(m.RewardAdHandler(), nullptr);
@@ -273,8 +286,9 @@ TEST_F(ManagerTest, AnUnknownNetworkLeavesItsTypesWithoutAHandler) {
     log_.Clear();
     EXPECT_FALSE(m.ShowInterstitialAd());
     m.LoadBannerAd();
-    EXPECT_EQ(log_.Texts(LogLevel::Warning), (std::vector<std::string>{"[MobileAdsManager] Interstitial ads are not enabled",
-                                                                        "[MobileAdsManager] Banner ads are not enabled"}));
+    EXPECT_EQ(log_.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"[MobileAdsManager] Interstitial ads are not enabled",
+                                        "[MobileAdsManager] Banner ads are not enabled"}));
     EXPECT_EQ(m.GetBannerPosition(), MobileAdsSettings::BannerPosition::Bottom);
 }
 
@@ -285,7 +299,9 @@ TEST_F(ManagerTest, RelaysCallTheLastShowsCallbacksThenRaiseTheEvents) {
     AdNetworkHandler& h = *m.RewardAdHandler();
     std::vector<std::string> order;
     m.OnInterstitialAdClosed.Add([&] { order.push_back("closed event"); });
-    m.OnRewardAdGranted.Add([&](const std::string& id, double amount) { order.push_back("granted event " + id + " " + std::to_string(static_cast<int>(amount))); });
+    m.OnRewardAdGranted.Add([&](const std::string& id, double amount) {
+        order.push_back("granted event " + id + " " + std::to_string(static_cast<int>(amount)));
+    });
     m.OnRewardAdLoaded.Add([&] { order.push_back("loaded event"); });
     m.ShowInterstitialAd([&] { order.push_back("finished"); });
     m.ShowRewardAd(nullptr, [&](const std::string&, double) { order.push_back("granted callback"); });
@@ -293,8 +309,8 @@ TEST_F(ManagerTest, RelaysCallTheLastShowsCallbacksThenRaiseTheEvents) {
     h.NotifyInterstitialAdClosed();  // the stored callback is not cleared
     h.NotifyRewardAdGranted("coins", 10);
     h.NotifyRewardAdLoaded();
-    EXPECT_EQ(order, (std::vector<std::string>{"finished", "closed event", "finished", "closed event", "granted callback",
-                                               "granted event coins 10", "loaded event"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "closed event", "finished", "closed event",
+                                               "granted callback", "granted event coins 10", "loaded event"}));
 }
 
 TEST_F(ManagerTest, AFailedLoadIsRetriedAfterTheWaitAndASecondFailureRestartsIt) {
@@ -319,7 +335,9 @@ TEST_F(ManagerTest, AFailedLoadIsRetriedAfterTheWaitAndASecondFailureRestartsIt)
     EXPECT_EQ(log_.Count(LogLevel::Error, retried), 1u);
     // A load with no retry pending goes straight to the handler.
     m.LoadRewardAd();
-    EXPECT_EQ(log_.Count(LogLevel::Info, "[AdMob] Reward ad will not be pre-loaded because the AdState is not None, AdState: Loading"), 0u);
+    EXPECT_EQ(log_.Count(LogLevel::Info,
+                         "[AdMob] Reward ad will not be pre-loaded because the AdState is not None, AdState: Loading"),
+              0u);
     EXPECT_EQ(log_.Count(LogLevel::Error, retried), 2u);
 }
 
@@ -383,9 +401,12 @@ TEST_F(ManagerTest, TheLocationCheckDecidesWhetherConsentIsNeeded) {
     const Row rows[] = {
         {200, R"({"is_request_in_eea_or_unknown": false})", L::NotInEEA, nullptr},
         {200, R"({"is_request_in_eea_or_unknown": true})", L::InEEA, nullptr},
-        {200, R"({"is_request_in_eea_or_unknown": "false"})", L::Unknown, "[MobileAdsManager] Could not parse response, invalid or unexpected format"},
-        {200, "<html>gateway</html>", L::Unknown, "[MobileAdsManager] Could not parse response, invalid or unexpected format"},
-        {500, R"({"is_request_in_eea_or_unknown": false})", L::Unknown, "[MobileAdsManager] Error when checking users location, error: HTTP 500"},
+        {200, R"({"is_request_in_eea_or_unknown": "false"})", L::Unknown,
+         "[MobileAdsManager] Could not parse response, invalid or unexpected format"},
+        {200, "<html>gateway</html>", L::Unknown,
+         "[MobileAdsManager] Could not parse response, invalid or unexpected format"},
+        {500, R"({"is_request_in_eea_or_unknown": false})", L::Unknown,
+         "[MobileAdsManager] Error when checking users location, error: HTTP 500"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
@@ -397,9 +418,12 @@ TEST_F(ManagerTest, TheLocationCheckDecidesWhetherConsentIsNeeded) {
         log_.Clear();
         MobileAdsManager& m = Make();
         ASSERT_TRUE(Wait([&] { return CountContaining(log_, "[MobileAdsManager] User location: ") > 0; }));
-        EXPECT_TRUE(log_.Contains(LogLevel::Info, "[MobileAdsManager] User consent is unknown and the consent setting is \"require only in EEA\", checking is user is in EEA now..."));
+        EXPECT_TRUE(log_.Contains(LogLevel::Info,
+                                  "[MobileAdsManager] User consent is unknown and the consent setting is \"require "
+                                  "only in EEA\", checking is user is in EEA now..."));
         EXPECT_EQ(m.GetUserLocation(), row.location);
-        EXPECT_TRUE(log_.Contains(LogLevel::Info, std::string("[MobileAdsManager] User location: ") + MobileAdsManager::UserLocationName(row.location)));
+        EXPECT_TRUE(log_.Contains(LogLevel::Info, std::string("[MobileAdsManager] User location: ") +
+                                                      MobileAdsManager::UserLocationName(row.location)));
         // Only outside the EEA may ads run without an answer.
         EXPECT_EQ(m.IsInitialized(), row.location == L::NotInEEA);
         // A failed check is information: the consent flow goes on without an answer.
@@ -438,9 +462,11 @@ TEST(LocationAnswer, OnlyATruthValueOfTheRootObjectIsAnAnswer) {
 
 TEST_F(ManagerTest, ALocationCheckThatCannotConnectOrIsNotPrivateEndsUnknown) {
     const std::pair<std::string, std::string> rows[] = {
-        {"http://127.0.0.1:" + std::to_string(RefusingPort()), "[MobileAdsManager] Error when checking users location, error: "},
+        {"http://127.0.0.1:" + std::to_string(RefusingPort()),
+         "[MobileAdsManager] Error when checking users location, error: "},
         // The endpoint sees where the request comes from: never over plain http to another host.
-        {"http://consent.example", "[MobileAdsManager] Error when checking users location, error: the consent location address must use https"},
+        {"http://consent.example",
+         "[MobileAdsManager] Error when checking users location, error: the consent location address must use https"},
         {"", "[MobileAdsManager] Error when checking users location, error: no consent location address is configured"},
     };
     for (const auto& [base, line] : rows) {

@@ -95,7 +95,7 @@ TEST_F(RewardButtonTest, TheLowCoinsOfferHidesAboveTheThresholdAndReturnsAtIt) {
     currencies_->Give("coins", 11);
     EXPECT_FALSE(b.IsOfferShown());  // 51
     currencies_->Give("coins", -1);
-    EXPECT_TRUE(b.IsOfferShown());   // 50
+    EXPECT_TRUE(b.IsOfferShown());  // 50
     RewardAdButton& always = MakeButton("always", false, false);
     currencies_->Give("coins", 500);
     EXPECT_TRUE(always.IsOfferShown());

@@ -44,7 +44,8 @@ constexpr const char* kQuickAds = R"({"testSdk": {"loadDelaySeconds": 0.3, "rewa
 class AdsRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+            GTEST_SKIP() << "no shipped catalogue";
     }
     void Start(const std::string& adsJson = kQuickAds, bool autoplay = false) {
         App::ResetQuit();
@@ -145,8 +146,12 @@ TEST_F(AdsRun, ACompletedLevelShowsTheTestInterstitialAndClosingItLoadsTheNext) 
 // screen manager hands them the key first.
 TEST_F(AdsRun, TheBackKeyGoesToAShownAdAndNothingUnderneathMoves) {
     Start();
-    ASSERT_TRUE(Until([] { return DirectAdController::Instance && DirectAdController::Instance->interstitialAd &&
-                                  DirectAdController::Instance->interstitialAd->CanShowAd(); }, 300));
+    ASSERT_TRUE(Until(
+        [] {
+            return DirectAdController::Instance && DirectAdController::Instance->interstitialAd &&
+                   DirectAdController::Instance->interstitialAd->CanShowAd();
+        },
+        300));
     GameManager& gm = *GameManager::Instance();
     PackInfo* pack = gm.FindPack("first_steps");
     ASSERT_NE(pack, nullptr);
@@ -234,7 +239,8 @@ TEST_F(AdsRun, ARewardedAdWatchedToItsRewardAddsTheCoinsOnceAndTheCounterCountsU
 TEST_F(AdsRun, AResumeRightAfterAFullScreenAdShowsNoAppOpenAdAndClearsTheFlag) {
     Start();
     DirectAdController* direct = nullptr;
-    ASSERT_TRUE(Until([&] { return (direct = DirectAdController::Instance.Get()) && direct->interstitialAd && direct->appOpenAd; }));
+    ASSERT_TRUE(Until(
+        [&] { return (direct = DirectAdController::Instance.Get()) && direct->interstitialAd && direct->appOpenAd; }));
     direct->ShowInterstitialAd();
     ASSERT_TRUE(Views().FullScreenShown());
     Tap(Views().CloseButton()->GetObject());
@@ -330,7 +336,9 @@ TEST_F(AdsRun, WithAdsSwitchedOffTheGameRunsWithoutAdsAndWithoutErrorLines) {
     Frames(60);
     EXPECT_EQ(DirectAdController::Instance, nullptr);
     EXPECT_EQ(TestAdViews::Current(), nullptr);
-    EXPECT_TRUE(log_.Contains(LogLevel::Info, "[MobileAdsManager] Ads are not enabled in settings, ads will not be initialized or requested"));
+    EXPECT_TRUE(
+        log_.Contains(LogLevel::Info,
+                      "[MobileAdsManager] Ads are not enabled in settings, ads will not be initialized or requested"));
     for (const std::string& e : log_.Texts(LogLevel::Error)) ADD_FAILURE() << e;
     EXPECT_FALSE(FindNamed(Named("reward_ad_button"), "offer")->ActiveSelf());
 }
@@ -338,11 +346,13 @@ TEST_F(AdsRun, WithAdsSwitchedOffTheGameRunsWithoutAdsAndWithoutErrorLines) {
 TEST(AdsConfig, TheAdsSectionIsCheckedWhenTheFileIsRead) {
     GameConfig config;
     std::string error;
-    ASSERT_TRUE(ParseGameConfig(R"({"ads": {"adsEnabled": true, "testSdk": {"fillRate": 0.5}, "shade": 1}})", "s.json", config, error));
+    ASSERT_TRUE(ParseGameConfig(R"({"ads": {"adsEnabled": true, "testSdk": {"fillRate": 0.5}, "shade": 1}})", "s.json",
+                                config, error));
     ASSERT_TRUE(config.ads);
     EXPECT_EQ(config.warnings, std::vector<std::string>{"s.json: unknown key \"ads.shade\" is ignored"});
     const std::pair<const char*, const char*> bad[] = {
-        {R"({"ads": {"testSdk": {"fillRate": "all"}}})", "s.json: \"ads.testSdk.fillRate\" must be a number from 0 to 1"},
+        {R"({"ads": {"testSdk": {"fillRate": "all"}}})",
+         "s.json: \"ads.testSdk.fillRate\" must be a number from 0 to 1"},
         {R"({"ads": [1]})", "s.json: \"ads\" must be an object of settings"},
         {R"({"ads": {"consentSetting": 2}})",
          "s.json: \"ads.consentSetting\" must be one of \"NotRequired\", \"RequireOnlyInEEA\", \"RequireAll\""},

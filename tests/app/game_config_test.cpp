@@ -71,26 +71,32 @@ TEST(GameConfig, BadValuesAreErrorsThatNameTheFileAndTheKey) {
     const Case cases[] = {
         {R"({"gameManager": {"hintCoinCost": "50"}})", "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
         {R"({"gameManager": {"hintCoinCost": 2.5}})", "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
-        {R"({"gameManager": {"numCoinsRewarded": 9999999999}})", "cfg.json: \"gameManager.numCoinsRewarded\" must be a whole number"},
+        {R"({"gameManager": {"numCoinsRewarded": 9999999999}})",
+         "cfg.json: \"gameManager.numCoinsRewarded\" must be a whole number"},
         // Beyond 64 bits signed: once read through a signed get as -1 (or any negative number).
-        {R"({"gameManager": {"hintCoinCost": 18446744073709551615}})", "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
+        {R"({"gameManager": {"hintCoinCost": 18446744073709551615}})",
+         "cfg.json: \"gameManager.hintCoinCost\" must be a whole number"},
         {R"({"gameManager": {"numCoinsRewarded": 18446744071562067968}})",
          "cfg.json: \"gameManager.numCoinsRewarded\" must be a whole number"},
         // Finite, but beyond the range of a float: once read as infinity.
         {R"({"gameArea": {"hintAnimDuration": 23.5e38}})", "cfg.json: \"gameArea.hintAnimDuration\" must be a number"},
-        {R"({"gameArea": {"spaceBetweenContainers": -1e300}})", "cfg.json: \"gameArea.spaceBetweenContainers\" must be a number"},
+        {R"({"gameArea": {"spaceBetweenContainers": -1e300}})",
+         "cfg.json: \"gameArea.spaceBetweenContainers\" must be a number"},
         {R"({"gameManager": {"freeHints": 1}})", "cfg.json: \"gameManager.freeHints\" must be true or false"},
         {R"({"gameArea": {"gridLineThickness": true}})", "cfg.json: \"gameArea.gridLineThickness\" must be a number"},
         {R"({"gameArea": {"gridLineColor": [1, 2, 0]}})",
          "cfg.json: \"gameArea.gridLineColor\" must be a colour [r, g, b] or [r, g, b, a] of numbers from 0 to 1"},
-        {R"({"gameArea": {"polygonColors": []}})", "cfg.json: \"gameArea.polygonColors\" must be a non-empty list of colours [r, g, b, a]"},
-        {R"({"gameArea": {"polygonTextures": ["a.png", 3]}})", "cfg.json: \"gameArea.polygonTextures\" must be a non-empty list of texts"},
+        {R"({"gameArea": {"polygonColors": []}})",
+         "cfg.json: \"gameArea.polygonColors\" must be a non-empty list of colours [r, g, b, a]"},
+        {R"({"gameArea": {"polygonTextures": ["a.png", 3]}})",
+         "cfg.json: \"gameArea.polygonTextures\" must be a non-empty list of texts"},
         {R"({"gameArea": {"polygonsInRow": 0}})", "cfg.json: \"gameArea.polygonsInRow\" must be at least 1"},
         {R"({"gameArea": 4})", "cfg.json: \"gameArea\" must be an object of settings"},
         {R"([1, 2])", "cfg.json: the settings must be one JSON object"},
         {R"({"gameArea": )", "cfg.json: not a JSON document"},
         // Sections are read in the file's order: the first bad one is the error.
-        {R"({"remote": {"coinCount": "x"}, "gameArea": {"polygonsInRow": 0}})", "cfg.json: \"remote.coinCount\" must be a whole number"},
+        {R"({"remote": {"coinCount": "x"}, "gameArea": {"polygonsInRow": 0}})",
+         "cfg.json: \"remote.coinCount\" must be a whole number"},
     };
     for (const Case& c : cases) {
         GameConfig config;
@@ -99,7 +105,8 @@ TEST(GameConfig, BadValuesAreErrorsThatNameTheFileAndTheKey) {
         EXPECT_EQ(error, c.error) << c.text;
     }
     // Nesting past the JSON reader's limit, even under a key nobody reads, is not read at all.
-    const std::string deep = R"({"notes": )" + std::string(JsonNode::kMaxDepth + 1, '[') + std::string(JsonNode::kMaxDepth + 1, ']') + "}";
+    const std::string deep =
+        R"({"notes": )" + std::string(JsonNode::kMaxDepth + 1, '[') + std::string(JsonNode::kMaxDepth + 1, ']') + "}";
     GameConfig config;
     std::string error;
     EXPECT_FALSE(ParseGameConfig(deep, "cfg.json", config, error));

@@ -1,6 +1,8 @@
 // The whole game, headless, as a player meets it: autoplay through the first levels, progress found
 // again after a restart, a level left half done coming back with its pieces and its hint.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -8,8 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Autoplay.h"
 #include "GameRun.h"
@@ -39,7 +39,8 @@ using Testing::GameRun;
 class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+            GTEST_SKIP() << "no shipped catalogue";
     }
     // Through the bundles and the level list into the first level of the first pack, as a player goes.
     static PackInfo* IntoFirstLevel(GameRun& run) {
@@ -61,13 +62,15 @@ TEST_F(GameFlow, AutoplayCompletesThreeLevelsAndARestartFindsTheStarsAndTheNextL
         GameRun run(data.Path(), true);
         Autoplay* player = run.Find<Autoplay>();
         ASSERT_NE(player, nullptr);
-        ASSERT_TRUE(run.Until([&] { return player->LevelsCompleted() >= 3; })) << "autoplay completed " << player->LevelsCompleted();
+        ASSERT_TRUE(run.Until([&] { return player->LevelsCompleted() >= 3; }))
+            << "autoplay completed " << player->LevelsCompleted();
     }
     GameRun again(data.Path(), false);
     EXPECT_EQ(CurrencyManager::Instance()->GetAmount("stars"), 3);
     PackInfo* first = again.Gm().FindPack("first_steps");
     ASSERT_NE(first, nullptr);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(again.Gm().IsLevelCompleted(first->LevelDatas()[static_cast<std::size_t>(i)])) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(again.Gm().IsLevelCompleted(first->LevelDatas()[static_cast<std::size_t>(i)])) << i;
     EXPECT_FALSE(again.Gm().IsLevelLocked(first->LevelDatas()[3]));
     EXPECT_FALSE(again.Gm().IsLevelCompleted(first->LevelDatas()[3]));
     EXPECT_TRUE(again.Gm().IsLevelLocked(first->LevelDatas()[4]));
@@ -134,7 +137,8 @@ TEST_F(GameFlow, EachLevelStartsWithItsOwnPicture) {
     GameArea* area = run.Find<GameArea>();
     ASSERT_NE(area, nullptr);
     std::set<const Texture*> seen;
-    for (const auto& [packId, index] : {std::pair<std::string, std::size_t>{"first_steps", 0}, {"first_steps", 1}, {"starfall", 4}}) {
+    for (const auto& [packId, index] :
+         {std::pair<std::string, std::size_t>{"first_steps", 0}, {"first_steps", 1}, {"starfall", 4}}) {
         PackInfo* pack = run.Gm().FindPack(packId);
         ASSERT_NE(pack, nullptr) << packId;
         ASSERT_TRUE(run.Gm().StartLevel(*pack, pack->LevelDatas()[index])) << packId << " " << index;
@@ -156,12 +160,14 @@ TEST_F(GameFlow, ALevelWhosePictureIsNotThereYetShowsItsPacksCoverUntilItArrives
     // The shipped assets through links, but for that one picture.
     TempFolder assets;
     for (const fs::directory_entry& top : fs::directory_iterator(shipped))
-        if (top.path().filename() != "textures") fs::create_directory_symlink(top.path(), fs::path(assets.Path()) / top.path().filename());
+        if (top.path().filename() != "textures")
+            fs::create_directory_symlink(top.path(), fs::path(assets.Path()) / top.path().filename());
     for (const fs::directory_entry& pack : fs::directory_iterator(shipped / "textures")) {
         const fs::path into = fs::path(assets.Path()) / "textures" / pack.path().filename();
         fs::create_directories(into);
         for (const fs::directory_entry& file : fs::directory_iterator(pack.path()))
-            if (fs::relative(file.path(), shipped).generic_string() != later) fs::create_symlink(file.path(), into / file.path().filename());
+            if (fs::relative(file.path(), shipped).generic_string() != later)
+                fs::create_symlink(file.path(), into / file.path().filename());
     }
     ASSERT_FALSE(fs::exists(fs::path(assets.Path()) / later));
 

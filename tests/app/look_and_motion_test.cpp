@@ -2,9 +2,9 @@
 // completion of a level, the pack cards' progress on a first view. With SHARDFIT_SHOTS=DIR the walk
 // through every screen also writes its frames there (portrait, landscape and tablet), to be looked at.
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "GameRun.h"
 #include "TempPath.h"
@@ -31,7 +31,8 @@ using TestSupport::TempFolder;
 class Look : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+            GTEST_SKIP() << "no shipped catalogue";
     }
     void Start(int width = 540, int height = 960) {
         if (!data) data = std::make_unique<TempFolder>();
@@ -65,7 +66,8 @@ protected:
     void PlaceAllBut(std::size_t left) {
         const std::size_t n = Area().PolygonObjects().size();
         for (std::size_t i = 0; i + left < n; ++i)
-            run->Drag(Area().MarkerScreenPoint(static_cast<std::int32_t>(i)), Area().SolutionScreenPoint(static_cast<std::int32_t>(i)));
+            run->Drag(Area().MarkerScreenPoint(static_cast<std::int32_t>(i)),
+                      Area().SolutionScreenPoint(static_cast<std::int32_t>(i)));
     }
     void CompleteLevel(const char* packId, int index) {
         StartLevel(packId, index);
@@ -113,7 +115,8 @@ TEST_F(Look, AnInvalidDropIsInItsTrayCellAtOnceAndOnlyItsDrawingGlidesThere) {
     StartLevel("first_steps", 0);
     // Lifted over the board, then let go low over the tray: no cell takes it there.
     DragToSolution(0);
-    const Vector2 overTray = Area().MarkerScreenPoint(static_cast<std::int32_t>(Area().PolygonObjects().size() - 1)) - Vector2(0, 40);
+    const Vector2 overTray =
+        Area().MarkerScreenPoint(static_cast<std::int32_t>(Area().PolygonObjects().size() - 1)) - Vector2(0, 40);
     run->E().PointerMove(overTray);
     run->Frames(1);
     run->E().PointerUp(overTray);
@@ -179,7 +182,8 @@ TEST(GridLines, LinesOfABigBoardLieOnWholePixelsAndAreEquallyWide) {
         const float p0 = origin + x0 * pixelsPerUnit, p1 = origin + x1 * pixelsPerUnit;
         EXPECT_NEAR(p0, std::round(p0), 1e-3) << "line " << i;
         EXPECT_NEAR(p1 - p0, 1, 1e-3) << "line " << i;
-        EXPECT_LT(std::fabs((p0 + p1) / 2 - (origin + cell * static_cast<float>(i) * pixelsPerUnit)), 0.51f) << "line " << i;
+        EXPECT_LT(std::fabs((p0 + p1) / 2 - (origin + cell * static_cast<float>(i) * pixelsPerUnit)), 0.51f)
+            << "line " << i;
     }
     // A screen of one pixel a unit keeps the lines as drawn.
     auto [a, b] = GridImage::SnappedLine(200, 4, 1, 0);
@@ -213,14 +217,15 @@ TEST_F(Look, AShortfallSaysHowManyMoreAreNeededForWhatAndHowToGetThem) {
     PackInfo* starPack = nullptr;
     for (Object* child : bundles->ActivePackListContainer()->GetObject().Children())
         if (auto* item = child->GetComponent<PackListItem>(); item && child->ActiveSelf())
-            if (PackInfo* pack = std::any_cast<PackInfo*>(item->Data); pack->unlockType == PackUnlockType::Stars && run->Gm().IsPackLocked(*pack))
+            if (PackInfo* pack = std::any_cast<PackInfo*>(item->Data);
+                pack->unlockType == PackUnlockType::Stars && run->Gm().IsPackLocked(*pack))
                 starPack = pack;
     ASSERT_NE(starPack, nullptr);
     bundles->OnPackItemSelected(0, starPack);
     run->Frames(30);
     ASSERT_TRUE(PopupShown("popup_not_enough_stars"));
-    const std::string need = "You need " + std::to_string(starPack->unlockAmount) + " more stars to open " + starPack->packName + " (0 of " +
-                             std::to_string(starPack->unlockAmount) + ").";
+    const std::string need = "You need " + std::to_string(starPack->unlockAmount) + " more stars to open " +
+                             starPack->packName + " (0 of " + std::to_string(starPack->unlockAmount) + ").";
     ShortfallPopup* shown = nullptr;
     for (Popup* p : popups->ActivePopups())
         if (auto* s = dynamic_cast<ShortfallPopup*>(p)) shown = s;
@@ -237,7 +242,10 @@ TEST_F(Look, AShortfallSaysHowManyMoreAreNeededForWhatAndHowToGetThem) {
     for (Popup* p : popups->ActivePopups())
         if (auto* s = dynamic_cast<ShortfallPopup*>(p)) shown = s;
     const std::int32_t cost = run->Gm().HintCoinCost();
-    EXPECT_EQ(shown->messageText->GetText().rfind("You need " + std::to_string(cost - 10) + " more coins for a hint (10 of " + std::to_string(cost) + ").", 0), 0u)
+    EXPECT_EQ(shown->messageText->GetText().rfind("You need " + std::to_string(cost - 10) +
+                                                      " more coins for a hint (10 of " + std::to_string(cost) + ").",
+                                                  0),
+              0u)
         << shown->messageText->GetText();
 }
 
@@ -246,7 +254,8 @@ TEST_F(Look, ALockedTileShakesAndStartsNothingAndTheHeaderShowsThePacksProgress)
     CompleteLevel("first_steps", 0);
     HidePopups();
     run->Frames(30);
-    GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId, DataList{run->Gm().FindPack("first_steps")});
+    GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId,
+                                            DataList{run->Gm().FindPack("first_steps")});
     Show("pack_levels");
     auto* list = run->Find<LevelListScreen>();
     EXPECT_EQ(list->packProgressText->GetText(), "1 / 30");
@@ -322,7 +331,8 @@ TEST_F(Look, TheFirstLevelShowsTheDragUntilAPieceIsPlacedAndNeverAgain) {
     EXPECT_TRUE(tutorial->IsShowing());
     const Vector2 start = tutorial->hand->Position();
     Seconds(0.6f);
-    EXPECT_GT(std::hypot(tutorial->hand->Position().x - start.x, tutorial->hand->Position().y - start.y), 20.f) << "the finger moves";
+    EXPECT_GT(std::hypot(tutorial->hand->Position().x - start.x, tutorial->hand->Position().y - start.y), 20.f)
+        << "the finger moves";
     run->Drag(Area().MarkerScreenPoint(0), Area().SolutionScreenPoint(0));
     run->Frames(2);
     EXPECT_FALSE(tutorial->IsShowing());
@@ -342,7 +352,8 @@ TEST_F(Look, ASidewaysSwipeOverThePackListTurnsTheBundlePageAndItsDot) {
     ASSERT_EQ(bundles->pageDots.size(), run->Gm().BundleInfos().size());
     EXPECT_EQ(bundles->pageDots[0]->GetColor(), bundles->pageDotOn);
     const Rect view = bundles->packListScrollRect->Transform().WorldRect();
-    const Vector2 right(view.x + view.width * 0.85f, view.y + view.height * 0.6f), left(view.x + view.width * 0.15f, right.y);
+    const Vector2 right(view.x + view.width * 0.85f, view.y + view.height * 0.6f),
+        left(view.x + view.width * 0.15f, right.y);
     run->Drag(right, left);
     run->Frames(40);
     EXPECT_EQ(bundles->CurrentBundleIndex(), 1);
@@ -362,8 +373,9 @@ TEST(Swipes, OnlyLongMostlySidewaysDragsTurnAPage) {
         Vector2 from, to;
         int direction;
     } cases[] = {{{400, 500}, {100, 500}, +1}, {{100, 500}, {400, 520}, -1}, {{400, 500}, {350, 500}, 0},
-                 {{400, 500}, {200, 420}, +1}, {{400, 500}, {250, 600}, 0}, {{300, 200}, {300, 900}, 0}};
-    for (const Case& c : cases) EXPECT_EQ(SwipePager::SwipeDirection(c.from, c.to, 0.5f, 120), c.direction) << c.from.x << " -> " << c.to.x;
+                 {{400, 500}, {200, 420}, +1}, {{400, 500}, {250, 600}, 0},  {{300, 200}, {300, 900}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SwipePager::SwipeDirection(c.from, c.to, 0.5f, 120), c.direction) << c.from.x << " -> " << c.to.x;
 }
 
 TEST_F(Look, ContinueAppearsOnceALevelIsPlayedAndStartsTheNextOpenLevelOfThatPack) {
@@ -416,7 +428,8 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         run->Frames(3);
         run->Shot(p + "04_piece_lifting");
         // Lifted low over the tray, where no cell takes it, and let go there: it glides back.
-        const Vector2 lowOverTray = m0 + Vector2(static_cast<float>(size.w) * 0.3f, -static_cast<float>(size.h) * 0.05f);
+        const Vector2 lowOverTray =
+            m0 + Vector2(static_cast<float>(size.w) * 0.3f, -static_cast<float>(size.h) * 0.05f);
         run->E().PointerMove(lowOverTray);
         run->Frames(12);
         run->Shot(p + "05_piece_lifted");
@@ -442,7 +455,8 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         }
         HidePopups();
         run->Frames(30);
-        GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId, DataList{run->Gm().FindPack("first_steps")});
+        GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId,
+                                                DataList{run->Gm().FindPack("first_steps")});
         Show("pack_levels");
         run->Shot(p + "09_level_list");
         Show("bundles");
@@ -489,7 +503,6 @@ TEST_F(Look, AWalkThroughEveryScreen) {
         run->E().PointerUp(to);
         run->Frames(5);
         run->Shot(p + "15_settled_on_a_big_board");
-
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <stdlib.h>
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "GameConfig.h"
 #include "GameScene.h"
@@ -27,9 +27,10 @@ constexpr const char* kToken = "Zq8Xv3Lm0Pw7Rt2Yb9Nc4Kd6Hs1Gf5Ja3Ue8Wi0O";
 TEST(RemoteConfig, TheSectionReachesTheClient) {
     GameConfig c;
     std::string error;
-    ASSERT_TRUE(ParseGameConfig(std::string(R"({"remote": {"APIURL": "https://rewards.example.com/db/", "auth": ")") + kToken +
-                                    R"(", "notificationURL": "https://fn.example.com/sendNotification", "coinCount": 7}})",
-                                "cfg.json", c, error))
+    ASSERT_TRUE(
+        ParseGameConfig(std::string(R"({"remote": {"APIURL": "https://rewards.example.com/db/", "auth": ")") + kToken +
+                            R"(", "notificationURL": "https://fn.example.com/sendNotification", "coinCount": 7}})",
+                        "cfg.json", c, error))
         << error;
     EXPECT_TRUE(c.warnings.empty());
     APIIntergration client;
@@ -54,14 +55,17 @@ TEST(RemoteConfig, BadValuesAreErrorsThatNameTheKeyButNeverTheToken) {
     };
     const Case cases[] = {
         {R"({"remote": {"APIURL": "http://rewards.example.com/"}})",
-         "cfg.json: \"remote.APIURL\" cannot be used: an http:// address would send the token in the clear; only a loopback address "
+         "cfg.json: \"remote.APIURL\" cannot be used: an http:// address would send the token in the clear; only a "
+         "loopback address "
          "may use it"},
         {R"({"remote": {"notificationURL": "ftp://127.0.0.1/sendNotification"}})",
          "cfg.json: \"remote.notificationURL\" cannot be used: the address must be https://"},
-        {R"({"remote": {"APIURL": "rewards.example.com"}})", "cfg.json: \"remote.APIURL\" cannot be used: the address is not a URL"},
+        {R"({"remote": {"APIURL": "rewards.example.com"}})",
+         "cfg.json: \"remote.APIURL\" cannot be used: the address is not a URL"},
         {R"({"remote": {"APIURL": 5}})", "cfg.json: \"remote.APIURL\" must be a non-empty text"},
         {R"({"remote": {"auth": ""}})", "cfg.json: \"remote.auth\" must be a non-empty text"},
-        {std::string(R"({"remote": {"auth": ")") + kToken + R"(&x=1"}})", "cfg.json: \"remote.auth\" must be letters and digits"},
+        {std::string(R"({"remote": {"auth": ")") + kToken + R"(&x=1"}})",
+         "cfg.json: \"remote.auth\" must be letters and digits"},
         {R"({"remote": {"coinCount": "5"}})", "cfg.json: \"remote.coinCount\" must be a whole number"},
         {R"({"remote": []})", "cfg.json: \"remote\" must be an object of settings"},
     };
@@ -113,9 +117,11 @@ TEST_F(RemoteScene, WithoutSettingsTheGameRunsAndTheClientSaysOnceThatItIsOff) {
     APIIntergration* client = APIIntergration::instance.Get();
     ASSERT_NE(client, nullptr);
     EXPECT_FALSE(client->Usable());
-    EXPECT_EQ(log.Count(LogLevel::Info,
-                        "[APIIntergration] Remote rewards are off: no database address, token or notification address is set"),
-              1u);
+    EXPECT_EQ(
+        log.Count(
+            LogLevel::Info,
+            "[APIIntergration] Remote rewards are off: no database address, token or notification address is set"),
+        1u);
     EXPECT_EQ(engine->Web().InFlight(), 0u);
     // The client and its notice are one root that stays across scene loads, the notice hidden.
     EXPECT_TRUE(client->GetObject().KeepsAcrossSceneLoads());

@@ -1,12 +1,12 @@
 // The game scene with its remote rewards client against the dev server in this process: the grant
 // of a completion comes before the interstitial of the same completion, and both reach the record.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "DevServer.h"
 #include "GameScene.h"
@@ -29,7 +29,8 @@ constexpr const char* kDevice = "fedcba9876543210fedcba9876543210";
 class RemoteGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+            GTEST_SKIP() << "no shipped catalogue";
         std::string error;
         ASSERT_TRUE(db.Open(folder / "db.json", error)) << error;
         ASSERT_TRUE(db.Create(kDevice, 20, error)) << error;
@@ -100,8 +101,8 @@ TEST_F(RemoteGame, TheGrantOfACompletionComesBeforeItsInterstitialAndBothReachTh
     ASSERT_TRUE(Until([&] { return Record("coinCount") == 25; }));
     EXPECT_EQ(Record("GameIdentifier"), 1);
     ASSERT_EQ(server->Notifications().size(), 1u);
-    EXPECT_EQ(server->Notifications()[0].body,
-              R"({"fcmID":")" + (*db.Get(kDevice))["FCMToken"].get<std::string>() + R"(","totalCoin":"25","incCoin":"5"})");
+    EXPECT_EQ(server->Notifications()[0].body, R"({"fcmID":")" + (*db.Get(kDevice))["FCMToken"].get<std::string>() +
+                                                   R"(","totalCoin":"25","incCoin":"5"})");
     for (const LogLine& line : log.Lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
 }
 

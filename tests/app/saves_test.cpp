@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "GameRun.h"
 #include "TempPath.h"
@@ -62,7 +62,8 @@ std::string KillAfterFirstCompletedLevel(const std::string& dataDir, std::string
 }
 
 TEST(KilledGame, TheNextStartHasTheStarAndTheLevelCompletedRightBeforeTheKill) {
-    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+        GTEST_SKIP() << "no shipped catalogue";
     TestSupport::TempFolder data;
     std::string output;
     const std::string levelId = KillAfterFirstCompletedLevel(data.Path(), output);
@@ -87,7 +88,8 @@ std::string SavedText(const TestSupport::TempFolder& data) {
 }
 
 TEST(SavePoints, PaidProgressIsOnDiskAtTheEndOfItsFrameAndMovedPiecesWithinSeconds) {
-    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+        GTEST_SKIP() << "no shipped catalogue";
     TestSupport::TempFolder data;
     Testing::GameRun run(data.Path(), false);
     GameManager& gm = run.Gm();
@@ -106,13 +108,15 @@ TEST(SavePoints, PaidProgressIsOnDiskAtTheEndOfItsFrameAndMovedPiecesWithinSecon
     EXPECT_EQ(SavedText(data), before);
     run.Frames(200);  // 3.3 s of game time
     SaveManager::Instance()->WaitForWrites();
-    EXPECT_NE(SavedText(data).find(R"("placed_positions":[{"index":0,"x":0,"y":0}])"), std::string::npos) << SavedText(data);
+    EXPECT_NE(SavedText(data).find(R"("placed_positions":[{"index":0,"x":0,"y":0}])"), std::string::npos)
+        << SavedText(data);
 
     // A hint bought and a pack bought: each on disk as its frame ends.
     std::int32_t hinted = -1;
     ASSERT_TRUE(gm.TryUseHint(hinted));
     run.Frames(1);
-    EXPECT_NE(SavedText(data).find(R"("hints_displayed":[)" + std::to_string(hinted) + "]"), std::string::npos) << SavedText(data);
+    EXPECT_NE(SavedText(data).find(R"("hints_displayed":[)" + std::to_string(hinted) + "]"), std::string::npos)
+        << SavedText(data);
     const std::int32_t coins = CurrencyManager::Instance()->GetAmount("coins");
     EXPECT_NE(SavedText(data).find(R"("coins":)" + std::to_string(coins)), std::string::npos) << SavedText(data);
     PackInfo* bought = gm.FindPack("pottery_class");
@@ -130,7 +134,8 @@ bool NoticeShown() {
 }
 
 TEST(UnreadableSave, TheHomeScreenSaysOnceThatACopyWasKept) {
-    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+    if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+        GTEST_SKIP() << "no shipped catalogue";
     TestSupport::TempFolder data;
     {
         Testing::GameRun run(data.Path(), false);

@@ -2,9 +2,9 @@
 // purchase flow, the header texts, the level list's looks, the game screen's buttons and the
 // level-complete popup's timing and coins.
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "GameRun.h"
 #include "TempPath.h"
@@ -29,7 +29,8 @@ using TestSupport::TempFolder;
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json")) GTEST_SKIP() << "no shipped catalogue";
+        if (!Files::Exists(std::string(SHARDFIT_SOURCE_DIR) + "/assets/catalogue.json"))
+            GTEST_SKIP() << "no shipped catalogue";
         // The screens on their own: no test ads over them.
         GameConfig config;
         config.ads = JsonNode::Parse(R"({"adsEnabled": false})");
@@ -81,8 +82,8 @@ TEST_F(Screens, ArrowsPageThroughBundlesWithASlideAndIgnorePressesMeanwhile) {
     EXPECT_TRUE(bundles->IsAnimatingContainers());
     RectTransform* second = bundles->ActivePackListContainer();
     EXPECT_NE(first, second);
-    EXPECT_LT(first->anchoredPosition.x, 0);   // the old list leaves to the left
-    EXPECT_GT(second->anchoredPosition.x, 0);  // the new one comes in from the right
+    EXPECT_LT(first->anchoredPosition.x, 0);            // the old list leaves to the left
+    EXPECT_GT(second->anchoredPosition.x, 0);           // the new one comes in from the right
     run->Tap(bundles->rightBundleButton->GetObject());  // during the slide: nothing
     run->Frames(40);
     EXPECT_FALSE(bundles->IsAnimatingContainers());
@@ -214,7 +215,8 @@ TEST_F(Screens, LevelRowsShowTheirStateAndRefreshOnReturn) {
     ASSERT_EQ(screens->CurrentScreenId(), "game");
     GameArea* area = run->Find<GameArea>();
     for (std::size_t i = 0; i < area->PolygonObjects().size(); ++i)
-        run->Drag(area->MarkerScreenPoint(static_cast<std::int32_t>(i)), area->SolutionScreenPoint(static_cast<std::int32_t>(i)));
+        run->Drag(area->MarkerScreenPoint(static_cast<std::int32_t>(i)),
+                  area->SolutionScreenPoint(static_cast<std::int32_t>(i)));
     run->Frames(60);
     run->Tap(*FindObject(run->E().GetScene(), "levels_button"));
     run->Frames(40);
@@ -259,7 +261,8 @@ protected:
         GameArea* area = run->Find<GameArea>();
         const std::size_t n = area->PolygonObjects().size();
         for (std::size_t i = 0; i + 1 < n; ++i)
-            run->Drag(area->MarkerScreenPoint(static_cast<std::int32_t>(i)), area->SolutionScreenPoint(static_cast<std::int32_t>(i)));
+            run->Drag(area->MarkerScreenPoint(static_cast<std::int32_t>(i)),
+                      area->SolutionScreenPoint(static_cast<std::int32_t>(i)));
         popup = run->Find<LevelCompletePopup>();
         // The last drop, and the frame of its release: time 0 of the popup.
         const auto last = static_cast<std::int32_t>(n - 1);

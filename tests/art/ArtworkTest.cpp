@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "art/Artwork.h"
 #include "art/Review.h"
@@ -19,7 +19,8 @@ TEST(ArtArtwork, EveryPackOfTheCatalogueHasItsOwnPictures) {
     ASSERT_TRUE(in) << "no catalogue";
     const nlohmann::json catalogue = nlohmann::json::parse(in);
     std::set<std::string> pictures;
-    for (const Picture& p : Pictures()) EXPECT_TRUE(pictures.insert(p.packId).second) << "two pictures for " << p.packId;
+    for (const Picture& p : Pictures())
+        EXPECT_TRUE(pictures.insert(p.packId).second) << "two pictures for " << p.packId;
     std::set<std::string> packs;
     for (const auto& bundle : catalogue.at("bundles")) {
         for (const auto& pack : bundle.at("packs")) {
@@ -93,7 +94,7 @@ TEST(ArtArtwork, ToneSharesCountNearBlackAndNearWhitePixels) {
     Canvas c(8, 8, Rgba{0.5f, 0.5f, 0.5f, 1});
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            if (y < 4) c.Pixel(x, y) = Rgba{0.05f, 0.1f, 0.3f, 1};  // navy: under 0.12
+            if (y < 4) c.Pixel(x, y) = Rgba{0.05f, 0.1f, 0.3f, 1};    // navy: under 0.12
             if (y >= 6) c.Pixel(x, y) = Rgba{0.95f, 0.95f, 0.9f, 1};  // ivory: over 0.92
         }
     const ToneShares tones = MeasureTones(c);
@@ -135,12 +136,15 @@ TEST(ArtArtwork, LevelsOfAPackAreDifferentCompositions) {
         // The measure does see a recolouring as the same picture: the first level under an orange veil.
         Canvas veiled = p.draw(96, 0);
         for (int y = 0; y < veiled.Height(); ++y)
-            for (int x = 0; x < veiled.Width(); ++x) veiled.Pixel(x, y) = Lerp(veiled.Pixel(x, y), Rgba{1, 0.5f, 0.25f, 1}, 0.3);
+            for (int x = 0; x < veiled.Width(); ++x)
+                veiled.Pixel(x, y) = Lerp(veiled.Pixel(x, y), Rgba{1, 0.5f, 0.25f, 1}, 0.3);
         EXPECT_GT(correlate(Structure(veiled), structures[0]), 0.97) << p.packId;
         for (int a = 0; a < kCompared; ++a)
             for (int b = a + 1; b < kCompared; ++b) {
-                const double correlation = correlate(structures[static_cast<std::size_t>(a)], structures[static_cast<std::size_t>(b)]);
-                EXPECT_LT(correlation, 0.93) << p.packId << ": levels " << a + 1 << " and " << b + 1 << " look alike (" << correlation << ")";
+                const double correlation =
+                    correlate(structures[static_cast<std::size_t>(a)], structures[static_cast<std::size_t>(b)]);
+                EXPECT_LT(correlation, 0.93)
+                    << p.packId << ": levels " << a + 1 << " and " << b + 1 << " look alike (" << correlation << ")";
             }
     }
 }

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <numeric>
 
-#include <gtest/gtest.h>
-
 #include "art/Geometry.h"
-#include "art/Math.h"
 #include "art/Mask.h"
+#include "art/Math.h"
 
 namespace Orvane::Shardfit::Art {
 namespace {
@@ -43,7 +43,8 @@ TEST(ArtMask, TotalCoverageIsTheAreaWhateverTheTurningAndTheClipping) {
         {"off the left and top", {Rect(-20.3, -7.7, 10.4, 12.1)}, 10.4 * 12.1},
         {"off the right and bottom", {Rect(50.25, 40.5, 90, 100)}, (64 - 50.25) * (64 - 40.5)},
         {"wholly outside", {Rect(70, 10, 90, 20)}, 0},
-        {"slanted across the right edge", {Contour{{40, 10}, {100, 12}, {100, 50}, {40, 30}}},
+        {"slanted across the right edge",
+         {Contour{{40, 10}, {100, 12}, {100, 50}, {40, 30}}},
          // Up to x = 64 the top edge reaches y = 10.8 and the bottom edge y = 38.
          std::fabs(SignedArea(Contour{{40, 10}, {64, 10.8}, {64, 38}, {40, 30}}))},
     };

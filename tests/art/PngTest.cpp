@@ -1,12 +1,12 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
 
 #include "art/Png.h"
 #include "art/Quantize.h"
@@ -52,7 +52,8 @@ TEST(ArtPng, AnotherDecoderReadsBackEveryPixel) {
         ASSERT_EQ(dh, h);
         for (int i = 0; i < w * h; ++i) {
             for (int c = 0; c < channels; ++c)
-                ASSERT_EQ(decoded[static_cast<std::size_t>(i * 4 + c)], pixels[static_cast<std::size_t>(i * channels + c)])
+                ASSERT_EQ(decoded[static_cast<std::size_t>(i * 4 + c)],
+                          pixels[static_cast<std::size_t>(i * channels + c)])
                     << "pixel " << i << " channel " << c << " of " << channels;
             if (channels == 3) {
                 ASSERT_EQ(decoded[static_cast<std::size_t>(i * 4 + 3)], 255);
@@ -76,9 +77,11 @@ TEST(ArtPng, PaletteImagesReadBackThroughAnotherDecoder) {
             for (int x = 0; x < w; ++x) {
                 if (k.tolerance == 0) {
                     const int q = (x / 16 + y / 10) % 4;
-                    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(q * 80), static_cast<std::uint8_t>(200 - q * 40), 90});
+                    rgb.insert(rgb.end(),
+                               {static_cast<std::uint8_t>(q * 80), static_cast<std::uint8_t>(200 - q * 40), 90});
                 } else {
-                    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6), static_cast<std::uint8_t>(255 - x * 2)});
+                    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6),
+                                           static_cast<std::uint8_t>(255 - x * 2)});
                 }
             }
         const IndexedImage image = Quantize(rgb, k.colours);
@@ -91,7 +94,8 @@ TEST(ArtPng, PaletteImagesReadBackThroughAnotherDecoder) {
         int worst = 0;
         for (int i = 0; i < w * h; ++i)
             for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(decoded[static_cast<std::size_t>(i * 4 + c)] - rgb[static_cast<std::size_t>(i * 3 + c)]));
+                worst = std::max(worst, std::abs(decoded[static_cast<std::size_t>(i * 4 + c)] -
+                                                 rgb[static_cast<std::size_t>(i * 3 + c)]));
         EXPECT_LE(worst, k.tolerance) << k.name;
     }
     EXPECT_THROW(EncodeIndexedPng(2, 1, {0, 0, 0}, {0, 1}), std::invalid_argument);  // an index beyond the palette

@@ -1,12 +1,12 @@
 #pragma once
 // Helpers shared by the core tests: a temporary data folder and a decimal-comma C locale.
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "TempPath.h"
 #include "orvane/engine/Files.h"

@@ -26,7 +26,8 @@ TEST(CoinAnimation, WithoutItsContainerOrMarkerPlayFinishesAtOnceCallingBackAndW
         const char* what;
         bool container, marker;
     };
-    const Case cases[] = {{"no container", false, true}, {"no marker", true, false}, {"neither", false, false}, {"both", true, true}};
+    const Case cases[] = {
+        {"no container", false, true}, {"no marker", true, false}, {"neither", false, false}, {"both", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Testing::Harness h;

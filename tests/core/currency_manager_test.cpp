@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "orvane/core/CurrencyManager.h"
@@ -166,7 +166,8 @@ TEST_F(CurrencyTest, CurrencyTextShowsZeroStringAndFollowsItsCurrencyOnly) {
 TEST_F(CurrencyTest, RestartReadsSavedAmountsIgnoresUnknownAndStartsNewOnes) {
     ASSERT_TRUE(Files::WriteAllText(
         folder.Path() + "/save.txt",
-        SaveManager::EncryptDecrypt("{\"currency_manager\":{\"amounts\":{\"gems\":9,\"coins\":350.9}}}", SaveManager::kDefaultKey)));
+        SaveManager::EncryptDecrypt("{\"currency_manager\":{\"amounts\":{\"gems\":9,\"coins\":350.9}}}",
+                                    SaveManager::kDefaultKey)));
     Make(100);
     EXPECT_EQ(currencies->GetAmount("coins"), 350);  // truncated
     EXPECT_EQ(currencies->GetAmount("stars"), 0);    // not in the save: its starting amount

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "orvane/core/EventManager.h"
 #include "orvane/engine/Log.h"
@@ -79,10 +79,15 @@ TEST_F(EventManagerTest, DataCheckFailuresLogTheirLineAndCallNobody) {
         const char* line;
     };
     const std::vector<Case> cases = {
-        {"Typed", {}, "[EventManager] Number of data items does not match number of types the event is expecting, eventId: Typed"},
+        {"Typed",
+         {},
+         "[EventManager] Number of data items does not match number of types the event is expecting, eventId: Typed"},
         {"Typed", {1, 2}, "[EventManager] Mismatched data type for event, eventId: Typed"},
         {"Typed", {std::int64_t{1}, "x"}, "[EventManager] Mismatched data type for event, eventId: Typed"},
-        {"WithBase", {static_cast<Base*>(nullptr), 1}, "[EventManager] Number of data items does not match number of types the event is expecting, eventId: WithBase"},
+        {"WithBase",
+         {static_cast<Base*>(nullptr), 1},
+         "[EventManager] Number of data items does not match number of types the event is expecting, eventId: "
+         "WithBase"},
         {"Unknown", {}, "[EventManager] Event Id does not exists in the data types dictionary, eventId: Unknown"},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "orvane/engine/Json.h"
@@ -122,9 +122,19 @@ TEST(JsonReader, NodesKeepTheirDocumentAlive) {
 }
 
 TEST(JsonReader, MalformedTextGivesNoDocument) {
-    const std::vector<std::string> bad = {
-        "", "{", R"({"a":1,})", R"({"a":tru})", "[1,2", "\"\xFF\"", R"("\ud800")", "1e400", "[-1e400]",
-        "{\"a\":1} trailing", R"({'a':1})", "nan", std::string("[\0]", 3)};
+    const std::vector<std::string> bad = {"",
+                                          "{",
+                                          R"({"a":1,})",
+                                          R"({"a":tru})",
+                                          "[1,2",
+                                          "\"\xFF\"",
+                                          R"("\ud800")",
+                                          "1e400",
+                                          "[-1e400]",
+                                          "{\"a\":1} trailing",
+                                          R"({'a':1})",
+                                          "nan",
+                                          std::string("[\0]", 3)};
     for (const std::string& text : bad) EXPECT_FALSE(JsonNode::Parse(text)) << text;
 }
 
@@ -177,7 +187,8 @@ TEST(JsonReader, TheFirstRepeatedKeyIsNotedAsItIsRead) {
 TEST(JsonReader, ObjectsOfManyKeysFindTheirRepeatsWhereverTheyAre) {
     const auto keys = [](std::size_t n) {
         std::string text;
-        for (std::size_t i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+        for (std::size_t i = 0; i < n; ++i)
+            text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
         return text;
     };
     for (std::size_t n : {std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{100}, std::size_t{80000}}) {
@@ -193,7 +204,8 @@ TEST(JsonReader, ObjectsOfManyKeysFindTheirRepeatsWhereverTheyAre) {
             EXPECT_EQ(reading.root->MemberAt(n).first, "after") << n;
         }
     }
-    const std::string siblings = "{\"a\":{" + keys(100) + "},\"b\":{" + keys(100) + "},\"c\":[{" + keys(9) + "},{" + keys(9) + "}]}";
+    const std::string siblings =
+        "{\"a\":{" + keys(100) + "},\"b\":{" + keys(100) + "},\"c\":[{" + keys(9) + "},{" + keys(9) + "}]}";
     EXPECT_EQ(JsonNode::ParseNotingRepeatedKeys(siblings).repeatedKey, std::nullopt);
     const std::string nested = "{" + keys(100) + ",\"x\":{\"k0\":{" + keys(50) + "}},\"y\":2}";
     const JsonReading inner = JsonNode::ParseNotingRepeatedKeys(nested);
@@ -228,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExactCase{"18446744073709551615", true, true, kMax64, 18446744073709551615u},
                       ExactCase{"9007199254740993", true, true, 9007199254740993, 9007199254740993u},
                       ExactCase{"-9223372036854775808", true, false, kMin64, 0}, ExactCase{"-0", true, false, 0, 0},
-                      ExactCase{"0", true, true, 0, 0}, ExactCase{"1.0", false, false, 0, 0}, ExactCase{"1e2", false, false, 0, 0},
-                      ExactCase{"18446744073709551616", false, false, 0, 0},
+                      ExactCase{"0", true, true, 0, 0}, ExactCase{"1.0", false, false, 0, 0},
+                      ExactCase{"1e2", false, false, 0, 0}, ExactCase{"18446744073709551616", false, false, 0, 0},
                       ExactCase{"-9223372036854775809", false, false, 0, 0}));
 
 TEST(JsonReader, NumbersReadAsTheCLibraryReadsThem) {
@@ -239,9 +251,10 @@ TEST(JsonReader, NumbersReadAsTheCLibraryReadsThem) {
     const std::string longMantissa = "0." + std::string(800, '3') + "e1";
     const std::string halfwayAfterManyDigits = "9007199254740993" + std::string(700, '0') + "1e-700";
     for (const std::string& text :
-         {std::string("1e-400"), std::string("-1e-400"), std::string("4e-320"), std::string("2.4703282292062328e-324"), std::string("0.1"),
-          std::string("1.7976931348623157e308"), std::string("9007199254740993.0"), std::string("9007199254740995.0"),
-          std::string("2.2250738585072011e-308"), std::string("2.2250738585072014e-308"), std::string("0.30000000000000004441"),
+         {std::string("1e-400"), std::string("-1e-400"), std::string("4e-320"), std::string("2.4703282292062328e-324"),
+          std::string("0.1"), std::string("1.7976931348623157e308"), std::string("9007199254740993.0"),
+          std::string("9007199254740995.0"), std::string("2.2250738585072011e-308"),
+          std::string("2.2250738585072014e-308"), std::string("0.30000000000000004441"),
           std::string("1.7976931348623158e308"), longMantissa, halfwayAfterManyDigits}) {
         JsonNode n = ParseOrFail("[" + text + "]")[0];
         const double expected = std::strtod(text.c_str(), nullptr);
@@ -258,8 +271,8 @@ TEST(JsonReader, ANumberTokenEndsWhereTheGrammarDoes) {
         std::size_t length;
         double value;
     };
-    const std::vector<Case> cases = {{"12,", 2, 12},  {"-3.5e1]", 6, -35}, {"01", 1, 0}, {"1.", 0, 0}, {"-", 0, 0},
-                                     {"1e+", 0, 0},   {".5", 0, 0},        {"1e309", 0, 0}, {"+1", 0, 0}};
+    const std::vector<Case> cases = {{"12,", 2, 12}, {"-3.5e1]", 6, -35}, {"01", 1, 0},    {"1.", 0, 0}, {"-", 0, 0},
+                                     {"1e+", 0, 0},  {".5", 0, 0},        {"1e309", 0, 0}, {"+1", 0, 0}};
     for (const Case& c : cases) {
         const Json::NumberToken n = Json::ReadNumber(c.text);
         EXPECT_EQ(n.length, c.length) << c.text;
@@ -281,7 +294,9 @@ TEST(JsonReader, ByteOrderMarkAndNulAroundTheValue) {
 }
 
 TEST(JsonReader, StringsAreCheckedUtf8WithEscapesResolved) {
-    JsonNode root = ParseOrFail(R"(["\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\", ")" "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F" R"("])");
+    JsonNode root = ParseOrFail(R"(["\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\", ")"
+                                "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F"
+                                R"("])");
     EXPECT_EQ(root[0].AsString(), "\xC3\xA9\xF0\x9F\x98\x80/\b\f\n\r\t\"\\");
     EXPECT_EQ(root[1].AsString(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F");
     EXPECT_EQ(ParseOrFail(R"(["a\u0000b"])")[0].AsString(), std::string("a\0b", 3));

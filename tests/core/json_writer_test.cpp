@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -5,8 +7,6 @@
 #include <limits>
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "orvane/engine/Json.h"
@@ -28,16 +28,14 @@ TEST_P(FloatFormat, SevenSignificantDigitsGeneral) {
     EXPECT_EQ(ConvertToJsonString(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writer, FloatFormat,
-                         ::testing::Values(FloatCase{3.f, "3"}, FloatCase{0.5f, "0.5"}, FloatCase{-2.25f, "-2.25"},
-                                           FloatCase{0.f, "0"}, FloatCase{2147483648.f, "2.147484E+09"},
-                                           FloatCase{1e-05f, "1E-05"}, FloatCase{0.0001f, "0.0001"},
-                                           FloatCase{1234567.f, "1234567"}, FloatCase{12345678.f, "1.234568E+07"},
-                                           FloatCase{0.1f, "0.1"}, FloatCase{1.0f / 3.0f, "0.3333333"},
-                                           FloatCase{9999999.f, "9999999"}, FloatCase{1e8f, "1E+08"},
-                                           FloatCase{3.4028235e38f, "3.402823E+38"},
-                                           FloatCase{1.5e-45f, "1.401298E-45"}, FloatCase{-3.f, "-3"},
-                                           FloatCase{-0.f, "-0"}, FloatCase{-9999999.f, "-9999999"}));
+INSTANTIATE_TEST_SUITE_P(
+    Writer, FloatFormat,
+    ::testing::Values(FloatCase{3.f, "3"}, FloatCase{0.5f, "0.5"}, FloatCase{-2.25f, "-2.25"}, FloatCase{0.f, "0"},
+                      FloatCase{2147483648.f, "2.147484E+09"}, FloatCase{1e-05f, "1E-05"}, FloatCase{0.0001f, "0.0001"},
+                      FloatCase{1234567.f, "1234567"}, FloatCase{12345678.f, "1.234568E+07"}, FloatCase{0.1f, "0.1"},
+                      FloatCase{1.0f / 3.0f, "0.3333333"}, FloatCase{9999999.f, "9999999"}, FloatCase{1e8f, "1E+08"},
+                      FloatCase{3.4028235e38f, "3.402823E+38"}, FloatCase{1.5e-45f, "1.401298E-45"},
+                      FloatCase{-3.f, "-3"}, FloatCase{-0.f, "-0"}, FloatCase{-9999999.f, "-9999999"}));
 
 struct DoubleCase {
     double value;
@@ -66,8 +64,10 @@ TEST(Writer, ShortestTextReadsBackExactly) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.1, "0.1"},       {-2.5e-7, "-2.5e-7"}, {1e300, "1e+300"}, {123456789012.0, "123456789012"},
-                 {1e21, "1e+21"},    {5e-324, "5e-324"},   {-0.0, "-0"},      {1.7976931348623157e308, "1.7976931348623157e+308"},
+    } cases[] = {{0.1, "0.1"},           {-2.5e-7, "-2.5e-7"},
+                 {1e300, "1e+300"},      {123456789012.0, "123456789012"},
+                 {1e21, "1e+21"},        {5e-324, "5e-324"},
+                 {-0.0, "-0"},           {1.7976931348623157e308, "1.7976931348623157e+308"},
                  {0.000001, "0.000001"}, {1.0 / 3, "0.3333333333333333"}};
     for (const auto& c : cases) {
         std::string text;
@@ -108,9 +108,8 @@ TEST(Writer, LevelFileExampleIsByteExact) {
         for (float v : {0.f, 1.f, 2.f, 0.f, 0.f, 0.f, 0.f, 1.f, 2.f, 1.f, 2.f, 0.f}) points.emplace_back(v);
         return WriteMap{{"bounds", WriteList{0.f, y, 2.f, 1.f}}, {"triangle_points", points}};
     };
-    WriteMap level{{"timestamp", std::uint64_t{1700000000000}},
-                   {"grid_size", 2},
-                   {"polygons", WriteList{piece(0), piece(1)}}};
+    WriteMap level{
+        {"timestamp", std::uint64_t{1700000000000}}, {"grid_size", 2}, {"polygons", WriteList{piece(0), piece(1)}}};
     EXPECT_EQ(ConvertToJsonString(level),
               "{\"timestamp\":1700000000000,\"grid_size\":2,\"polygons\":[{\"bounds\":[0,0,2,1],\"triangle_points\":"
               "[0,1,2,0,0,0,0,1,2,1,2,0]},{\"bounds\":[0,1,2,1],\"triangle_points\":[0,1,2,0,0,0,0,1,2,1,2,0]}]}");
@@ -171,14 +170,20 @@ TEST(Writer, ExactHalvesRoundToEvenAsTheCGeneralFormatDoes) {
         float value;
         const char* text;
     };
-    const Float floats[] = {{16463365.0f, "1.646336E+07"}, {16463375.0f, "1.646338E+07"}, {-16463365.0f, "-1.646336E+07"},
-                            {0.00048828125f, "0.0004882812"}, {0.00146484375f, "0.001464844"}};
+    const Float floats[] = {{16463365.0f, "1.646336E+07"},
+                            {16463375.0f, "1.646338E+07"},
+                            {-16463365.0f, "-1.646336E+07"},
+                            {0.00048828125f, "0.0004882812"},
+                            {0.00146484375f, "0.001464844"}};
     struct Double {
         double value;
         const char* text;
     };
-    const Double doubles[] = {{1234567890123455.0, "1.23456789012346E+15"}, {1234567890123445.0, "1.23456789012344E+15"},
-                              {999999999999999.5, "1E+15"}, {562949953421312.5, "562949953421312"}, {562949953421313.5, "562949953421314"},
+    const Double doubles[] = {{1234567890123455.0, "1.23456789012346E+15"},
+                              {1234567890123445.0, "1.23456789012344E+15"},
+                              {999999999999999.5, "1E+15"},
+                              {562949953421312.5, "562949953421312"},
+                              {562949953421313.5, "562949953421314"},
                               {1e300, "1E+300"}};
     char expected[64];
     for (const Float& f : floats) {

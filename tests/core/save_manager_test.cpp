@@ -1,12 +1,12 @@
 #include <sys/resource.h>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "orvane/core/SaveManager.h"
@@ -59,8 +59,11 @@ protected:
 };
 
 TEST(Scramble, TwiceWithTheSameKeyGivesTheTextBack) {
-    const std::string texts[] = {"", "{\"game\":{}}", "gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD\xE6\x96\x87",
-                                 "emoji \xF0\x9F\x98\x80 and \xF0\x90\x8D\x88 outside the BMP", "\xEF\xBF\xBF\xEF\xBF\xBE"};
+    const std::string texts[] = {"", "{\"game\":{}}",
+                                 "gr\xC3\xBC\xC3\x9F"
+                                 "e \xE4\xB8\xAD\xE6\x96\x87",
+                                 "emoji \xF0\x9F\x98\x80 and \xF0\x90\x8D\x88 outside the BMP",
+                                 "\xEF\xBF\xBF\xEF\xBF\xBE"};
     for (const std::string& t : texts) {
         std::string once = SaveManager::EncryptDecrypt(t, SaveManager::kDefaultKey);
         if (!t.empty()) {
@@ -95,7 +98,8 @@ TEST(Scramble, RandomTextsAcrossAllPlanesSurviveUtf8) {
         }
         std::u16string units;
         for (char32_t c : chars) {
-            if (c < 0x10000) units.push_back(static_cast<char16_t>(c));
+            if (c < 0x10000)
+                units.push_back(static_cast<char16_t>(c));
             else {
                 units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
                 units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
@@ -105,7 +109,7 @@ TEST(Scramble, RandomTextsAcrossAllPlanesSurviveUtf8) {
         ASSERT_EQ(Utilities::Utf8ToUtf16(text), units);
         std::string scrambled = SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey);
         ASSERT_EQ(Utilities::Utf8ToUtf16(scrambled).size(), units.size());  // same length in code units
-        ASSERT_EQ(scrambled.size(), text.size());                            // and in bytes
+        ASSERT_EQ(scrambled.size(), text.size());                           // and in bytes
         ASSERT_EQ(SaveManager::EncryptDecrypt(scrambled, SaveManager::kDefaultKey), text);
     }
 }
@@ -122,8 +126,8 @@ TEST(Scramble, InPlaceMatchesTheDefinitionOnAnyBytes) {
     // Mostly ASCII with characters of every length and invalid bytes at random places, so the fast
     // paths, the per-character path and the switch to the copying path for invalid text all run.
     std::mt19937 rng(99);
-    const std::string pieces[] = {"a", "{\"game\":", "0123456789", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
-                                  "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xE4\xB8", "\x80"};
+    const std::string pieces[] = {"a",    "{\"game\":", "0123456789",   "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                  "\xFF", "\xC0\xAF",   "\xED\xA0\x80", "\xE4\xB8", "\x80"};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     for (std::int32_t key : {SaveManager::kDefaultKey, 0x01, 0x7F}) {
         for (int round = 0; round < 300; ++round) {
@@ -140,17 +144,20 @@ TEST(Scramble, InPlaceMatchesTheDefinitionOnAnyBytes) {
         for (int round = 0; round < 300; ++round) {
             std::string bytes(rng() % 200, '\0');
             for (char& c : bytes) c = static_cast<char>(rng() % 256);
-            ASSERT_EQ(SaveManager::EncryptDecrypt(bytes, key), ScrambleByDefinition(bytes, key)) << "key " << key << " round " << round;
+            ASSERT_EQ(SaveManager::EncryptDecrypt(bytes, key), ScrambleByDefinition(bytes, key))
+                << "key " << key << " round " << round;
         }
     }
 }
 
 TEST(Utf, InvalidUtf8DecodesToReplacementCharacters) {
-    EXPECT_EQ(Utilities::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(Utilities::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");        // overlong
-    EXPECT_EQ(Utilities::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");          // encoded surrogate
-    EXPECT_EQ(Utilities::Utf8ToUtf16("\xE4\xB8"), u"\uFFFD");              // truncated
-    EXPECT_EQ(Utilities::Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");        // lone surrogate
+    EXPECT_EQ(Utilities::Utf8ToUtf16("a\xFF"
+                                     "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(Utilities::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+    EXPECT_EQ(Utilities::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");    // encoded surrogate
+    EXPECT_EQ(Utilities::Utf8ToUtf16("\xE4\xB8"), u"\uFFFD");        // truncated
+    EXPECT_EQ(Utilities::Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate
 }
 
 TEST_F(SaveManagerTest, NoFileGivesNoneThenPauseWritesEveryParticipant) {
@@ -198,7 +205,8 @@ TEST_F(SaveManagerTest, RestartReadsBackAndLateParticipantFindsCachedPart) {
     EXPECT_FALSE(SaveManager::Instance()->LoadSave("absent"));  // an id the file does not hold
 
     // The document is cached: a file change during the run is not seen by a late participant.
-    Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"other\"}}", SaveManager::kDefaultKey));
+    Files::WriteAllText(SavePath(),
+                        SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"other\"}}", SaveManager::kDefaultKey));
     auto& late = scene.CreateObject("late").AddComponent<NoteKeeper>();
     EXPECT_EQ(late.note, "from the first run");
     scene.DestroyAll();
@@ -212,7 +220,8 @@ TEST_F(SaveManagerTest, TextThatDoesNotParseIsKeptAsCorruptBeforeTheNextWrite) {
     managers.AddComponent<SaveManager>();
     auto& keeper = managers.AddComponent<NoteKeeper>();
     EXPECT_FALSE(keeper.loaded);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[SaveManager] Save file does not parse; kept as " + SavePath() + ".corrupt"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "[SaveManager] Save file does not parse; kept as " + SavePath() + ".corrupt"));
     EXPECT_EQ(Files::ReadAllText(SavePath() + ".corrupt"), damaged);
 
     // Asked again, the damaged file is not read (or kept) a second time.
@@ -256,20 +265,27 @@ TEST_F(SaveManagerTest, FailedWriteLogsAndKeepsThePreviousFile) {
 TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackWithTheirValues) {
     // Written by hand, in forms the writer would not choose: each value comes back as the reader
     // reads it, in the writer's spelling (numbers in their shortest exact form).
-    const std::string b = "{ \"level\" : 1.50, \"list\":[1e2, -2.50, \"\\u00e9\\n\", 18446744073709551615, -9007199254740993, 0.1], \"deep\":{\"x\":[[{}]]} }";
-    const std::string bWritten = "{\"level\":1.5,\"list\":[100,-2.5,\"\xC3\xA9\\n\",18446744073709551615,-9007199254740993,0.1],\"deep\":{\"x\":[[{}]]}}";
+    const std::string b =
+        "{ \"level\" : 1.50, \"list\":[1e2, -2.50, \"\\u00e9\\n\", 18446744073709551615, -9007199254740993, 0.1], "
+        "\"deep\":{\"x\":[[{}]]} }";
+    const std::string bWritten =
+        "{\"level\":1.5,\"list\":[100,-2.5,\"\xC3\xA9\\n\",18446744073709551615,-9007199254740993,0.1],\"deep\":{\"x\":"
+        "[[{}]]}}";
     const std::string c = "[true,null,\"} ] , {\"]";
-    const std::string text = "{\"b\":" + b + ", \"a\":{\"note\":\"old\"},\n \"c\" : " + c + ",\"d\\u00e9\":{\"note\":\"kept\"}}";
+    const std::string text =
+        "{\"b\":" + b + ", \"a\":{\"note\":\"old\"},\n \"c\" : " + c + ",\"d\\u00e9\":{\"note\":\"kept\"}}";
     for (const char* start : {"", "\xEF\xBB\xBF"}) {
         SCOPED_TRACE(*start ? "after a byte order mark" : "plain");
-        ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(start + text, SaveManager::kDefaultKey)));
+        ASSERT_TRUE(
+            Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(start + text, SaveManager::kDefaultKey)));
         {
             // A run where no participant is there at all writes every part back.
             Scene scene;
             scene.CreateObject("managers").AddComponent<SaveManager>();
             scene.DestroyAll();
         }
-        EXPECT_EQ(ReadSaveText(), "{\"b\":" + bWritten + ",\"a\":{\"note\":\"old\"},\"c\":" + c + ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
+        EXPECT_EQ(ReadSaveText(), "{\"b\":" + bWritten + ",\"a\":{\"note\":\"old\"},\"c\":" + c +
+                                      ",\"d\xC3\xA9\":{\"note\":\"kept\"}}");
     }
     EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
 
@@ -285,7 +301,8 @@ TEST_F(SaveManagerTest, PartsWithoutTheirParticipantAreWrittenBackWithTheirValue
     accented.id = "d\xC3\xA9";
     accented.note = "fresh";
     ASSERT_TRUE(saves.Save());
-    EXPECT_EQ(ReadSaveText(), "{\"a\":{\"note\":\"new\"},\"d\xC3\xA9\":{\"note\":\"fresh\"},\"b\":" + bWritten + ",\"c\":" + c + "}");
+    EXPECT_EQ(ReadSaveText(),
+              "{\"a\":{\"note\":\"new\"},\"d\xC3\xA9\":{\"note\":\"fresh\"},\"b\":" + bWritten + ",\"c\":" + c + "}");
     scene.DestroyAll();
 }
 
@@ -358,7 +375,8 @@ TEST_F(SaveManagerTest, RootThatIsNotAnObjectGivesNone) {
 }
 
 TEST_F(SaveManagerTest, EveryDamagedSaveIsKeptUnderANameOfItsOwnAndThePlayerToldOnce) {
-    const std::string first = SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"all my progr", SaveManager::kDefaultKey);
+    const std::string first =
+        SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"all my progr", SaveManager::kDefaultKey);
     const std::string second = SaveManager::EncryptDecrypt("{\"notes\":{\"note\":\"def", SaveManager::kDefaultKey);
     const std::string third = SaveManager::EncryptDecrypt("\x01\x02", SaveManager::kDefaultKey);
     struct Run {
@@ -377,7 +395,7 @@ TEST_F(SaveManagerTest, EveryDamagedSaveIsKeptUnderANameOfItsOwnAndThePlayerTold
         EXPECT_EQ(saves.KeptCorruptCopy(), SavePath() + run.copy);
         EXPECT_TRUE(saves.TakeCorruptCopyNotice());
         EXPECT_FALSE(saves.TakeCorruptCopyNotice());  // once
-        scene.DestroyAll();  // writes a fresh save over the damaged one
+        scene.DestroyAll();                           // writes a fresh save over the damaged one
         EXPECT_EQ(ReadSaveText(), "{\"notes\":{\"note\":\"default\"}}");
     }
     EXPECT_EQ(Files::ReadAllText(SavePath() + ".corrupt"), first);
@@ -396,12 +414,13 @@ TEST_F(SaveManagerTest, EveryDamagedSaveIsKeptUnderANameOfItsOwnAndThePlayerTold
 TEST_F(SaveManagerTest, NumberBeyondWhatTheReaderHoldsReadsAsOutOfRangeAndTheRestLoads) {
     struct Case {
         const char* text;
-        double n;  // the participant reads its number as this
+        double n;               // the participant reads its number as this
         const char* keptOther;  // the part of an absent participant, as written back
     };
     const double top = std::numeric_limits<double>::max();
     const Case cases[] = {
-        {R"({"notes":{"note":"kept","n":1e400},"other":[-1E+999,"1e400",2]})", top, R"([-1.7976931348623157e+308,"1e400",2])"},
+        {R"({"notes":{"note":"kept","n":1e400},"other":[-1E+999,"1e400",2]})", top,
+         R"([-1.7976931348623157e+308,"1e400",2])"},
         {R"({"notes":{"n":-123456789e999999,"note":"kept"},"other":{"s":"\"1e400"}})", -top, R"({"s":"\"1e400"})"},
         {R"({"notes":{"note":"kept","n":1e-400},"other":[]})", 0, "[]"},  // below the range: the reader reads 0
     };
@@ -421,7 +440,8 @@ TEST_F(SaveManagerTest, NumberBeyondWhatTheReaderHoldsReadsAsOutOfRangeAndTheRes
         scene.DestroyAll();
     }
     // Out of range inside a text that is broken anyway: still unreadable, and kept.
-    ASSERT_TRUE(Files::WriteAllText(SavePath(), SaveManager::EncryptDecrypt(R"({"notes":{"n":1e400,})", SaveManager::kDefaultKey)));
+    ASSERT_TRUE(Files::WriteAllText(SavePath(),
+                                    SaveManager::EncryptDecrypt(R"({"notes":{"n":1e400,})", SaveManager::kDefaultKey)));
     Scene scene;
     auto& saves = scene.CreateObject("managers").AddComponent<SaveManager>();
     EXPECT_FALSE(saves.LoadSave("notes"));

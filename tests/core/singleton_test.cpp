@@ -71,6 +71,7 @@ TEST(SingletonComponent, TheInstanceIsStillItselfInItsOwnOnDestroyButGoneForOthe
         ORVANE_COMPONENT(Probe)
     public:
         bool* instanceInOnDestroy = nullptr;
+
     protected:
         void OnDestroy() override {
             *instanceInOnDestroy = IsInstance();

@@ -1,9 +1,10 @@
+#include "orvane/engine/Utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "orvane/engine/Time.h"
-#include "orvane/engine/Utilities.h"
 
 namespace Orvane {
 namespace {
@@ -23,13 +24,20 @@ TEST(Utf8, EncodesEachCodePointInItsShortestFormAndDecodesItBack) {
         char32_t codePoint;
         std::string bytes;
     };
-    const Case cases[] = {{0x00, std::string(1, '\0')}, {0x7F, "\x7F"},           {0x80, "\xC2\x80"},
-                          {0x7FF, "\xDF\xBF"},         {0x800, "\xE0\xA0\x80"},   {0xFFFD, "\xEF\xBF\xBD"},
-                          {0xFFFF, "\xEF\xBF\xBF"},    {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+    const Case cases[] = {{0x00, std::string(1, '\0')},
+                          {0x7F, "\x7F"},
+                          {0x80, "\xC2\x80"},
+                          {0x7FF, "\xDF\xBF"},
+                          {0x800, "\xE0\xA0\x80"},
+                          {0xFFFD, "\xEF\xBF\xBD"},
+                          {0xFFFF, "\xEF\xBF\xBF"},
+                          {0x10000, "\xF0\x90\x80\x80"},
+                          {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
     for (const Case& c : cases) {
         char buffer[4];
         const char* end = Utilities::EncodeUtf8(c.codePoint, buffer);
-        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(end - buffer)), c.bytes) << static_cast<unsigned>(c.codePoint);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(end - buffer)), c.bytes)
+            << static_cast<unsigned>(c.codePoint);
         std::string appended = "x";
         Utilities::AppendUtf8(c.codePoint, appended);
         EXPECT_EQ(appended, "x" + c.bytes);

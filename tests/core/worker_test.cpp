@@ -1,5 +1,4 @@
 #include "orvane/core/Worker.h"
-#include "orvane/core/WorkerBehaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "orvane/core/WorkerBehaviour.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Scene.h"
 #include "orvane/engine/Time.h"

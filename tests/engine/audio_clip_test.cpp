@@ -1,8 +1,9 @@
 // Clips decoded without a device, the silent device on a manual clock, and the mixer device on
 // SDL's dummy driver.
 
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,8 @@ namespace {
 
 std::vector<std::int16_t> Tone(int frames, int channels) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(frames * channels));
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>((static_cast<int>(i) * 997) % 20000 - 10000);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<std::int16_t>((static_cast<int>(i) * 997) % 20000 - 10000);
     return s;
 }
 
@@ -68,9 +70,9 @@ protected:
     }
 
 private:
-    std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                                 ("audio-test-" + std::to_string(::getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir_ =
+        std::filesystem::temp_directory_path() / ("audio-test-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST(AudioClip, FromSamplesLength) {
@@ -78,7 +80,8 @@ TEST(AudioClip, FromSamplesLength) {
         int frames, channels, rate;
         double seconds;
     };
-    for (Case c : {Case{44100, 1, 44100, 1.0}, Case{22050, 2, 22050, 1.0}, Case{11025, 2, 44100, 0.25}, Case{0, 1, 8000, 0.0}}) {
+    for (Case c :
+         {Case{44100, 1, 44100, 1.0}, Case{22050, 2, 22050, 1.0}, Case{11025, 2, 44100, 0.25}, Case{0, 1, 8000, 0.0}}) {
         SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.channels) + " channels");
         auto clip = AudioClip::FromSamples(Tone(c.frames, c.channels), c.channels, c.rate, "tone");
         ASSERT_TRUE(clip);
@@ -242,7 +245,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
         CaptureSink capture;
         device = CreateSdlAudioDevice();
-        if (!capture.Texts(LogLevel::Warning).empty()) GTEST_SKIP() << "no mixer device: " << capture.Texts(LogLevel::Warning)[0];
+        if (!capture.Texts(LogLevel::Warning).empty())
+            GTEST_SKIP() << "no mixer device: " << capture.Texts(LogLevel::Warning)[0];
     }
     std::unique_ptr<AudioDevice> device;
     AudioClipPtr tone = AudioClip::FromSamples(Tone(22050, 1), 1, 22050, "tone");

@@ -1,7 +1,8 @@
 // AudioSource in a headless engine stepped by its fixed frame time.
 
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -38,7 +39,9 @@ public:
         playing_.erase(voice);
     }
     bool IsPlaying(int voice) const override { return playing_.count(voice) > 0; }
-    void SetVolume(int voice, float volume) override { calls.push_back({"volume", voice, Time::TimeSinceStart(), volume}); }
+    void SetVolume(int voice, float volume) override {
+        calls.push_back({"volume", voice, Time::TimeSinceStart(), volume});
+    }
     void Update(double) override {}
 
     std::vector<Call> Of(const std::string& what) const {

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/sdl/SdlRender.h"
+#include "AllocationCounter.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Platform.h"
-#include "AllocationCounter.h"
+#include "platform/sdl/SdlRender.h"
 #include "render_test_util.h"
 
 namespace Orvane {

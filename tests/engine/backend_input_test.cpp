@@ -218,10 +218,10 @@ TEST_F(InputTranslation, BackKey) {
 // A phone minimises the window and sends the app to the background for one switch; the game must
 // see one pause (one save) and one resume, and no resume without a pause.
 TEST_F(InputTranslation, PauseAndResumeOncePerSwitch) {
-    const auto out = Feed({Window(SDL_WINDOWEVENT_RESTORED),  // un-maximise: not a resume
-                           Plain(SDL_APP_WILLENTERBACKGROUND), Window(SDL_WINDOWEVENT_MINIMIZED),
-                           Window(SDL_WINDOWEVENT_RESTORED), Plain(SDL_APP_DIDENTERFOREGROUND),
-                           Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED)});
+    const auto out =
+        Feed({Window(SDL_WINDOWEVENT_RESTORED),  // un-maximise: not a resume
+              Plain(SDL_APP_WILLENTERBACKGROUND), Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED),
+              Plain(SDL_APP_DIDENTERFOREGROUND), Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED)});
     std::vector<Kind> kinds;
     for (const auto& e : out) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Pause, Kind::Resume, Kind::Pause, Kind::Resume}));

@@ -1,10 +1,10 @@
 // Both backends behind the one interface: sizes, screenshots, event polling, texture lifetimes.
 
+#include "orvane/engine/Backend.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include "TempPath.h"
 
 #include <chrono>
 #include <cstring>
@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "orvane/engine/Backend.h"
-#include "orvane/engine/Platform.h"
+#include "TempPath.h"
 #include "orvane/engine/Log.h"
+#include "orvane/engine/Platform.h"
 #include "render_test_util.h"
 
 namespace Orvane {

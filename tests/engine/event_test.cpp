@@ -1,13 +1,14 @@
 // Events: listeners by id, by Subscription and by owner component; what an Invoke calls when
 // listeners, owners or the Event itself go during it; copies.
 
+#include "orvane/engine/Event.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "orvane/engine/Event.h"
 #include "scene_test_harness.h"
 
 namespace Orvane::TestScene {

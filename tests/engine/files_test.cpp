@@ -1,9 +1,12 @@
 // Whole-file I/O and the atomic replace that guards the player's progress.
 
-#include <gtest/gtest.h>
+#include "orvane/engine/Files.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "orvane/engine/Files.h"
 #include "scene_test_harness.h"
 
 namespace Orvane::TestScene {
@@ -52,7 +54,7 @@ TEST_F(FilesTest, ReplacedFilesAreReleasedInTheBackgroundAndNeverTheCurrentOne) 
     for (int round = 0; round < 20; ++round) {
         const std::string text(static_cast<std::size_t>(200000 + round), static_cast<char>('a' + round));
         ASSERT_TRUE(Files::ReplaceAtomically(path, text));
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_nlink, 1u) << "round " << round;
         EXPECT_EQ(Files::ReadAllText(path).value_or(""), text) << "round " << round;
@@ -97,9 +99,8 @@ const Obstacle kObstacles[] = {
     {"the folder is not writable",
      [](const TempDir& dir) -> std::shared_ptr<void> {
          fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-         auto restore = std::shared_ptr<void>(nullptr, [&dir](void*) {
-             fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
-         });
+         auto restore = std::shared_ptr<void>(
+             nullptr, [&dir](void*) { fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add); });
          return ::access(dir.Path().c_str(), W_OK) != 0 ? restore : nullptr;  // a superuser writes anyway
      }},
 };
@@ -140,7 +141,8 @@ TEST_F(FilesTest, WritersAtTheSameTimeEachUseTheirOwnTemporary) {
     ASSERT_TRUE(fs::create_directory(path + ".tmp"));  // what older builds wrote through no longer matters
     constexpr int kWriters = 4, kRounds = 25;
     std::vector<std::string> texts;
-    for (int w = 0; w < kWriters; ++w) texts.push_back(std::string(static_cast<std::size_t>(64 * 1024 + w), static_cast<char>('a' + w)));
+    for (int w = 0; w < kWriters; ++w)
+        texts.push_back(std::string(static_cast<std::size_t>(64 * 1024 + w), static_cast<char>('a' + w)));
     std::atomic<int> failures{0}, torn{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
@@ -168,7 +170,7 @@ TEST_F(FilesTest, StaleTemporariesOfDeadWritersAreRemovedAndNothingElse) {
         bool removed;
     };
     const std::vector<Entry> files = {
-        {"save.txt.tmp-" + dead + "-0123456789abcdef", true},   // its writer is gone
+        {"save.txt.tmp-" + dead + "-0123456789abcdef", true},    // its writer is gone
         {"save.txt.tmp-" + self + "-00ff", true},                // this process is not writing
         {"save.txt.tmp", true},                                  // the fixed name of older builds
         {"save.txt.tmp-" + alive + "-0123456789abcdef", false},  // a live writer's

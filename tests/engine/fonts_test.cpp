@@ -1,5 +1,7 @@
 // Text measuring and rendering through the system font, and the bounded render cache.
 
+#include "orvane/engine/Fonts.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/sdl/SdlRender.h"
-#include "orvane/engine/Fonts.h"
 
 namespace Orvane {
 namespace {
@@ -84,7 +85,10 @@ TEST_F(FontsTest, RenderIsWhiteInkOnTransparent) {
 }
 
 TEST_F(FontsTest, NonAsciiTextRenders) {
-    auto t = Fonts::Render("Stufe \xC3\xBC" "ber \xE2\x98\x85", 20);  // "über ★"
+    auto t = Fonts::Render(
+        "Stufe \xC3\xBC"
+        "ber \xE2\x98\x85",
+        20);  // "über ★"
     ASSERT_TRUE(t);
     EXPECT_GT(Stats(*t).opaque, 10);
 }
@@ -108,9 +112,9 @@ TEST_F(FontsTest, CacheReturnsTheSameTextureForTheSameKey) {
     EXPECT_EQ(Fonts::Render("Coins: 10", 20), a);
     EXPECT_EQ(Fonts::CacheSize(), 1u);
     // Every part of the key tells renders apart.
-    const std::vector<TexturePtr> others = {
-        Fonts::Render("Coins: 11", 20), Fonts::Render("Coins: 10", 21),
-        Fonts::Render("Coins: 10", 20, FontStyle::Bold), Fonts::Render("Coins: 10", 20, FontStyle::Regular, 50)};
+    const std::vector<TexturePtr> others = {Fonts::Render("Coins: 11", 20), Fonts::Render("Coins: 10", 21),
+                                            Fonts::Render("Coins: 10", 20, FontStyle::Bold),
+                                            Fonts::Render("Coins: 10", 20, FontStyle::Regular, 50)};
     for (std::size_t i = 0; i < others.size(); ++i) {
         ASSERT_TRUE(others[i]) << i;
         EXPECT_NE(others[i], a) << i;

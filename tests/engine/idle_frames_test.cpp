@@ -70,8 +70,22 @@ TEST_F(IdleDecision, RoutinesWaitingForAFrameOrAConditionNeedFramesThoseOnSecond
         bool wakesAtItsTime;
     };
     const Case cases[] = {
-        {"next frame", [](bool& done) -> Routine { for (;;) { co_await NextFrame(); if (done) co_return; } }, true, false},
-        {"end of frame", [](bool& done) -> Routine { for (;;) { co_await EndOfFrame(); if (done) co_return; } }, true, false},
+        {"next frame",
+         [](bool& done) -> Routine {
+             for (;;) {
+                 co_await NextFrame();
+                 if (done) co_return;
+             }
+         },
+         true, false},
+        {"end of frame",
+         [](bool& done) -> Routine {
+             for (;;) {
+                 co_await EndOfFrame();
+                 if (done) co_return;
+             }
+         },
+         true, false},
         {"condition", [](bool& done) -> Routine { co_await WaitUntil([&done] { return done; }); }, true, false},
         {"seconds", [](bool&) -> Routine { co_await WaitSeconds(2.f); }, false, true},
     };
@@ -85,8 +99,10 @@ TEST_F(IdleDecision, RoutinesWaitingForAFrameOrAConditionNeedFramesThoseOnSecond
         owner.StartRoutine(c.routine(done));
         Step();
         EXPECT_EQ(E().NeedsFrame(), c.needsFrame);
-        if (c.wakesAtItsTime) EXPECT_DOUBLE_EQ(E().NextWakeUp(), started + 2.0);
-        else EXPECT_EQ(E().NextWakeUp(), kNever);
+        if (c.wakesAtItsTime)
+            EXPECT_DOUBLE_EQ(E().NextWakeUp(), started + 2.0);
+        else
+            EXPECT_EQ(E().NextWakeUp(), kNever);
         done = true;
         Step(2);
         if (!c.wakesAtItsTime) {
@@ -146,7 +162,8 @@ TEST(ShownFrame, ToldApartByGeometryColourClipAndTextureNotByAddress) {
     const std::uint32_t white = PackRgba(255, 255, 255, 255), red = PackRgba(255, 0, 0, 255);
     TexturePtr a = Texture::FromPixels(1, 1, &white);
     DrawList list;
-    list.vertices = {{0, 0, 255, 255, 255, 255, 0, 0}, {10, 0, 255, 255, 255, 255, 1, 0}, {0, 10, 255, 255, 255, 255, 0, 1}};
+    list.vertices = {
+        {0, 0, 255, 255, 255, 255, 0, 0}, {10, 0, 255, 255, 255, 255, 1, 0}, {0, 10, 255, 255, 255, 255, 0, 1}};
     list.indices = {0, 1, 2};
     list.commands = {{a.get(), {}, 0, 3}};
     ShownFrame shown;
@@ -161,10 +178,19 @@ TEST(ShownFrame, ToldApartByGeometryColourClipAndTextureNotByAddress) {
         {"a vertex moves", [](DrawList& l) { l.vertices[1].x = 11; }},
         {"a vertex colour", [](DrawList& l) { l.vertices[2].g = 0; }},
         {"texture coordinates", [](DrawList& l) { l.vertices[0].u = 0.5f; }},
-        {"the clip", [](DrawList& l) { l.commands[0].clip = {0, 0, 5, 5, true}; }},
+        {"the clip",
+         [](DrawList& l) {
+             l.commands[0].clip = {0, 0, 5, 5, true};
+         }},
         {"the background", [](DrawList& l) { l.clearColor = Color(0, 0, 0, 1); }},
-        {"a command more", [](DrawList& l) { l.commands.push_back({nullptr, {}, 0, 3}); }},
-        {"the indices", [](DrawList& l) { l.indices = {0, 2, 1}; }},
+        {"a command more",
+         [](DrawList& l) {
+             l.commands.push_back({nullptr, {}, 0, 3});
+         }},
+        {"the indices",
+         [](DrawList& l) {
+             l.indices = {0, 2, 1};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +242,8 @@ TEST_F(IdleWindow, AStillWindowSleepsUntilItsTimedWakeUp) {
     counter.StartRoutine(QuitAfter(0.5f, 0));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(engine_->Run(), 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(490)) << "woke at its time, not before";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(490))
+        << "woke at its time, not before";
     // A loop that never slept would have run some 30 frames at 60 Hz.
     EXPECT_LE(frames, 6);
 }

@@ -86,8 +86,9 @@ TEST_F(LayoutGroups, GridPlacesCellsInRowsFromTheTopLeft) {
         ForceRebuildLayoutImmediate(h.Transform());
         const float left = -c.holderWidth / 2, top = 150;
         for (int i = 0; i < 5; ++i)
-            ExpectBox(*kids[static_cast<std::size_t>(i)], {left + c.startX + static_cast<float>(i % c.cols) * 110,
-                                 top - c.startY - static_cast<float>(i / c.cols) * 55, 100, 50});
+            ExpectBox(*kids[static_cast<std::size_t>(i)],
+                      {left + c.startX + static_cast<float>(i % c.cols) * 110,
+                       top - c.startY - static_cast<float>(i / c.cols) * 55, 100, 50});
         h.Destroy();
         Step();
     }

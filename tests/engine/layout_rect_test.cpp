@@ -17,28 +17,84 @@ void ExpectNear(Vector2 got, Vector2 want, const char* what, float tol = 1e-3f) 
 struct RectCase {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-    Rect rect;             // own rectangle, local frame
-    Vector2 localPosition;  // pivot in the parent's frame
+    Rect rect;                      // own rectangle, local frame
+    Vector2 localPosition;          // pivot in the parent's frame
     Vector2 lowerLeft, upperRight;  // world corners
 };
 
 // Parent: 400 x 200 centred on a 1080 x 1920 screen at scale 1, so its rectangle is
 // (-200, -100, 400, 200) and its local origin is the screen point (540, 960).
 const RectCase kRectCases[] = {
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0},
-     {-50, -25, 100, 50}, {0, 0}, {490, 935}, {590, 985}},
-    {"lower-left corner, pivot at its own corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
-     {0, 0, 100, 50}, {-190, -80}, {350, 880}, {450, 930}},
-    {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0},
-     {-190, -95, 380, 190}, {0, 0}, {350, 865}, {730, 1055}},
-    {"upper-right corner pulled in", {1, 1}, {1, 1}, {1, 1}, {60, 40}, {-5, -5},
-     {-60, -40, 60, 40}, {195, 95}, {675, 1015}, {735, 1055}},
-    {"top bar stretched across", {0, 1}, {1, 1}, {0.5f, 1}, {0, 30}, {0, 0},
-     {-200, -30, 400, 30}, {0, 100}, {340, 1030}, {740, 1060}},
-    {"anchor box inside the parent", {0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {10, 0}, {0, 0},
-     {0, 0, 210, 100}, {-100, -100}, {440, 860}, {650, 960}},
-    {"off-centre pivot and offset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.2f, 0.9f}, {50, 100}, {30, -40},
-     {-10, -90, 50, 100}, {30, -40}, {560, 830}, {610, 930}},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {100, 50},
+     {0, 0},
+     {-50, -25, 100, 50},
+     {0, 0},
+     {490, 935},
+     {590, 985}},
+    {"lower-left corner, pivot at its own corner",
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {100, 50},
+     {10, 20},
+     {0, 0, 100, 50},
+     {-190, -80},
+     {350, 880},
+     {450, 930}},
+    {"stretched with insets",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {-20, -10},
+     {0, 0},
+     {-190, -95, 380, 190},
+     {0, 0},
+     {350, 865},
+     {730, 1055}},
+    {"upper-right corner pulled in",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {60, 40},
+     {-5, -5},
+     {-60, -40, 60, 40},
+     {195, 95},
+     {675, 1015},
+     {735, 1055}},
+    {"top bar stretched across",
+     {0, 1},
+     {1, 1},
+     {0.5f, 1},
+     {0, 30},
+     {0, 0},
+     {-200, -30, 400, 30},
+     {0, 100},
+     {340, 1030},
+     {740, 1060}},
+    {"anchor box inside the parent",
+     {0.25f, 0},
+     {0.75f, 0.5f},
+     {0, 0},
+     {10, 0},
+     {0, 0},
+     {0, 0, 210, 100},
+     {-100, -100},
+     {440, 860},
+     {650, 960}},
+    {"off-centre pivot and offset",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.2f, 0.9f},
+     {50, 100},
+     {30, -40},
+     {-10, -90, 50, 100},
+     {30, -40},
+     {560, 830},
+     {610, 930}},
 };
 
 class LayoutRect : public EngineTest {};
@@ -98,8 +154,8 @@ TEST_F(LayoutRect, ScaleAndRotationTurnTheCornersAboutThePivot) {
     Vector2 local;
     ASSERT_TRUE(ScreenPointToLocalPointInRectangle(t, {565, 860}, local));
     ExpectNear(local, {-50, -25}, "back to local");
-    EXPECT_TRUE(RectangleContainsScreenPoint(t, {540, 1050}));   // inside the turned box
-    EXPECT_FALSE(RectangleContainsScreenPoint(t, {580, 960}));   // inside the unturned one only
+    EXPECT_TRUE(RectangleContainsScreenPoint(t, {540, 1050}));  // inside the turned box
+    EXPECT_FALSE(RectangleContainsScreenPoint(t, {580, 960}));  // inside the unturned one only
 
     // A child follows its parent's turn and scale.
     Object& child = S().CreateObject("Child", &o);

@@ -2,6 +2,8 @@
 // gives, for every kind of PNG; screenshots must keep their exact bytes; pictures decoded ahead on
 // workers must end up the same as pictures loaded on the spot.
 
+#include "platform/sdl/Png.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -14,11 +16,10 @@
 #include <vector>
 
 #include "TempPath.h"
-#include "platform/sdl/Png.h"
-#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 namespace {
@@ -41,9 +42,9 @@ void WriteKind(const std::string& path, const Kind& kind, int width, int height)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kind.depth, kind.colorType,
-                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kind.depth,
+                 kind.colorType, kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const int maxSample = (1 << kind.depth) - 1;
     if (kind.colorType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(1u << kind.depth);
@@ -183,7 +184,8 @@ TEST_F(PngFiles, GreyWithATransparentLevelKeepsItsGreys) {
 }
 
 TEST_F(PngFiles, OtherKindsStillLoadThroughTheImageLibrary) {
-    std::uint32_t px[4] = {PackRgba(250, 0, 0, 255), PackRgba(0, 250, 0, 255), PackRgba(0, 0, 250, 255), PackRgba(250, 250, 250, 255)};
+    std::uint32_t px[4] = {PackRgba(250, 0, 0, 255), PackRgba(0, 250, 0, 255), PackRgba(0, 0, 250, 255),
+                           PackRgba(250, 250, 250, 255)};
     auto source = Texture::FromPixels(2, 2, px);
     ASSERT_TRUE(source);
     const std::string bmp = folder_ + "/picture.bmp";
@@ -201,7 +203,8 @@ TEST_F(PngFiles, TruncatedFileIsAnErrorNamingIt) {
     CaptureSink log;
     EXPECT_FALSE(Texture::Load(cut));
     ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
-    EXPECT_EQ(log.Texts(LogLevel::Error)[0].rfind("[Texture] Cannot load " + cut + ": ", 0), 0u) << log.Texts(LogLevel::Error)[0];
+    EXPECT_EQ(log.Texts(LogLevel::Error)[0].rfind("[Texture] Cannot load " + cut + ": ", 0), 0u)
+        << log.Texts(LogLevel::Error)[0];
 }
 
 // Screenshots compared with cmp across versions need the bytes the image library wrote.
@@ -248,8 +251,10 @@ TEST_F(PngFiles, PrefetchedPicturesMatchPicturesLoadedOnTheSpot) {
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a->format->format, b->format->format);
         for (int y = 0; y < a->h; ++y)
-            ASSERT_EQ(std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
-                                  static_cast<const char*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4), 0)
+            ASSERT_EQ(
+                std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                            static_cast<const char*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4),
+                0)
                 << "row " << y;
     }
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
@@ -293,7 +298,7 @@ TEST(SmallVersions, ScaledSizeKeepsTheProportionsAndNeverGrows) {
         int w, h, maxSide;
         PixelSize expected;
     } cases[] = {
-        {1024, 1024, 256, {256, 256}}, {1024, 512, 256, {256, 128}}, {300, 1000, 100, {30, 100}},
+        {1024, 1024, 256, {256, 256}}, {1024, 512, 256, {256, 128}},  {300, 1000, 100, {30, 100}},
         {200, 100, 256, {200, 100}},   {1024, 1024, 0, {1024, 1024}}, {5000, 3, 100, {100, 1}},
         {999, 333, 500, {500, 167}},
     };
@@ -309,7 +314,7 @@ TEST_F(PngFiles, SmallVersionsAverageByAlphaAndMatchWhetherPrefetchedOrNot) {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const bool right = x >= n / 2, bottom = y >= n / 2;
-            px[static_cast<std::size_t>(y * n + x)] = !right && !bottom ? PackRgba(255, 0, 0, 0)
+            px[static_cast<std::size_t>(y * n + x)] = !right && !bottom  ? PackRgba(255, 0, 0, 0)
                                                       : right && !bottom ? PackRgba(0, 0, 255, 255)
                                                       : !right           ? PackRgba(0, 255, 0, 255)
                                                                          : PackRgba(40, 80, 120, 200);
@@ -337,7 +342,8 @@ TEST_F(PngFiles, SmallVersionsAverageByAlphaAndMatchWhetherPrefetchedOrNot) {
     }
     // A halving whose 2 x 2 block straddles transparent red and opaque blue comes out blue, half seen.
     std::vector<std::uint32_t> seam(12);
-    for (int i = 0; i < 12; ++i) seam[static_cast<std::size_t>(i)] = i % 6 < 3 ? PackRgba(255, 0, 0, 0) : PackRgba(0, 0, 255, 255);
+    for (int i = 0; i < 12; ++i)
+        seam[static_cast<std::size_t>(i)] = i % 6 < 3 ? PackRgba(255, 0, 0, 0) : PackRgba(0, 0, 255, 255);
     TexturePtr seamFull = Texture::FromPixels(6, 2, seam.data());
     ASSERT_TRUE(seamFull);
     ASSERT_TRUE(SavePng(TextureSurface(*seamFull), folder_ + "/seam.png", error)) << error;

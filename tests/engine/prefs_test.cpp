@@ -1,11 +1,13 @@
 // Preferences and the device id live in the data folder and survive a restart on it.
 
-#include <gtest/gtest.h>
+#include "orvane/engine/Prefs.h"
+
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include "orvane/engine/App.h"
 #include "orvane/engine/Files.h"
-#include "orvane/engine/Prefs.h"
 #include "scene_test_harness.h"
 
 namespace Orvane::TestScene {

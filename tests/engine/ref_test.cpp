@@ -1,13 +1,14 @@
 // Refs to objects and components: empty from the moment their target is destroyed, whichever way
 // it goes, and safe to read after its memory and its scene are gone; remapped by subtree copies.
 
+#include "orvane/engine/Ref.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 #include "AllocationCounter.h"
-#include "orvane/engine/Ref.h"
 #include "scene_test_harness.h"
 
 namespace Orvane::TestScene {

@@ -51,8 +51,8 @@ TEST_P(QuadPlacement, CoversExactlyItsPixels) {
         for (int x = 0; x < w; ++x) {
             const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
             if (!ColorNear(img.At(x, y), inside ? kRed : kBlack, 0)) {
-                if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << (inside ? " should" : " should not")
-                                                << " be covered";
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << (inside ? " should" : " should not") << " be covered";
             }
         }
     EXPECT_EQ(wrong, 0);
@@ -207,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderDrawList, VertexColoursInterpolateAcrossATriangle) {
     DrawList list = Empty();
-    list.vertices = {{0, 0, 255, 0, 0, 255, 0, 0}, {100, 0, 0, 0, 255, 255, 0, 0}, {100, 4, 0, 0, 255, 255, 0, 0},
+    list.vertices = {{0, 0, 255, 0, 0, 255, 0, 0},
+                     {100, 0, 0, 0, 255, 255, 0, 0},
+                     {100, 4, 0, 0, 255, 255, 0, 0},
                      {0, 4, 255, 0, 0, 255, 0, 0}};
     list.indices = {0, 1, 2, 0, 2, 3};
     list.commands.push_back({nullptr, {}, 0, 6});

@@ -31,7 +31,8 @@ TexturePtr Gradient() {
     std::vector<std::uint32_t> px(std::size_t{kPicture} * kPicture);
     for (int y = 0; y < kPicture; ++y)
         for (int x = 0; x < kPicture; ++x)
-            px[std::size_t(y) * std::size_t(kPicture) + std::size_t(x)] = PackRgba(std::uint8_t(x / 4), std::uint8_t(y / 4), 128, 255);
+            px[std::size_t(y) * std::size_t(kPicture) + std::size_t(x)] =
+                PackRgba(std::uint8_t(x / 4), std::uint8_t(y / 4), 128, 255);
     return Texture::FromPixels(kPicture, kPicture, px.data());
 }
 
@@ -254,7 +255,8 @@ TEST(LargeTriangles, EverythingElseInTheListDrawsExactlyAsBefore) {
     ASSERT_FALSE(without.pixels.empty());
     int differ = 0;
     for (int y = 1450; y < 2048; ++y)
-        for (std::size_t x = 1450; x < 2048; ++x) differ += with.pixels[std::size_t(y) * 2048 + x] != without.pixels[std::size_t(y) * 2048 + x];
+        for (std::size_t x = 1450; x < 2048; ++x)
+            differ += with.pixels[std::size_t(y) * 2048 + x] != without.pixels[std::size_t(y) * 2048 + x];
     EXPECT_EQ(differ, 0);
     // The small things were drawn at all, and the huge triangle too.
     EXPECT_TRUE(ColorNear(with.At(1550, 1530), {20, 200, 40, 255}, 0));

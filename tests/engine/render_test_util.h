@@ -1,10 +1,10 @@
 #pragma once
 // Small builders for draw lists and pixel reads shared by the rendering tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/DrawList.h"
@@ -37,7 +37,8 @@ struct Image {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     Color32 At(int x, int y) const {
-        return UnpackRgba(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
+        return UnpackRgba(
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
     }
 };
 
@@ -53,10 +54,10 @@ inline ::testing::AssertionResult ColorNear(Color32 actual, Color32 expected, in
     if (d(actual.r, expected.r) <= tolerance && d(actual.g, expected.g) <= tolerance &&
         d(actual.b, expected.b) <= tolerance && d(actual.a, expected.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got rgba(" << int(actual.r) << "," << int(actual.g) << ","
-                                         << int(actual.b) << "," << int(actual.a) << "), want rgba("
-                                         << int(expected.r) << "," << int(expected.g) << "," << int(expected.b)
-                                         << "," << int(expected.a) << ") +-" << tolerance;
+    return ::testing::AssertionFailure() << "got rgba(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                                         << "," << int(actual.a) << "), want rgba(" << int(expected.r) << ","
+                                         << int(expected.g) << "," << int(expected.b) << "," << int(expected.a)
+                                         << ") +-" << tolerance;
 }
 
 }  // namespace Orvane::TestRender

@@ -1,11 +1,12 @@
 // Timed routines on the engine's frame loop and manual clock.
 
+#include "orvane/engine/Routine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 
-#include "orvane/engine/Routine.h"
 #include "orvane/engine/Time.h"
 #include "orvane/engine/Web.h"
 #include "scene_test_harness.h"
@@ -161,7 +162,7 @@ TEST_F(RoutineTest, StopOneOrAllOfAComponent) {
     EXPECT_EQ(t2, 4);
     EXPECT_EQ(t3, 6);
     EXPECT_EQ(S().RoutineCount(), 1u);
-    a.StopRoutine(r1);  // stopping again is harmless
+    a.StopRoutine(r1);    // stopping again is harmless
     b.StopAllRoutines();  // its guard points at this test's locals
     EXPECT_TRUE(freed3);
 }
@@ -371,7 +372,9 @@ TEST_F(RoutineTest, RoutinesNestToAnyDepth) {
     Step();
     ASSERT_EQ(j.size(), static_cast<std::size_t>(2 * kDepth));
     // The innermost ends, and every level above it ends in the same step.
-    for (int d = 0; d < kDepth; ++d) EXPECT_EQ(j[static_cast<std::size_t>(kDepth + d)], "out " + std::to_string(kDepth - d) + "@" + std::to_string(kDepth));
+    for (int d = 0; d < kDepth; ++d)
+        EXPECT_EQ(j[static_cast<std::size_t>(kDepth + d)],
+                  "out " + std::to_string(kDepth - d) + "@" + std::to_string(kDepth));
     EXPECT_EQ(S().RoutineCount(), 0u);
 }
 
@@ -423,7 +426,8 @@ TEST_F(RoutineTest, StoppingTheParentDestroysTheChildChain) {
         {"component destroyed", [](Host& h, RoutineId) { DestroyComponent(h); }},
         {"object destroyed", [](Host& h, RoutineId) { h.GetObject().Destroy(); }},
         {"object deactivated", [](Host& h, RoutineId) { h.GetObject().SetActive(false); }},
-        {"stopped by another routine", [](Host& h, RoutineId id) {
+        {"stopped by another routine",
+         [](Host& h, RoutineId id) {
              h.StartRoutine([](Host* host, RoutineId outer) -> Routine {
                  host->StopRoutine(outer);
                  co_return;

@@ -284,7 +284,7 @@ TEST_F(SceneCopy, EngineComponentsCopySettingsButNotWhatTheyAreDoing) {
     Step();
     EXPECT_EQ(panelCopy.RebuildCount(), 1u);
     EXPECT_EQ(panelCopy.Tint(), button.normalColor);  // not pressed
-    EXPECT_EQ(panel.Tint(), button.pressedColor);      // the original still is
+    EXPECT_EQ(panel.Tint(), button.pressedColor);     // the original still is
 
     Object& view = S().CreateObject("View");
     view.Transform().sizeDelta = {400, 400};

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "orvane/engine/App.h"
-#include "orvane/engine/Time.h"
-#include "TempPath.h"
-#include "orvane/engine/Graphic.h"
-#include "scene_test_harness.h"
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "TempPath.h"
+#include "orvane/engine/App.h"
+#include "orvane/engine/Graphic.h"
+#include "orvane/engine/Time.h"
+#include "scene_test_harness.h"
 
 namespace Orvane::TestScene {
 namespace {
@@ -72,7 +72,10 @@ TEST(EngineWindow, AWindowThatCannotOpenEndsTheRunWithAnError) {
         Engine engine(o);
         code = engine.Run(0);
     }
-    if (old) ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_VIDEODRIVER");
+    if (old)
+        ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Engine] Could not open the game window; nothing to show, quitting"));
 }
@@ -93,7 +96,8 @@ TEST_F(SceneEngine, UnknownSceneIsAnErrorAndChangesNothing) {
 
 TEST_F(SceneEngine, LoadingASceneReplacesTheObjects) {
     Journal* jp = &j;
-    Engine::RegisterScene("scene-engine-test.menu", [jp](Scene& s) { s.CreateObject("Menu").AddComponent<Probe>(jp, "menu"); });
+    Engine::RegisterScene("scene-engine-test.menu",
+                          [jp](Scene& s) { s.CreateObject("Menu").AddComponent<Probe>(jp, "menu"); });
     S().CreateObject("Old").AddComponent<Probe>(&j, "old");
     Step();
     j.clear();
@@ -129,7 +133,8 @@ TEST_F(SceneEngine, RootsKeptAcrossLoadsSurviveWithTheirStateAndRoutines) {
 
 TEST_F(SceneEngine, SceneMayBeLoadedFromAnUpdateOrARoutine) {
     Journal* jp = &j;
-    Engine::RegisterScene("scene-engine-test.next", [jp](Scene& s) { s.CreateObject("Next").AddComponent<Probe>(jp, "next"); });
+    Engine::RegisterScene("scene-engine-test.next",
+                          [jp](Scene& s) { s.CreateObject("Next").AddComponent<Probe>(jp, "next"); });
     // From an Update, with other components still to update after it.
     Object& a = S().CreateObject("A");
     a.AddComponent<Hook>().onUpdate = [this] { E().LoadScene("scene-engine-test.next"); };

@@ -2,9 +2,10 @@
 // A headless engine on a temporary data folder, and a component that writes its callbacks to a
 // journal. Shared by the scene, layout, ui, routine, prefs and files tests.
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,7 +59,8 @@ inline Journal Only(const Journal& j, const std::string& callback) {
     Journal out;
     const std::string suffix = "." + callback;
     for (const auto& l : j)
-        if (l.size() > suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0) out.push_back(l);
+        if (l.size() > suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(l);
     return out;
 }
 

@@ -11,7 +11,8 @@ TEST(SharedLibrary, MissingLibraryIsRefusedNamingEveryCandidate) {
     SharedLibrary library;
     EXPECT_FALSE(library.Open({"libshardfit-none.so.1", "libshardfit-none.so.2"}));
     EXPECT_FALSE(library.Bound());
-    EXPECT_NE(library.Error().find("libshardfit-none.so.1 or libshardfit-none.so.2 could not be loaded"), std::string::npos)
+    EXPECT_NE(library.Error().find("libshardfit-none.so.1 or libshardfit-none.so.2 could not be loaded"),
+              std::string::npos)
         << library.Error();
     int (*fn)(int) = reinterpret_cast<int (*)(int)>(1);
     library.Bind(fn, "abs");

@@ -1,19 +1,19 @@
 // Textures: CPU pixels in RGBA byte order, loading, and the per-renderer GPU copy.
 
+#include "orvane/engine/Texture.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include "TempPath.h"
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/SdlRender.h"
+#include "TempPath.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
-#include "orvane/engine/Texture.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 namespace {
@@ -32,7 +32,7 @@ TEST(Texture, PackRgbaIsByteOrder) {
 }
 
 TEST(Texture, FromPixelsKeepsRowsFromTheTop) {
-    const std::uint32_t px[6] = {PackRgba(1, 2, 3, 4),    PackRgba(5, 6, 7, 8),    PackRgba(9, 10, 11, 12),
+    const std::uint32_t px[6] = {PackRgba(1, 2, 3, 4),     PackRgba(5, 6, 7, 8),     PackRgba(9, 10, 11, 12),
                                  PackRgba(13, 14, 15, 16), PackRgba(17, 18, 19, 20), PackRgba(21, 22, 23, 24)};
     auto t = Texture::FromPixels(3, 2, px);
     ASSERT_TRUE(t);

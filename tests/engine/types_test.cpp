@@ -1,5 +1,7 @@
 // Rounding, colour conversion and the seeded random source: values every layer relies on.
 
+#include "orvane/engine/Types.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "orvane/engine/RectTransform.h"
 #include "orvane/engine/Time.h"
-#include "orvane/engine/Types.h"
 
 namespace Orvane {
 namespace {
@@ -15,8 +16,17 @@ namespace {
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     struct Case {
         double in, out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, -0.0}, {-1.5, -2}, {-2.5, -2},
-                 {127.5, 128}, {2.4999, 2}, {2.5001, 3}, {1702900000000.5, 1702900000000}};
+    } cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {-0.5, -0.0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {127.5, 128},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {1702900000000.5, 1702900000000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(RoundHalfEven(c.in), c.out);
@@ -30,8 +40,13 @@ TEST(Rounding, ColourChannelsAreClampedScaledAndRoundedHalfToEven) {
     struct Case {
         float in;
         int out;
-    } cases[] = {{0.5f, 128}, {1.2f, 255}, {-0.1f, 0}, {0, 0}, {1, 255},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 255},
+    } cases[] = {{0.5f, 128},
+                 {1.2f, 255},
+                 {-0.1f, 0},
+                 {0, 0},
+                 {1, 255},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {std::numeric_limits<float>::infinity(), 255},
                  {-std::numeric_limits<float>::infinity(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -88,7 +88,7 @@ TEST_F(UiCanvas, TopmostGraphicThatAcceptsHitsWins) {
     Panel& front = AddPanel("Front", {200, 200}, nullptr, {150, 0});
     Text& label = S().CreateObject("Label", &front.GetObject()).AddComponent<Text>();
 
-    EXPECT_EQ(HitAt(kCentre), &child);                // a child over its parent
+    EXPECT_EQ(HitAt(kCentre), &child);                    // a child over its parent
     EXPECT_EQ(HitAt(kCentre + Vector2{150, 0}), &front);  // a later root over an earlier one; text takes no hits
     EXPECT_EQ(HitAt(kCentre + Vector2{-150, 150}), &back);
     EXPECT_EQ(HitAt(kCentre + Vector2{300, 300}), nullptr);
@@ -163,19 +163,41 @@ TEST_F(UiCanvas, MeshIsRebuiltOnlyWhenDirtyOrResized) {
         std::uint64_t rebuilds;  // after the change and one frame
     };
     const Change changes[] = {
-        {"moved", [&] { p.Transform().anchoredPosition = {30, 40}; }, 1},
-        {"tinted", [&] { p.SetTint({0.5f, 0.5f, 0.5f, 1}); }, 1},
+        {"moved",
+         [&] {
+             p.Transform().anchoredPosition = {30, 40};
+         },
+         1},
+        {"tinted",
+         [&] {
+             p.SetTint({0.5f, 0.5f, 0.5f, 1});
+         },
+         1},
         {"parent moved and turned", [&] { parent.Transform().localRotationZ = 45; }, 1},
         {"same colour again", [&] { p.SetColor(p.GetColor()); }, 1},
-        {"new colour", [&] { p.SetColor({0, 1, 0, 1}); }, 2},
-        {"resized", [&] { p.Transform().sizeDelta = {120, 100}; }, 3},
+        {"new colour",
+         [&] {
+             p.SetColor({0, 1, 0, 1});
+         },
+         2},
+        {"resized",
+         [&] {
+             p.Transform().sizeDelta = {120, 100};
+         },
+         3},
         {"stretched inside a parent that grows", [&] { p.Transform().Stretch(); }, 4},
-        {"parent grows", [&] { parent.Transform().sizeDelta = {400, 300}; }, 5},
+        {"parent grows",
+         [&] {
+             parent.Transform().sizeDelta = {400, 300};
+         },
+         5},
         {"marked dirty", [&] { p.SetVerticesDirty(); }, 6},
-        {"shown again", [&] {
+        {"shown again",
+         [&] {
              p.GetObject().SetActive(false);
              p.GetObject().SetActive(true);
-         }, 7},
+         },
+         7},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

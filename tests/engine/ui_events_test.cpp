@@ -148,8 +148,8 @@ TEST_F(UiEvents, MouseAndTouchesKeepSeparateState) {
     E().PointerUp(Centre(a.GetObject()), kMousePointerId);
     Step();
     EXPECT_FALSE(E().Events().IsPointerDown(0));
-    EXPECT_THAT(j, ElementsAre("A.Down", "B.Down#0", "D.Down#1", "D.InitDrag#1", "D.BeginDrag#1", "D.Drag#1",
-                               "B.Up#0", "B.Click#0", "D.Up#1", "D.Click#1", "D.EndDrag#1", "A.Up", "A.Click"));
+    EXPECT_THAT(j, ElementsAre("A.Down", "B.Down#0", "D.Down#1", "D.InitDrag#1", "D.BeginDrag#1", "D.Drag#1", "B.Up#0",
+                               "B.Click#0", "D.Up#1", "D.Click#1", "D.EndDrag#1", "A.Up", "A.Click"));
 }
 
 TEST_F(UiEvents, DragTakenByAnAncestorCancelsTheClickBelowIt) {

@@ -4,12 +4,8 @@
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #error "build with the compile flags of pkg-config cpp-httplib"
 #endif
-#include <httplib.h>
-#include <curl/curl.h>
-#include <dlfcn.h>
-
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -17,6 +13,10 @@
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -151,9 +151,9 @@ protected:
     WebClientTest() {
         auto& s = *server;
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.method + "|" + req.get_header_value("X-One") + "|" + req.get_header_value("X-Two") +
-                                "|" + req.body,
-                            "text/plain");
+            res.set_content(
+                req.method + "|" + req.get_header_value("X-One") + "|" + req.get_header_value("X-Two") + "|" + req.body,
+                "text/plain");
         };
         s.Get("/echo", echo);
         s.Post("/echo", echo);
@@ -169,7 +169,9 @@ protected:
             arrived = true;
             res.set_content(release.Wait() ? "released" : "gate timed out", "text/plain");
         });
-        s.Get("/big", [this](const httplib::Request&, httplib::Response& res) { res.set_content(big, "application/octet-stream"); });
+        s.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(big, "application/octet-stream");
+        });
         s.Get("/bad-encoding", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
             res.set_content("this is not gzip", "text/plain");
@@ -214,8 +216,8 @@ TEST_F(WebClientTest, EchoesMethodHeadersAndBody) {
         const char* method;
         const char* body;
     };
-    for (Case c : {Case{"GET", ""}, Case{"POST", "{\"a\":1}"}, Case{"PUT", "put body"}, Case{"PATCH", "{\"coinCount\":25}"},
-                   Case{"DELETE", ""}}) {
+    for (Case c : {Case{"GET", ""}, Case{"POST", "{\"a\":1}"}, Case{"PUT", "put body"},
+                   Case{"PATCH", "{\"coinCount\":25}"}, Case{"DELETE", ""}}) {
         SCOPED_TRACE(c.method);
         auto r = WebRequest::Make(c.method, server.Url("/echo"));
         r->headers = {{"X-One", "first"}, {"X-Two", "second value"}, {"Content-Type", "application/json"}};
@@ -237,7 +239,8 @@ TEST(WebClientLoading, LibcurlIsLoadedByTheFirstRequest) {
             auto loaded = [] { return ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
             if (loaded()) std::_Exit(3);
             Loopback server;
-            server->Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+            server->Get("/hello",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
             server.Start();
             WebClient client;
             client.Update();
@@ -446,8 +449,9 @@ TEST_F(WebClientTest, TimeLimitsWithoutMeaningAreRefusedAndHugeOnesClamped) {
         double WebRequest::*limit;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    for (Field f : {Field{"timeout", &WebRequest::timeoutSeconds}, Field{"connect timeout", &WebRequest::connectTimeoutSeconds},
-                    Field{"low-speed time", &WebRequest::lowSpeedSeconds}}) {
+    for (Field f :
+         {Field{"timeout", &WebRequest::timeoutSeconds}, Field{"connect timeout", &WebRequest::connectTimeoutSeconds},
+          Field{"low-speed time", &WebRequest::lowSpeedSeconds}}) {
         SCOPED_TRACE(f.what);
         for (double refused : {nan, -1.0, -inf}) {
             SCOPED_TRACE(refused);
@@ -527,9 +531,9 @@ TEST_F(WebClientTest, NothingBuiltFromTheRequestReachesTheLog) {
     EXPECT_EQ(capture.Lines().size(), all.size() + 2);
     for (auto& line : capture.Lines()) {
         SCOPED_TRACE(line.text);
-        for (const std::string& part : {token, std::string("auth="), std::string("/Users/"), std::string("127.0.0.1"),
-                                        std::string("PATCH"), std::string("GET"), std::string("DELETE"),
-                                        std::string("POST"), std::string("PUT")})
+        for (const std::string& part :
+             {token, std::string("auth="), std::string("/Users/"), std::string("127.0.0.1"), std::string("PATCH"),
+              std::string("GET"), std::string("DELETE"), std::string("POST"), std::string("PUT")})
             EXPECT_EQ(line.text.find(part), std::string::npos) << part;
     }
 }
@@ -542,8 +546,9 @@ TEST_F(WebClientTest, LogNameIsOneLine) {
     auto unnamed = WebRequest::Make("GE T", server.Url("/count"));
     unnamed->name.clear();
     client->Send(unnamed);
-    EXPECT_EQ(capture.Texts(LogLevel::Warning), (std::vector<std::string>{"[WebClient] first second not sent: invalid method",
-                                                                          "[WebClient] request not sent: invalid method"}));
+    EXPECT_EQ(capture.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"[WebClient] first second not sent: invalid method",
+                                        "[WebClient] request not sent: invalid method"}));
 }
 
 // ---- TLS ----
@@ -571,12 +576,14 @@ std::unique_ptr<Credentials> MakeSelfSigned(const char* altName) {
     X509_gmtime_adj(X509_getm_notAfter(c->cert), 3600);
     X509_set_pubkey(c->cert, c->key);
     X509_NAME* name = X509_get_subject_name(c->cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("loopback test"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("loopback test"), -1,
+                               -1, 0);
     X509_set_issuer_name(c->cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, c->cert, c->cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, altName}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (auto [nid, value] :
+         {std::pair{NID_subject_alt_name, altName}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
         X509_add_ext(c->cert, ext, -1);
         X509_EXTENSION_free(ext);
@@ -614,9 +621,10 @@ TEST(WebClientTls, PeerAndHostAreVerified) {
         bool trusted;
         Result expected;
     };
-    for (Case c : {Case{"untrusted certificate", "IP:127.0.0.1", false, Result::ConnectionError},
-                   Case{"trusted certificate", "IP:127.0.0.1", true, Result::Success},
-                   Case{"trusted certificate for another host", "DNS:elsewhere.invalid", true, Result::ConnectionError}}) {
+    for (Case c :
+         {Case{"untrusted certificate", "IP:127.0.0.1", false, Result::ConnectionError},
+          Case{"trusted certificate", "IP:127.0.0.1", true, Result::Success},
+          Case{"trusted certificate for another host", "DNS:elsewhere.invalid", true, Result::ConnectionError}}) {
         SCOPED_TRACE(c.what);
         auto creds = MakeSelfSigned(c.altName);
         Loopback tls(std::make_unique<httplib::SSLServer>(creds->cert, creds->key));
@@ -654,17 +662,21 @@ TEST(WebClientComplete, EveryEndGivesADoneRequestWithItsResult) {
     };
     const Case cases[] = {
         {CURLE_OK, 200, false, "", Result::Success, "", nullptr},
-        {CURLE_OK, 404, false, "", Result::ProtocolError, "HTTP 404", "[WebClient] lookup failed: ProtocolError (HTTP 404)"},
-        {CURLE_COULDNT_CONNECT, 0, false, "Failed to connect to host", Result::ConnectionError, "Failed to connect to host",
-         "[WebClient] lookup failed: ConnectionError (Couldn't connect to server)"},
-        {CURLE_BAD_CONTENT_ENCODING, 200, false, "", Result::DataError, "Unrecognized or bad HTTP Content or Transfer-Encoding",
+        {CURLE_OK, 404, false, "", Result::ProtocolError, "HTTP 404",
+         "[WebClient] lookup failed: ProtocolError (HTTP 404)"},
+        {CURLE_COULDNT_CONNECT, 0, false, "Failed to connect to host", Result::ConnectionError,
+         "Failed to connect to host", "[WebClient] lookup failed: ConnectionError (Couldn't connect to server)"},
+        {CURLE_BAD_CONTENT_ENCODING, 200, false, "", Result::DataError,
+         "Unrecognized or bad HTTP Content or Transfer-Encoding",
          "[WebClient] lookup failed: DataError (Unrecognized or bad HTTP Content or Transfer-Encoding)"},
         {CURLE_WRITE_ERROR, 200, true, "Failure writing output", Result::DataError, "response larger than 64 MiB",
          "[WebClient] lookup failed: DataError (Failed writing received data to disk/application)"},
-        {-1, 0, false, "", Result::ConnectionError, "Unknown error", "[WebClient] lookup failed: ConnectionError (Unknown error)"},
+        {-1, 0, false, "", Result::ConnectionError, "Unknown error",
+         "[WebClient] lookup failed: ConnectionError (Unknown error)"},
         {std::numeric_limits<int>::min(), 0, false, "", Result::ConnectionError, "Unknown error",
          "[WebClient] lookup failed: ConnectionError (Unknown error)"},
-        {CURL_LAST, 0, false, "", Result::ConnectionError, "Unknown error", "[WebClient] lookup failed: ConnectionError (Unknown error)"},
+        {CURL_LAST, 0, false, "", Result::ConnectionError, "Unknown error",
+         "[WebClient] lookup failed: ConnectionError (Unknown error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

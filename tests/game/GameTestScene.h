@@ -2,14 +2,14 @@
 // A headless scene with the game's managers, screens and popups over a small catalogue of
 // two-piece levels written into a temporary assets folder.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "TempPath.h"
 #include "orvane/core/CurrencyManager.h"
@@ -64,9 +64,9 @@ public:
                 Files::WriteAllText(assets_.Path() + "/" + path, packSpec.levelText);
                 files += (i ? "," : "") + ("\"" + path + "\"");
             }
-            catalogue += (p ? "," : "") + std::string(R"({"packId":")") + packSpec.id + R"(","packName":")" + packSpec.id +
-                         R"(","packDescription":"","unlockType":")" + packSpec.unlockType + R"(","unlockAmount":)" +
-                         std::to_string(packSpec.amount) + R"(,"levelFiles":[)" + files + "]}";
+            catalogue += (p ? "," : "") + std::string(R"({"packId":")") + packSpec.id + R"(","packName":")" +
+                         packSpec.id + R"(","packDescription":"","unlockType":")" + packSpec.unlockType +
+                         R"(","unlockAmount":)" + std::to_string(packSpec.amount) + R"(,"levelFiles":[)" + files + "]}";
         }
         catalogue += "]}]}";
         auto bundles = LoadCatalogue(catalogue);

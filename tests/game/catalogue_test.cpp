@@ -1,12 +1,13 @@
+#include "orvane/game/Catalogue.h"
+
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
-#include "orvane/game/Catalogue.h"
 
 namespace Orvane::Shardfit {
 namespace {
@@ -73,7 +74,8 @@ TEST(Catalogue, EveryFaultIsNamedByItsPlaceAndNothingIsLoaded) {
          {"[Catalogue] bundles[0].packs[0].unlockAmount: must be a whole number from 0 to 2147483647", tail}},
         {R"({"bundles":[{"packs":[{"packId":"","unlockType":"None","levelFiles":[3]}]}]})",
          {"[Catalogue] bundles[0].packs[0].packId: must be a non-empty string",
-          "[Catalogue] bundles[0].packs[0].levelFiles[0]: must be a non-empty string", "[Catalogue] Rejected with 2 faults"}},
+          "[Catalogue] bundles[0].packs[0].levelFiles[0]: must be a non-empty string",
+          "[Catalogue] Rejected with 2 faults"}},
         {R"({"bundles":{}})", {"[Catalogue] bundles: must be an array", tail}},
         {R"({"bundles":[{"bundleName":7,"packs":"x"}]})",
          {"[Catalogue] bundles[0].bundleName: must be a string", "[Catalogue] bundles[0].packs: must be an array",

@@ -19,13 +19,13 @@ using Testing::PackSpec;
 using TestSupport::TempFolder;
 
 // Three strips 3 x 1 on a 3 x 3 board, bottom to top.
-const char* kThreeStrips =
-    R"({"timestamp":"1700000000001","grid_size":3,"polygons":[)"
-    R"({"bounds":[0,0,3,1],"triangle_points":[0,1,3,0,0,0,0,1,3,1,3,0]},)"
-    R"({"bounds":[0,1,3,1],"triangle_points":[0,1,3,0,0,0,0,1,3,1,3,0]},)"
-    R"({"bounds":[0,2,3,1],"triangle_points":[0,1,3,0,0,0,0,1,3,1,3,0]}]})";
+const char* kThreeStrips = R"({"timestamp":"1700000000001","grid_size":3,"polygons":[)"
+                           R"({"bounds":[0,0,3,1],"triangle_points":[0,1,3,0,0,0,0,1,3,1,3,0]},)"
+                           R"({"bounds":[0,1,3,1],"triangle_points":[0,1,3,0,0,0,0,1,3,1,3,0]},)"
+                           R"({"bounds":[0,2,3,1],"triangle_points":[0,1,3,0,0,0,0,1,3,1,3,0]}]})";
 
-const std::vector<Color> kColors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1), Color(0, 1, 1, 1)};
+const std::vector<Color> kColors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
+                                    Color(0, 1, 1, 1)};
 
 // The game scene plus a game area of 1000 x 1600 layout units in the middle of the canvas.
 class Board {
@@ -92,8 +92,20 @@ TEST(GameAreaShape, TrayGrowsARowThenAColumnInTurn) {
     struct Case {
         int pieces, columns, rows;
     };
-    for (Case c : {Case{1, 5, 1}, {3, 5, 1}, {5, 5, 1}, {6, 5, 2}, {7, 5, 2}, {10, 5, 2}, {11, 6, 2}, {12, 6, 2},
-                   {13, 6, 3}, {18, 6, 3}, {19, 7, 3}, {21, 7, 3}, {22, 7, 4}, {28, 7, 4}}) {
+    for (Case c : {Case{1, 5, 1},
+                   {3, 5, 1},
+                   {5, 5, 1},
+                   {6, 5, 2},
+                   {7, 5, 2},
+                   {10, 5, 2},
+                   {11, 6, 2},
+                   {12, 6, 2},
+                   {13, 6, 3},
+                   {18, 6, 3},
+                   {19, 7, 3},
+                   {21, 7, 3},
+                   {22, 7, 4},
+                   {28, 7, 4}}) {
         std::int32_t cols = 0, rows = 0;
         GameArea::TrayShape(c.pieces, 5, cols, rows);
         EXPECT_EQ(cols, c.columns) << c.pieces;
@@ -369,7 +381,8 @@ TEST_F(GameAreaTest, SavedPiecesAndHintsComeBackAndEachHintCallAddsAPulsingCopy)
     b.area->SetupLevel(*b.g.gm->ActiveLevelData(), record);
     EXPECT_EQ(b.area->HintPolygonObjects().size(), 1u);
     EXPECT_FALSE(b.Piece(2).isOnBoard);
-    EXPECT_TRUE(UIAnimation::GetAnimation(b.area->HintPolygonObjects()[0].polygonImage->GetObject(), UIAnimation::Type::Color));
+    EXPECT_TRUE(
+        UIAnimation::GetAnimation(b.area->HintPolygonObjects()[0].polygonImage->GetObject(), UIAnimation::Type::Color));
 }
 
 TEST_F(GameAreaTest, PieceImagesComeFromThePoolAndAreReusedAcrossLevels) {

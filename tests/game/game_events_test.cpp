@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Scene.h"
@@ -48,9 +48,9 @@ TEST(GameEvents, PackSelectedChecksItsDataAndQueuesUntilTheFirstFrame) {
     hub.SendEvent("PackSelected", {});
     hub.SendEvent("PackSelected", {&bundle});
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{
-                  "[EventManager] Number of data items does not match number of types the event is expecting, eventId: PackSelected",
-                  "[EventManager] Mismatched data type for event, eventId: PackSelected"}));
+              (std::vector<std::string>{"[EventManager] Number of data items does not match number of types the event "
+                                        "is expecting, eventId: PackSelected",
+                                        "[EventManager] Mismatched data type for event, eventId: PackSelected"}));
     hub.SendEvent("PackSelected", {&pack});
     hub.SendEvent("LevelStarted", {});
     EXPECT_TRUE(screen.heard.empty());

@@ -19,8 +19,8 @@ protected:
 TEST_F(GameManagerTest, StartingALevelSendsTheEventShowsTheGameScreenAndRunsTheHook) {
     GameScene g(data.Path());
     std::vector<std::string> order;
-    GameEventManager::Instance()->RegisterEventHandler(
-        "LevelStarted", EventHandler::Of(+[](const std::string&, const DataList&) {}));
+    GameEventManager::Instance()->RegisterEventHandler("LevelStarted",
+                                                       EventHandler::Of(+[](const std::string&, const DataList&) {}));
     g.gm->levelStartHook.Add([&] { order.push_back("hook on " + g.CurrentScreen()); });
     ASSERT_TRUE(g.gm->StartLevel(g.Pack("forest"), g.Level("forest", 1)));
     EXPECT_TRUE(g.gm->IsActiveDataAvailable());
@@ -32,7 +32,8 @@ TEST_F(GameManagerTest, StartingALevelSendsTheEventShowsTheGameScreenAndRunsTheH
 TEST_F(GameManagerTest, CompletionGivesAStarOnceRecordsTheLevelAndShowsThePopupWithItsData) {
     GameScene g(data.Path());
     std::vector<std::string> order;
-    g.gm->completionHook.Add([&] { order.push_back("hook stars=" + std::to_string(g.Currencies().GetAmount("stars"))); });
+    g.gm->completionHook.Add(
+        [&] { order.push_back("hook stars=" + std::to_string(g.Currencies().GetAmount("stars"))); });
     g.Solve("forest", 0);
     EXPECT_EQ(g.Currencies().GetAmount("stars"), 1);
     EXPECT_EQ(order, std::vector<std::string>{"hook stars=1"});
@@ -101,8 +102,8 @@ TEST_F(GameManagerTest, PopupChoicesNavigateAndNextLevelStopsAtTheEndOfThePack) 
     EXPECT_EQ(g.gm->ActiveLevelData(), &g.Level("forest", 1));
     g.gm->NextLevel();  // last level of the pack: nothing
     EXPECT_EQ(g.gm->ActiveLevelData(), &g.Level("forest", 1));
-    g.gm->OnLevelCompletePopupClosed(true, DataList{42});            // not an action word
-    g.gm->OnLevelCompletePopupClosed(true, std::nullopt);            // no list
+    g.gm->OnLevelCompletePopupClosed(true, DataList{42});  // not an action word
+    g.gm->OnLevelCompletePopupClosed(true, std::nullopt);  // no list
     EXPECT_EQ(g.CurrentScreen(), "game");
     g.gm->OnLevelCompletePopupClosed(false, DataList{"back_to_level_list"});
     EXPECT_EQ(g.CurrentScreen(), "pack_levels");
@@ -120,7 +121,8 @@ TEST_F(GameManagerTest, OperationsWithoutAnActiveLevelLogTheirErrorAndChangeNoth
     EXPECT_FALSE(g.gm->TryUseHint(piece));
     EXPECT_EQ(piece, -1);
     g.gm->ResetActiveLevel();
-    for (const char* op : {"NextLevel", "PolygonPlacedOnBoard", "PolygonRemovedFromBoard", "TryUseHint", "ResetActiveLevel"})
+    for (const char* op :
+         {"NextLevel", "PolygonPlacedOnBoard", "PolygonRemovedFromBoard", "TryUseHint", "ResetActiveLevel"})
         EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("[GameManager] ") + op + " | Data is null")) << op;
     EXPECT_TRUE(g.gm->Progress().levelSaveDatas.empty());
 }
@@ -231,7 +233,8 @@ TEST_F(GameManagerTest, WithoutASaveThePacingStartsFromTheSettingsAndTheWakingTi
 
 // Not JSON, or a piece off its 4-cell board (which once drew nothing on the whole screen).
 TEST_F(GameManagerTest, AnUnreadableLevelDoesNotStart) {
-    const std::string offBoard = R"({"timestamp":1,"grid_size":4,"polygons":[{"bounds":[X,0,4,4],"triangle_points":[0,4,4,0,0,0]}]})";
+    const std::string offBoard =
+        R"({"timestamp":1,"grid_size":4,"polygons":[{"bounds":[X,0,4,4],"triangle_points":[0,4,4,0,0,0]}]})";
     const auto at = [&](const std::string& x) { return std::string(offBoard).replace(offBoard.find('X'), 1, x); };
     for (const std::string& text : {std::string("{ not json"), at("10"), at("1e9"), at("1e300")}) {
         log.Clear();
@@ -240,7 +243,9 @@ TEST_F(GameManagerTest, AnUnreadableLevelDoesNotStart) {
         EXPECT_FALSE(g.gm->StartLevel(g.Pack("forest"), g.Level("forest", 2))) << text;
         EXPECT_FALSE(g.gm->IsActiveDataAvailable()) << text;
         EXPECT_NE(g.CurrentScreen(), "game") << text;
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "[GameManager] StartLevel | The level file of forest_2 cannot be read")) << text;
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, "[GameManager] StartLevel | The level file of forest_2 cannot be read"))
+            << text;
     }
 }
 

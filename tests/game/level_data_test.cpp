@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
@@ -167,8 +167,10 @@ TEST(LevelParse, TheReaderTakesAnyShapeOfJsonAndNotesPiecesOffTheGrid) {
         {kTwoPieces, true, true},
         {" {\"timestamp\" : 1.5e3 ,\n\"grid_size\":\t-0,\"polygons\":[ ]} ", true, true},
         {R"({"timestamp":-0.0,"grid_size":3.99,"polygons":[{"bounds":[],"triangle_points":[]}]})", true, true},
-        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})", true, false},
-        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[3,0,1,1],"triangle_points":[0,0,1e300,0,0,1]}]})", true, false},
+        {R"({"timestamp":18446744073709551616,"grid_size":-9223372036854775809,"polygons":[{"bounds":[1,2,3,4,5],"triangle_points":[1,2,3,4,5,6,7]}]})",
+         true, false},
+        {R"({"timestamp":1,"grid_size":2,"polygons":[{"bounds":[3,0,1,1],"triangle_points":[0,0,1e300,0,0,1]}]})", true,
+         false},
         {R"({"timestamp":1,"grid_size":2,"polygons":[{"triangle_points":[],"bounds":[]}]})", true, true},  // key order
         {R"({"timestamp":1,"grid_size":2,"polygons":[],"extra":1})", true, true},
         {R"({"timestamp":"1","grid_size":2,"polygons":[]})", true, true},

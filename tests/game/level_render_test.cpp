@@ -172,8 +172,10 @@ std::vector<double> CellMeans(int size, int gridSize, auto&& pixelAt) {
 }
 
 std::vector<double> CellMeans(const std::vector<std::uint32_t>& rgba, int size, int gridSize) {
-    return CellMeans(size, gridSize,
-                     [&](int x, int y) { return UnpackRgba(rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)]); });
+    return CellMeans(size, gridSize, [&](int x, int y) {
+        return UnpackRgba(
+            rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)]);
+    });
 }
 
 double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {

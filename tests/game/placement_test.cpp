@@ -1,8 +1,8 @@
-#include <vector>
+#include "orvane/game/Placement.h"
 
 #include <gtest/gtest.h>
 
-#include "orvane/game/Placement.h"
+#include <vector>
 
 namespace Orvane::Shardfit {
 namespace {
@@ -66,20 +66,20 @@ TEST(Placement, TrianglesOverlapWhenTheirInsidesShareArea) {
         bool overlap;
     };
     const Case cases[] = {
-        {TriangleData({1, 1}, {2, 1}, {1, 2}), {1, 1}, true},    // wholly inside, no edge crossing
-        {big, {1, 1}, true},                                     // coincident
-        {TriangleData({0, 6}, {6, 0}, {0, 0}), {1, 1}, true},    // coincident, the other winding
-        {TriangleData({0, 0}, {3, 0}, {0, 3}), {1, 1}, true},    // a corner shared, edges along edges
-        {TriangleData({2, 0}, {4, 0}, {2, 2}), {1, 1}, true},    // edge on edge, third corner inside
+        {TriangleData({1, 1}, {2, 1}, {1, 2}), {1, 1}, true},      // wholly inside, no edge crossing
+        {big, {1, 1}, true},                                       // coincident
+        {TriangleData({0, 6}, {6, 0}, {0, 0}), {1, 1}, true},      // coincident, the other winding
+        {TriangleData({0, 0}, {3, 0}, {0, 3}), {1, 1}, true},      // a corner shared, edges along edges
+        {TriangleData({2, 0}, {4, 0}, {2, 2}), {1, 1}, true},      // edge on edge, third corner inside
         {TriangleData({2, 2}, {-2, -2}, {10, -2}), {1, 1}, true},  // a corner inside, edges through big's corners
-        {TriangleData({6, 0}, {6, 6}, {0, 6}), {1, 1}, false},   // the square's other half: shared diagonal
-        {TriangleData({0, 0}, {0, 6}, {-3, 3}), {1, 1}, false},  // shared left edge, outside
-        {TriangleData({3, 3}, {6, 3}, {3, 6}), {1, 1}, false},   // a corner on the hypotenuse, outside
-        {TriangleData({0, 0}, {1, 0}, {2, 0}), {1, 1}, false},   // no area: lies along the bottom edge
-        {TriangleData({0, 0}, {6, 0}, {6, 6}), {1, 1}, true},    // shared bottom edge, diagonals cross
-        {TriangleData({-1, 1}, {2, 1}, {-1, 2}), {1, 1}, true},  // pokes in through the left edge
-        {TriangleData({0, 0}, {1, 0}, {0, 1}), {0, 0}, false},   // boxes only touch at (1, 1)
-        {TriangleData({0, 0}, {2, 0}, {0, 2}), {9, 1}, false},   // boxes apart
+        {TriangleData({6, 0}, {6, 6}, {0, 6}), {1, 1}, false},     // the square's other half: shared diagonal
+        {TriangleData({0, 0}, {0, 6}, {-3, 3}), {1, 1}, false},    // shared left edge, outside
+        {TriangleData({3, 3}, {6, 3}, {3, 6}), {1, 1}, false},     // a corner on the hypotenuse, outside
+        {TriangleData({0, 0}, {1, 0}, {2, 0}), {1, 1}, false},     // no area: lies along the bottom edge
+        {TriangleData({0, 0}, {6, 0}, {6, 6}), {1, 1}, true},      // shared bottom edge, diagonals cross
+        {TriangleData({-1, 1}, {2, 1}, {-1, 2}), {1, 1}, true},    // pokes in through the left edge
+        {TriangleData({0, 0}, {1, 0}, {0, 1}), {0, 0}, false},     // boxes only touch at (1, 1)
+        {TriangleData({0, 0}, {2, 0}, {0, 2}), {9, 1}, false},     // boxes apart
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TrianglesOverlap(big, c.other, {1, 1}, c.offset), c.overlap) << c.other.ToString();
@@ -145,7 +145,8 @@ TEST(Placement, PiecesOnOrInsideAPlacedPieceCollideThoseSharingEdgesOrCornersFit
         {"beside a 2 x 2", Box(1, 1), Box(2, 2), {2, 2}, {4, 3}, true},
         {"on top of a 2 x 2", Box(2, 1), Box(2, 2), {2, 2}, {2, 4}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Board(c.dragged, c.placed, c.placedAt).CanPlaceAt(c.droppedAt), c.fits) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Board(c.dragged, c.placed, c.placedAt).CanPlaceAt(c.droppedAt), c.fits) << c.what;
 }
 
 TEST(Placement, TwoTrianglePiecesOfOneSquareFitTogetherButNotOnEachOther) {
@@ -240,9 +241,9 @@ TEST(Placement, SelectionByTouch) {
     std::vector<PolygonData> datas{Box(2, 2), Box(1, 1), Box(1, 1)};
     std::vector<Piece> pieces{{0, true, {0, 0}}, {1, false, {5, 5}}, {2, true, {2, 0}}};
     EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {0.5f, 1.5f}), 0);
-    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {1, 1}), 0);      // on the inner edge (diagonal)
-    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {0, 0}), -1);     // a vertex of both triangles
-    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {2, 2}), -1);     // vertex shared by both pieces' corner region
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {1, 1}), 0);   // on the inner edge (diagonal)
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {0, 0}), -1);  // a vertex of both triangles
+    EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {2, 2}), -1);  // vertex shared by both pieces' corner region
     EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {2.5f, 0.5f}), 2);
     EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {5.5f, 5.5f}), -1);  // piece 1 is not on the board
     EXPECT_EQ(GetSelectedPolygonOnBoard(datas, pieces, {8, 8}), -1);

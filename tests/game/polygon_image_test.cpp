@@ -12,11 +12,14 @@ namespace {
 using Testing::Harness;
 
 TexturePtr Blank(int w, int h) {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), PackRgba(255, 255, 255, 255));
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+                                  PackRgba(255, 255, 255, 255));
     return Texture::FromPixels(w, h, px.data());
 }
 
-PolygonData Piece(Rect bounds, std::vector<TriangleData> triangles) { return PolygonData{bounds, std::move(triangles)}; }
+PolygonData Piece(Rect bounds, std::vector<TriangleData> triangles) {
+    return PolygonData{bounds, std::move(triangles)};
+}
 
 void ExpectUV(const UIVertex& v, Vector2 uv) {
     EXPECT_NEAR(v.uv0.x, uv.x, 1e-6f);
@@ -74,7 +77,8 @@ TEST_F(PolygonImageTest, EachTriangleGetsItsOwnThreeVerticesInOrder) {
     image->SetTexture(Blank(8, 8));
     image->Transform().pivot = {0, 0};
     image->SetColor({0.5f, 1.2f, -0.1f, 1});
-    image->Setup(Piece({0, 0, 2, 1}, {TriangleData({0, 1}, {2, 0}, {0, 0}), TriangleData({0, 1}, {2, 1}, {2, 0})}), 10, 20);
+    image->Setup(Piece({0, 0, 2, 1}, {TriangleData({0, 1}, {2, 0}, {0, 0}), TriangleData({0, 1}, {2, 1}, {2, 0})}), 10,
+                 20);
     VertexHelper vh = Build();
     ASSERT_EQ(vh.CurrentVertCount(), 6);
     EXPECT_EQ(vh.Indices(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -96,7 +100,7 @@ TEST_F(PolygonImageTest, NoPolygonDrawsNothingAndTheCanvasRebuildsAfterChanges) 
     auto rebuilds = image->RebuildCount();
     h.Frames(2);
     EXPECT_EQ(image->RebuildCount(), rebuilds);  // nothing changed: no rebuild
-    image->SetColor({1, 1, 1, 0.5f});  // a ghost's opacity
+    image->SetColor({1, 1, 1, 0.5f});            // a ghost's opacity
     h.Frames(1);
     EXPECT_EQ(image->RebuildCount(), rebuilds + 1);
     EXPECT_EQ(image->Mesh().Vertices()[0].color.a, 128);

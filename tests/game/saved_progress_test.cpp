@@ -1,14 +1,13 @@
+#include <gtest/gtest.h>
+
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "TempPath.h"
-
 #include "orvane/core/CurrencyManager.h"
 #include "orvane/core/SaveManager.h"
 #include "orvane/engine/Files.h"
@@ -56,10 +55,7 @@ TEST(SavedProgress, TextWrittenStraightIsTheMapsText) {
     };
     const Case cases[] = {
         {"empty", [](GameProgress&) {}},
-        {"example",
-         [](GameProgress& p) {
-             p = Loaded(kExample);
-         }},
+        {"example", [](GameProgress& p) { p = Loaded(kExample); }},
         {"escapes in ids and timestamps",
          [](GameProgress& p) {
              p.unlockedPacks = {"a\"b", "back\\slash", "tab\tand\x01", "caf\xC3\xA9"};
@@ -163,17 +159,19 @@ TEST(SavedProgress, RecordIsKeptWhileTheTimestampMatchesAndDiscardedWhenItChange
     // Unparsed level: the record's timestamp is compared with the parsed one.
     LevelSaveData& kept = progress.RecordFor(level);
     EXPECT_EQ(kept.placedPositions.size(), 0u);  // index 2 is outside this two-piece level
-    EXPECT_EQ(kept.hintsDisplayed.size(), 0u);  // and so is hint 5
+    EXPECT_EQ(kept.hintsDisplayed.size(), 0u);   // and so is hint 5
 
-    GameProgress valid = Loaded(std::string(R"({"level_save_datas":[{"id":"forest_4","data":{"timestamp":"1700000000000",)") +
-                                R"("placed_positions":[{"index":1,"x":0,"y":1},{"index":0,"x":1e300,"y":0}],"hints_displayed":[0,-1]}}]})");
+    GameProgress valid = Loaded(
+        std::string(R"({"level_save_datas":[{"id":"forest_4","data":{"timestamp":"1700000000000",)") +
+        R"("placed_positions":[{"index":1,"x":0,"y":1},{"index":0,"x":1e300,"y":0}],"hints_displayed":[0,-1]}}]})");
     LevelSaveData& record = valid.RecordFor(level);
     EXPECT_EQ(record.placedPositions.size(), 1u);  // the placement at an infinite x is dropped
     EXPECT_EQ(record.placedPositions.at(1), Vector2(0, 1));
     EXPECT_EQ(record.hintsDisplayed, std::set<std::int32_t>{0});
     EXPECT_EQ(&valid.RecordFor(level), &record);
 
-    LevelData changed(LevelFile::FromText(R"({"timestamp":1800000000000,"grid_size":2,"polygons":[{},{}]})"), "forest", 4);
+    LevelData changed(LevelFile::FromText(R"({"timestamp":1800000000000,"grid_size":2,"polygons":[{},{}]})"), "forest",
+                      4);
     LevelSaveData& fresh = valid.RecordFor(changed);
     EXPECT_EQ(fresh.timestamp, "1800000000000");
     EXPECT_TRUE(fresh.placedPositions.empty());
@@ -260,18 +258,22 @@ TEST_F(RestartTest, ANumberBeyondWhatTheReaderHoldsLosesOnlyItsOwnValue) {
     // value itself is read by its key's rules for values out of range.
     const std::string record = R"({"id":"forest_0","data":{"timestamp":"1700000000000","placed_positions":[)"
                                R"({"index":INDEX,"x":X,"y":1},{"index":1,"x":0,"y":1}],"hints_displayed":[HINT,0]}})";
-    const std::string gamePart = R"({"unlocked_packs":["canyon"],"last_completed":[{"pack_id":"meadow","last_completed_level":LAST}],)"
-                             R"("level_save_datas":[)" + record + R"(],"num_levels_till_ad":TILL,"last_ad_timestamp":STAMP,)"
-                             R"("num_levels_completed":DONE})";
+    const std::string gamePart =
+        R"({"unlocked_packs":["canyon"],"last_completed":[{"pack_id":"meadow","last_completed_level":LAST}],)"
+        R"("level_save_datas":[)" +
+        record +
+        R"(],"num_levels_till_ad":TILL,"last_ad_timestamp":STAMP,)"
+        R"("num_levels_completed":DONE})";
     const std::string save = R"({"game":)" + gamePart + R"(,"currency_manager":{"amounts":{"coins":40,"stars":3}}})";
     struct Case {
         const char* key;
         const char* value;
     };
-    const Case cases[] = {{"INDEX", "1e400"}, {"X", "-1e400"}, {"HINT", "1e400"}, {"LAST", "1e400"},
+    const Case cases[] = {{"INDEX", "1e400"}, {"X", "-1e400"},    {"HINT", "1e400"}, {"LAST", "1e400"},
                           {"TILL", "-1e400"}, {"STAMP", "1e400"}, {"DONE", "1e400"}};
-    const std::pair<const char*, const char*> normal[] = {{"INDEX", "0"}, {"X", "0"}, {"HINT", "1"}, {"LAST", "6"},
-                                                          {"TILL", "-2"}, {"STAMP", "1702900000000.25"}, {"DONE", "4"}};
+    const std::pair<const char*, const char*> normal[] = {{"INDEX", "0"}, {"X", "0"},     {"HINT", "1"},
+                                                          {"LAST", "6"},  {"TILL", "-2"}, {"STAMP", "1702900000000.25"},
+                                                          {"DONE", "4"}};
     LevelData level(LevelFile::FromText(kLevel), "forest", 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
@@ -281,7 +283,8 @@ TEST_F(RestartTest, ANumberBeyondWhatTheReaderHoldsLosesOnlyItsOwnValue) {
             text.replace(at, std::string_view(key).size(), key == std::string_view(c.key) ? c.value : value);
         }
         if (scene) scene->DestroyAll();  // the last run's own write comes before this file
-        ASSERT_TRUE(Files::WriteAllText(folder + "/save.txt", SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey)));
+        ASSERT_TRUE(
+            Files::WriteAllText(folder + "/save.txt", SaveManager::EncryptDecrypt(text, SaveManager::kDefaultKey)));
         Start();
         ASSERT_TRUE(game->loaded);
         GameProgress& p = game->progress;

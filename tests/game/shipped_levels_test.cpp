@@ -1,8 +1,8 @@
 // The shipped catalogue and level files, read the way the game reads them.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
@@ -24,7 +24,8 @@ struct BoardPiece {
 void ExpectSolvable(LevelData& level) {
     const std::vector<PolygonData>& datas = level.PolygonDatas();
     std::vector<BoardPiece> pieces;
-    for (std::size_t i = 0; i < datas.size(); ++i) pieces.push_back({static_cast<int>(i), true, datas[i].gridBounds.min()});
+    for (std::size_t i = 0; i < datas.size(); ++i)
+        pieces.push_back({static_cast<int>(i), true, datas[i].gridBounds.min()});
     for (BoardPiece& piece : pieces) {
         piece.isOnBoard = false;
         EXPECT_TRUE(Placement::CanPlaceActivePolygonOnGridAt(datas, pieces, piece, piece.gridPosition))

@@ -88,7 +88,8 @@ TEST(BorderRepair, EndsOnOppositeSidesWalkOverTwoCorners) {
 TEST(BorderRepair, FourEndsOnTwoSidesAreClosedByTheSameSideStepAlone) {
     Board b;
     auto band = std::make_shared<Polygon>();
-    for (auto e : {std::make_shared<Edge2D>(P(0, 1), P(4, 1), false), std::make_shared<Edge2D>(P(0, 3), P(4, 3), false)}) {
+    for (auto e :
+         {std::make_shared<Edge2D>(P(0, 1), P(4, 1), false), std::make_shared<Edge2D>(P(0, 3), P(4, 3), false)}) {
         band->AddEdge(e);
         b.puzzle.AddEdge(e);
     }
@@ -158,8 +159,8 @@ struct OnLineCase {
 
 TEST(BorderRepair, IsPointOnLineKnowsOnlyAxisParallelSegmentsWithoutTheirEnds) {
     const OnLineCase cases[] = {
-        {{0, 2}, {0, 0}, {0, 4}, true},  {{0, 0}, {0, 0}, {0, 4}, false}, {{0, 4}, {0, 0}, {0, 4}, false},
-        {{2, 4}, {4, 4}, {0, 4}, true},  {{1, 1}, {0, 0}, {2, 2}, false}, {{1, 2}, {0, 0}, {0, 4}, false},
+        {{0, 2}, {0, 0}, {0, 4}, true}, {{0, 0}, {0, 0}, {0, 4}, false}, {{0, 4}, {0, 0}, {0, 4}, false},
+        {{2, 4}, {4, 4}, {0, 4}, true}, {{1, 1}, {0, 0}, {2, 2}, false}, {{1, 2}, {0, 0}, {0, 4}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PuzzleCreator::IsPointOnLine(c.point, c.a, c.b), c.on)

@@ -329,7 +329,8 @@ TEST(SnapPointToGrid, PiecesAreJudgedInOrderSoAnOpenPieceBeforeASharpOneEndsTheR
         open->AddEdge(std::make_shared<Edge2D>(P(7, 7), P(7, 5), false));
         auto sharp = std::make_shared<Polygon>();
         const PointRef a = P(0, 0), b = P(3, 1), c = P(4, 0);
-        for (const auto& [p, q] : {std::pair{a, b}, {b, c}, {c, a}}) sharp->AddEdge(std::make_shared<Edge2D>(p, q, false));
+        for (const auto& [p, q] : {std::pair{a, b}, {b, c}, {c, a}})
+            sharp->AddEdge(std::make_shared<Edge2D>(p, q, false));
         puzzle.polygons = openFirst ? std::vector<PolygonRef>{open, sharp} : std::vector<PolygonRef>{sharp, open};
         if (openFirst) {
             try {

@@ -1,8 +1,9 @@
+#include "orvane/generator/Graph.h"
+
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include "orvane/generator/Graph.h"
 
 using namespace Orvane::Generator;
 
@@ -25,9 +26,10 @@ TEST_P(ApproximateEquality, IsRelativeAwayFromZeroAndAlmostExactAtZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApproximateEquality,
-                         ::testing::Values(EqualityCase{1000.0f, 1000.0005f, true}, EqualityCase{1000.0f, 1000.002f, false},
-                                           EqualityCase{0.0f, 1e-40f, false}, EqualityCase{0.0f, 0.0f, true},
-                                           EqualityCase{-3.0f, 3.0f, false}, EqualityCase{7.0f, 7.000001f, true}));
+                         ::testing::Values(EqualityCase{1000.0f, 1000.0005f, true},
+                                           EqualityCase{1000.0f, 1000.002f, false}, EqualityCase{0.0f, 1e-40f, false},
+                                           EqualityCase{0.0f, 0.0f, true}, EqualityCase{-3.0f, 3.0f, false},
+                                           EqualityCase{7.0f, 7.000001f, true}));
 
 TEST(Point2D, EqualsNoObjectIsFalseAndTextIsBracketed) {
     const Point2D p(3, 2.5f);
@@ -80,7 +82,9 @@ TEST(Polygon, GetEdgesGivesTheFirstTwoTouchingEdgesInListOrder) {
     EXPECT_EQ(only, e2);
     EXPECT_EQ(none, nullptr);
     // AddEdge did not add the second object at (0,0).
-    EXPECT_EQ(std::count_if(polygon.points.begin(), polygon.points.end(), [](const PointRef& p) { return p->x == 0 && p->y == 0; }), 1);
+    EXPECT_EQ(std::count_if(polygon.points.begin(), polygon.points.end(),
+                            [](const PointRef& p) { return p->x == 0 && p->y == 0; }),
+              1);
 }
 
 }  // namespace

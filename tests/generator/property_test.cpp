@@ -12,10 +12,10 @@
 #include <string>
 #include <tuple>
 
+#include "TempPath.h"
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "orvane/levels/LevelCheck.h"
-#include "TempPath.h"
 
 using namespace Orvane::Generator;
 
@@ -120,8 +120,7 @@ TEST(SnappingProperty, OptimisedSnappingMovesEveryPointWhereTheDirectRuleDoes) {
             Puzzle snapped = Dissect(pieces, seed);
             try {
                 PuzzleCreator::SnapPointsToGrid(snapped);
-            } catch (const UnclosedBoardError&) {
-            }
+            } catch (const UnclosedBoardError&) {}
             for (const PointRef& p : snapped.points) offGrid += p->x != std::floor(p->x);
             ++compared;
         }
@@ -211,7 +210,8 @@ TEST(CornerTest, AgreesWithTheAcosFormOnEveryPairOfSmallLatticeVectors) {
             for (int bx = -kReach; bx <= kReach; ++bx) {
                 for (int by = -kReach; by <= kReach; ++by) {
                     const bool fast = PuzzleCreator::IsRefusedCorner(float(ax), float(ay), float(bx), float(by));
-                    const bool plain = PuzzleCreator::IsRefusedCornerByAngle(float(ax), float(ay), float(bx), float(by));
+                    const bool plain =
+                        PuzzleCreator::IsRefusedCornerByAngle(float(ax), float(ay), float(bx), float(by));
                     ASSERT_EQ(fast, plain) << ax << "," << ay << " / " << bx << "," << by;
                     refused += fast;
                     ++total;
@@ -241,7 +241,7 @@ TEST(CornerTest, AgreesWithTheAcosFormAt20DegreesItself) {
         ASSERT_EQ(PuzzleCreator::IsRefusedCorner(ax, ay, bx, by), plain) << ax << "," << ay << " / " << bx << "," << by;
         refused += plain;
     }
-    EXPECT_GT(refused, 0);       // both sides of the line are met
+    EXPECT_GT(refused, 0);  // both sides of the line are met
     EXPECT_LT(refused, 400000);
     for (int ax = 1; ax <= 1000; ++ax) {
         for (int ay = 0; ay <= 60; ++ay) {
@@ -327,7 +327,8 @@ TEST(LevelProperty, WithoutTheCheckFailuresAreOnlyTheAlgorithmsKnownLimits) {
     const Tally t = GenerateAndCheck(false, 12);
     std::string summary;
     for (const auto& [kind, count] : t.kinds) summary += " " + kind + "=" + std::to_string(count);
-    std::printf("levels %d, invalid %d, failed runs %d, kinds:%s\n", t.levels, t.invalid, t.failedRuns, summary.c_str());
+    std::printf("levels %d, invalid %d, failed runs %d, kinds:%s\n", t.levels, t.invalid, t.failedRuns,
+                summary.c_str());
     RecordProperty("invalid", t.invalid);
     // The writer's format and the tiling of pieces that did snap never break: only off-grid points and
     // the folds that the angle test lets through.

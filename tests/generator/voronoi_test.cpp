@@ -1,11 +1,11 @@
+#include "orvane/generator/Voronoi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <random>
 #include <set>
-
-#include "orvane/generator/Voronoi.h"
 
 using namespace Orvane::Generator;
 
@@ -54,7 +54,8 @@ TEST(ClippedVoronoi, MeetsTheDissectionContractOnRandomBoards) {
             for (const VoronoiPoint& p : {e.start, e.end}) {
                 EXPECT_NEAR(Distance(p.x, p.y, e.left.x, e.left.y), Distance(p.x, p.y, e.right.x, e.right.y), 1e-9);
             }
-            const double cross = (e.end.x - e.start.x) * (e.left.y - e.start.y) - (e.end.y - e.start.y) * (e.left.x - e.start.x);
+            const double cross =
+                (e.end.x - e.start.x) * (e.left.y - e.start.y) - (e.end.y - e.start.y) * (e.left.x - e.start.x);
             EXPECT_GT(cross, 0);
         }
         // A point inside the board is a Voronoi vertex: at least three edges end at it, bit for bit.

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "TempPath.h"
 #include "orvane/generator/PuzzleCreator.h"
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "orvane/levels/LevelCheck.h"
-#include "TempPath.h"
 
 using namespace Orvane::Generator;
 
@@ -72,7 +72,8 @@ TEST(SetPointsClockwise, ChainsTheEdgesAndReversesCounterclockwisePointsButNotTh
 
 TEST(SetPointsClockwise, EdgesThatDoNotChainAreAnError) {
     Polygon polygon;
-    polygon.edges = {std::make_shared<Edge2D>(P(0, 0), P(1, 0), false), std::make_shared<Edge2D>(P(5, 5), P(6, 5), false)};
+    polygon.edges = {std::make_shared<Edge2D>(P(0, 0), P(1, 0), false),
+                     std::make_shared<Edge2D>(P(5, 5), P(6, 5), false)};
     EXPECT_THROW(PuzzleCreatorWorker::SetPointsClockwise(polygon), Orvane::TracedError);
 }
 

@@ -40,11 +40,12 @@ TEST(CatalogueText, GivesTheProblemsOfTheSameFilesOnDisk) {
         {"levels/Lake/a.json", kTwoPieces},
         {"elsewhere/b.json", kTwoPieces},
     };
-    const std::string catalogue = R"({"bundles":[{"bundleName":"B","packs":[)"
-                                  R"({"packId":"forest","packName":"F","packDescription":"","unlockType":"None","unlockAmount":0,)"
-                                  R"("levelFiles":["levels/forest/one.json","levels/forest/gap.json","levels/forest/one.json"]},)"
-                                  R"({"packId":"Lake","packName":"L","packDescription":"","unlockType":"None","unlockAmount":0,)"
-                                  R"("levelFiles":["levels/Lake/a.json","levels/Lake/missing.json","elsewhere/b.json"]}]}]})";
+    const std::string catalogue =
+        R"({"bundles":[{"bundleName":"B","packs":[)"
+        R"({"packId":"forest","packName":"F","packDescription":"","unlockType":"None","unlockAmount":0,)"
+        R"("levelFiles":["levels/forest/one.json","levels/forest/gap.json","levels/forest/one.json"]},)"
+        R"({"packId":"Lake","packName":"L","packDescription":"","unlockType":"None","unlockAmount":0,)"
+        R"("levelFiles":["levels/Lake/a.json","levels/Lake/missing.json","elsewhere/b.json"]}]}]})";
     TestSupport::TempFolder folder;
     for (const auto& [relative, text] : files) {
         std::filesystem::create_directories(std::filesystem::path(folder / relative).parent_path());
@@ -83,13 +84,13 @@ TEST(CatalogueText, SaysWhatTheGamesLoaderSaysOfTheText) {
     const std::size_t deep = LevelLimits::kMaxNesting;
     const std::string nests = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); }(deep);
     const std::string cases[] = {
-        R"({"bundles": [)",                                   // not JSON
-        R"({"bundles": 1} x)",                                // trailing data
-        "\xEF\xBB\xBF{\"bundles\": {}}",                     // a byte order mark
-        R"({"bundles": [], "bundles": {}})",                  // a repeated key: the last value counts
+        R"({"bundles": [)",                   // not JSON
+        R"({"bundles": 1} x)",                // trailing data
+        "\xEF\xBB\xBF{\"bundles\": {}}",      // a byte order mark
+        R"({"bundles": [], "bundles": {}})",  // a repeated key: the last value counts
         R"({"bundles": "a\u0000b"})",
-        R"({"x": )" + nests + "}",                            // nesting just within the limit
-        R"({"x": [)" + nests + "]}",                          // one past it
+        R"({"x": )" + nests + "}",    // nesting just within the limit
+        R"({"x": [)" + nests + "]}",  // one past it
         "[" + nests + "]",
     };
     CatalogueLevels levels;

@@ -39,7 +39,8 @@ TEST(CheckBatch, EachFileIsRecognisedByItsText) {
     };
     const Case cases[] = {
         {"a level", kTwoPieces, CheckedFileKind::Level},
-        {"a level with spaces and its keys out of order", R"({ "grid_size": 2, "timestamp": 1, "polygons": [] })", CheckedFileKind::Level},
+        {"a level with spaces and its keys out of order", R"({ "grid_size": 2, "timestamp": 1, "polygons": [] })",
+         CheckedFileKind::Level},
         {"a level cut short", kTwoPieces.substr(0, 40), CheckedFileKind::Level},
         {"not JSON at all", "grid", CheckedFileKind::Level},
         {"the catalogue", Catalogue({}), CheckedFileKind::Catalogue},
@@ -64,8 +65,9 @@ TEST(CheckBatch, AFolderChecksEachLevelOnceSkipsOtherFilesAndEndsWithASummary) {
     EXPECT_TRUE(run.problems.empty());
     EXPECT_EQ(run.levels, 3u);
     EXPECT_EQ(run.catalogues, 1u);
-    EXPECT_EQ(run.notes, (std::vector<std::string>{(root / "MobileAdSettings.json").string() + ": skipped, neither a level nor a catalogue",
-                                                   (root / "palette.json").string() + ": skipped, neither a level nor a catalogue"}));
+    EXPECT_EQ(run.notes, (std::vector<std::string>{
+                             (root / "MobileAdSettings.json").string() + ": skipped, neither a level nor a catalogue",
+                             (root / "palette.json").string() + ": skipped, neither a level nor a catalogue"}));
     EXPECT_EQ(run.Summary(), "3 levels and 1 catalogue checked, no problems");
 }
 

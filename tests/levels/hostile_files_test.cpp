@@ -1,8 +1,9 @@
 // Hostile level files, written to a temporary folder: each is refused with its own error, within the
 // limits, without taking the checker, the renderer or the machine down.
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +73,9 @@ std::vector<Hostile> HostileFiles() {
         {"nesting_at_the_limit.json", R"({"timestamp":1,"grid_size":2,"polygons":[)" + Nested(126) + "]}", "format",
          "polygons[0] must be an object"},
         // Coordinates beyond the grid: refused before any arithmetic, whatever their type.
-        {"huge_width.json", TwoPiecesWith(R"([0,0,2,1],"triangle_points":[0,1,2,0)", "[0,0," + big + R"(,1],"triangle_points":[0,1,)" + big + ",0"),
+        {"huge_width.json",
+         TwoPiecesWith(R"([0,0,2,1],"triangle_points":[0,1,2,0)",
+                       "[0,0," + big + R"(,1],"triangle_points":[0,1,)" + big + ",0"),
          "outside", "polygons[0] has 2 coordinates outside the grid, 0 to 2 (first bounds[2] = " + big + ")"},
         {"huge_unsigned.json", TwoPiecesWith("[0,0,2,1]", "[18446744073709551615,0,2,1]"), "outside",
          "polygons[0] has 1 coordinates outside the grid, 0 to 2 (first bounds[0] = 18446744073709551615)"},
@@ -80,8 +83,9 @@ std::vector<Hostile> HostileFiles() {
          "polygons[1] has 1 coordinates outside the grid, 0 to 2 (first bounds[1] = -9223372036854775808)"},
         {"huge_float.json", TwoPiecesWith("[0,1,2,0,0,0,", "[0,1e300,2,0,0,0,"), "outside",
          "polygons[0] has 1 coordinates outside the grid, 0 to 2 (first triangle_points[1] = 1e+300)"},
-        {"just_off_the_grid.json", TwoPiecesWith("[0,1,2,1],\"triangle_points\":[0,1,2,0", "[0,1,2,1],\"triangle_points\":[0,1,3,0"),
-         "outside", "polygons[1] has 1 coordinates outside the grid, 0 to 2 (first triangle_points[2] = 3)"},
+        {"just_off_the_grid.json",
+         TwoPiecesWith("[0,1,2,1],\"triangle_points\":[0,1,2,0", "[0,1,2,1],\"triangle_points\":[0,1,3,0"), "outside",
+         "polygons[1] has 1 coordinates outside the grid, 0 to 2 (first triangle_points[2] = 3)"},
         // Limits of size.
         {"grid_over_the_limit.json", Level(4097, {Rectangle(0, 0, 4097, 4097)}), "limit",
          "grid_size is 4097, more than the limit of 4096"},
@@ -89,8 +93,8 @@ std::vector<Hostile> HostileFiles() {
          "grid_size is 1000000, more than the limit of 4096"},
         {"grid_at_the_limit.json", Level(4096, {Rectangle(0, 0, 4096, 4096)}), nullptr, ""},
         // The count is judged before the pieces are: empty ones keep the file small.
-        {"too_many_pieces.json", Level(1, std::vector<std::string>(LevelLimits::kMaxPieces + 1, "{}")),
-         "limit", "polygons has 50001 pieces, more than the limit of 50000 pieces"},
+        {"too_many_pieces.json", Level(1, std::vector<std::string>(LevelLimits::kMaxPieces + 1, "{}")), "limit",
+         "polygons has 50001 pieces, more than the limit of 50000 pieces"},
         {"too_many_points.json", OnePieceOf(201), "limit",
          "polygons[0] has 603 triangle points, more than the limit of 600 triangle points"},
         {"oversize.json", kTwoPieces + std::string(LevelLimits::kMaxFileBytes + 1 - kTwoPieces.size(), ' '), "limit",
@@ -107,10 +111,11 @@ std::vector<Hostile> HostileFiles() {
          "the text goes on after the root value, at byte " + std::to_string(kTwoPieces.size())},
         {"duplicate_root_key.json", TwoPiecesWith(R"("grid_size":2,)", R"("grid_size":2,"grid_size":3,)"), "format",
          R"(the key "grid_size" appears twice in one object)"},
-        {"duplicate_piece_key.json", TwoPiecesWith(R"({"bounds":[0,1,2,1],)", R"({"bounds":[0,0,2,1],"bounds":[0,1,2,1],)"),
-         "format", R"(the key "bounds" appears twice in one object)"},
-        {"duplicate_escaped_key.json", TwoPiecesWith(R"("grid_size":2,)", R"("grid_size":2,"grid\u005fsize":2,)"), "format",
-         R"(the key "grid_size" appears twice in one object)"},
+        {"duplicate_piece_key.json",
+         TwoPiecesWith(R"({"bounds":[0,1,2,1],)", R"({"bounds":[0,0,2,1],"bounds":[0,1,2,1],)"), "format",
+         R"(the key "bounds" appears twice in one object)"},
+        {"duplicate_escaped_key.json", TwoPiecesWith(R"("grid_size":2,)", R"("grid_size":2,"grid\u005fsize":2,)"),
+         "format", R"(the key "grid_size" appears twice in one object)"},
     };
 }
 
@@ -149,7 +154,8 @@ TEST(HostileLevelFiles, BothChecksFromOneReadingGiveWhatEachGivesAlone) {
         EXPECT_TRUE(SameProblems(both.limits, CheckLevelLimits(text))) << text.substr(0, 80);
     }
     // The limits check judges a document the full check refuses for its text.
-    const std::vector<LevelProblem> limits = CheckLevelTextAndLimits(Level(5000, {Rectangle(0, 0, 2, 1)}) + std::string(1, '\0')).limits;
+    const std::vector<LevelProblem> limits =
+        CheckLevelTextAndLimits(Level(5000, {Rectangle(0, 0, 2, 1)}) + std::string(1, '\0')).limits;
     ASSERT_EQ(limits.size(), 1u);
     EXPECT_EQ(limits[0].message, "grid_size is 5000, more than the limit of 4096");
 }
@@ -166,7 +172,8 @@ TEST(HostileLevelFiles, StackedPiecesGiveOneLineEachAndTheReportStopsAtAHundred)
     EXPECT_EQ(more.kind, "more");
     EXPECT_EQ(more.count, 1999u - LevelLimits::kMaxReportedProblems);
     EXPECT_EQ(more.message, "and 1899 more problems");
-    EXPECT_EQ(DescribeLevelProblems({problems[99], more}), "polygons[0] and polygons[100] overlap; and 1899 more problems");
+    EXPECT_EQ(DescribeLevelProblems({problems[99], more}),
+              "polygons[0] and polygons[100] overlap; and 1899 more problems");
 }
 
 TEST(HostileLevelFiles, ALargeTilingStaysValid) {
@@ -188,7 +195,8 @@ TEST(HostileLevelFiles, HalfAMillionRootKeysAreReadAndNamedInShortLines) {
               "the root must have the keys timestamp,grid_size,polygons in this order, has "
               "timestamp,grid_size,polygons,k0,k1,k2,k3,k4,k5,k6,... (500003 keys)");
     const std::string png = dir / "many_keys.png";
-    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "many_keys.json", "--out", png, "--size", "64", "--force"}), 0);
+    EXPECT_EQ(LevelTools::RunRenderCommand({"render", dir / "many_keys.json", "--out", png, "--size", "64", "--force"}),
+              0);
     EXPECT_TRUE(std::filesystem::exists(png));
     LevelData level(LevelFile::FromText(many), "p", 0);
     EXPECT_EQ(level.PolygonDatas().size(), 2u);
@@ -202,12 +210,15 @@ TEST(HostileLevelFiles, HalfAMillionRootKeysAreReadAndNamedInShortLines) {
     // A key of 6 MiB, given twice (both within the size limit), and as the one wrong key of a piece.
     const std::string huge(6u << 20, 'k');
     const std::string named = std::string(200, 'k') + "... (6291456 bytes)";
-    const std::string twice = TwoPiecesWith(R"("grid_size":2,)", "\"" + huge + "\":0,\"" + huge + "\":1,\"grid_size\":2,");
+    const std::string twice =
+        TwoPiecesWith(R"("grid_size":2,)", "\"" + huge + "\":0,\"" + huge + "\":1,\"grid_size\":2,");
     ASSERT_EQ(CheckLevelText(twice).size(), 1u);
     EXPECT_EQ(CheckLevelText(twice)[0].message, "the key \"" + named + "\" appears twice in one object");
-    const std::vector<LevelProblem> wrongKey = CheckLevelText(TwoPiecesWith(R"({"bounds":[0,1,2,1],)", "{\"" + huge + "\":0,\"bounds\":[0,1,2,1],"));
+    const std::vector<LevelProblem> wrongKey =
+        CheckLevelText(TwoPiecesWith(R"({"bounds":[0,1,2,1],)", "{\"" + huge + "\":0,\"bounds\":[0,1,2,1],"));
     ASSERT_FALSE(wrongKey.empty());
-    EXPECT_EQ(wrongKey[0].message, "polygons[1] must have the keys bounds,triangle_points in this order, has " + named + ",bounds,triangle_points");
+    EXPECT_EQ(wrongKey[0].message, "polygons[1] must have the keys bounds,triangle_points in this order, has " + named +
+                                       ",bounds,triangle_points");
     for (const LevelProblem& p : wrongKey) EXPECT_LT(p.message.size(), 400u) << p.message.substr(0, 400);
 }
 
@@ -218,9 +229,10 @@ TEST(HostileLevelFiles, TheBinaryReportsEachFileOfTheBatchAndExitsWithOne) {
     Write(dir / "c_grid.json", Level(1000000, {Rectangle(0, 0, 1000000, 1000000)}));
     Write(dir / "d_stacked.json", Stacked(2, 500));
     Write(dir / "e_overlap.json", Level(2, {Rectangle(0, 0, 2, 2), Rectangle(0, 0, 2, 1)}));
-    const ToolRun run = RunLevels("check '" + dir / "a_good.json" + "' '" + dir / "b_deep.json" + "' '" + dir / "c_grid.json" +
-                                  "' '" + dir / "d_stacked.json" + "' '" + dir / "e_overlap.json" + "'",
-                              dir);
+    const ToolRun run =
+        RunLevels("check '" + dir / "a_good.json" + "' '" + dir / "b_deep.json" + "' '" + dir / "c_grid.json" + "' '" +
+                      dir / "d_stacked.json" + "' '" + dir / "e_overlap.json" + "'",
+                  dir);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     std::vector<std::string> lines;
     std::istringstream out(run.out);

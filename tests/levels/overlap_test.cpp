@@ -87,7 +87,8 @@ TEST(LevelOverlaps, RandomPiecesAgreeWithATestOfEveryPair) {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             // "polygons[i] and polygons[j] overlap": j is the named piece, i a laid one that it overlaps.
             const std::string& line = lines[k];
-            const std::size_t i = std::stoul(line.substr(9)), j = std::stoul(line.substr(line.find("polygons[", 9) + 9));
+            const std::size_t i = std::stoul(line.substr(9)),
+                              j = std::stoul(line.substr(line.find("polygons[", 9) + 9));
             EXPECT_EQ(j, named[k]) << line;
             EXPECT_TRUE(std::find(laid.begin(), laid.end(), i) != laid.end()) << line;
             EXPECT_TRUE(boxes[i].Overlaps(boxes[j])) << line;

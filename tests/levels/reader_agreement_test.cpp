@@ -74,7 +74,7 @@ TEST(LevelReaders, TextFaultsAreFoundOutsideStringsOnly) {
         {"{} \r\n\t", Kind::None, 0, ""},  // whitespace is no data
         {"\xEF\xBB\xBF{}", Kind::None, 0, ""},
         {"\xEF\xBB\xBF\xEF\xBB\xBF{}", Kind::SecondByteOrderMark, 0, ""},
-        {R"({"a":"}x"})", Kind::None, 0, ""},     // brackets in strings do not count
+        {R"({"a":"}x"})", Kind::None, 0, ""},  // brackets in strings do not count
         {R"({"a":"\"}"}x)", Kind::TrailingData, 11, ""},
         {"[1,2]]", Kind::TrailingData, 5, ""},
         {std::string("{}\0", 3), Kind::TrailingData, 2, ""},

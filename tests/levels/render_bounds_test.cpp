@@ -33,14 +33,17 @@ TEST(RenderBounds, ARefusedLevelIsDrawnOnlyWhenForcedAndThenWithinTheBudget) {
     // The first problems, then the count and the way round it.
     EXPECT_EQ(Count(refused.err, "render: " + level + ": "), 6u) << refused.err;
     EXPECT_NE(refused.err.find(level + ": polygons[0] overlaps itself"), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("`check` refuses it (14 problems); --force draws it anyway"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("`check` refuses it (14 problems); --force draws it anyway"), std::string::npos)
+        << refused.err;
 
     const ToolRun forced = RunLevels("render '" + level + "' --out '" + png + "' --size 256 --force", dir);
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_TRUE(std::filesystem::exists(png));
     // 16 boards of 256 x 256 pixels hold 37 triangles of half a board (at 92 % of the picture).
-    EXPECT_NE(forced.err.find(level + ": the drawing stopped at its budget of 1048576 pixels (16 boards) after 37 of 500 triangles"),
-              std::string::npos)
+    EXPECT_NE(
+        forced.err.find(level +
+                        ": the drawing stopped at its budget of 1048576 pixels (16 boards) after 37 of 500 triangles"),
+        std::string::npos)
         << forced.err;
 }
 

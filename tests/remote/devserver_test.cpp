@@ -1,7 +1,11 @@
 // The dev server as the client and a person meet it: the users database with its token, the
 // notification function, the consent-location flag, the admin request, and its file.
 
+#include "DevServer.h"
+
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "DevServer.h"
 #include "TempPath.h"
 
 namespace Orvane::Shardfit::DevServer {
@@ -49,7 +50,8 @@ protected:
         port = server->Bind(0);
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server->Listen(); });
-        for (int i = 0; i < 5000 && !server->IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5000 && !server->IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
     }
     void End() {
@@ -61,7 +63,9 @@ protected:
     std::string UserPath(const std::string& id, const std::string& token = kToken) const {
         return "/Users/" + id + ".json" + (token.empty() ? "" : "?auth=" + token);
     }
-    httplib::Result Patch(const std::string& path, const std::string& body) { return client->Patch(path.c_str(), body, "application/json"); }
+    httplib::Result Patch(const std::string& path, const std::string& body) {
+        return client->Patch(path.c_str(), body, "application/json");
+    }
     // The log lines once there are at least n (each is written just after its answer went out).
     std::vector<std::string> Lines(std::size_t n) {
         for (int i = 0; i < 5000; ++i) {
@@ -176,8 +180,10 @@ TEST_F(DevServerTest, NotificationsAreKeptAndPrintedAndTheLocationIsTheFlag) {
     EXPECT_EQ(kept[1].body, "not json");
     auto listed = client->Get((std::string("/admin/notifications?auth=") + kToken).c_str());
     ASSERT_TRUE(listed);
-    EXPECT_EQ(Json::parse(listed->body), Json::parse(R"(["{\"fcmID\":\"t\",\"totalCoin\":\"25\",\"incCoin\":\"5\"}","not json"])"));
-    EXPECT_TRUE(HasLine(Lines(3), R"(PATCH /sendNotification {"fcmID":"t","totalCoin":"25","incCoin":"5"} -> 200 {"sent":true})"));
+    EXPECT_EQ(Json::parse(listed->body),
+              Json::parse(R"(["{\"fcmID\":\"t\",\"totalCoin\":\"25\",\"incCoin\":\"5\"}","not json"])"));
+    EXPECT_TRUE(HasLine(
+        Lines(3), R"(PATCH /sendNotification {"fcmID":"t","totalCoin":"25","incCoin":"5"} -> 200 {"sent":true})"));
 
     for (bool inEea : {false, true}) {
         SCOPED_TRACE(inEea);

@@ -1,10 +1,10 @@
 // The wire forms of the rewards service: the two records as JSON, and the checks on its addresses.
 
-#include <optional>
-#include <string>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
 
 #include "orvane/remote/RemoteAddress.h"
 #include "orvane/remote/User.h"
@@ -17,7 +17,9 @@ TEST(RemoteRecords, AreWrittenWithTheirKeysInFieldOrderAndNoSpaces) {
     EXPECT_EQ((User{-7, 0, ""}.ToJson()), R"({"coinCount":-7,"GameIdentifier":0,"FCMToken":""})");
     EXPECT_EQ(NotificationData("t", "25", "5").ToJson(), R"({"fcmID":"t","totalCoin":"25","incCoin":"5"})");
     // A token from the service is outside text: it stays one JSON string whatever it holds.
-    const std::string odd = "a\"b\\c\nd\x01" "e/\xC3\xA9";
+    const std::string odd =
+        "a\"b\\c\nd\x01"
+        "e/\xC3\xA9";
     const auto parsed = nlohmann::json::parse(User{1, 2, odd}.ToJson());
     EXPECT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed["FCMToken"], odd);
@@ -63,8 +65,9 @@ TEST(RemoteRecords, ReadingFillsThePresentKeysAndReadsBadValuesAsNeutral) {
 }
 
 TEST(RemoteAddresses, OnlyHttpsOrPlainHttpToThisMachineCarryTheToken) {
-    for (const char* ok : {"https://rewards.example.com/", "https://rewards.example.com:8443/db/", "http://127.0.0.1:8421/",
-                           "http://127.9.8.7/", "http://localhost:9/", "http://[::1]:9/", "HTTP://127.0.0.1/"}) {
+    for (const char* ok :
+         {"https://rewards.example.com/", "https://rewards.example.com:8443/db/", "http://127.0.0.1:8421/",
+          "http://127.9.8.7/", "http://localhost:9/", "http://[::1]:9/", "HTTP://127.0.0.1/"}) {
         SCOPED_TRACE(ok);
         EXPECT_EQ(RemoteAddress::Refusal(ok), "");
     }
@@ -72,7 +75,8 @@ TEST(RemoteAddresses, OnlyHttpsOrPlainHttpToThisMachineCarryTheToken) {
         const char* url;
         const char* why;
     };
-    const std::string clear = "an http:// address would send the token in the clear; only a loopback address may use it";
+    const std::string clear =
+        "an http:// address would send the token in the clear; only a loopback address may use it";
     const Case refused[] = {
         {"http://rewards.example.com/", clear.c_str()},
         {"http://10.0.0.1/", clear.c_str()},
@@ -96,7 +100,8 @@ TEST(RemoteAddresses, OnlyHttpsOrPlainHttpToThisMachineCarryTheToken) {
 
 TEST(RemoteAddresses, TokensAndPathSegments) {
     EXPECT_TRUE(RemoteAddress::IsToken("Zq8Xv3Lm0Pw7Rt2Yb9Nc4Kd6Hs1Gf5Ja3Ue8Wi0O"));
-    for (const char* bad : {"", "abc def", "abc&x=1", "abc#", "ab\ncd", "t\xC3\xA9"}) EXPECT_FALSE(RemoteAddress::IsToken(bad)) << bad;
+    for (const char* bad : {"", "abc def", "abc&x=1", "abc#", "ab\ncd", "t\xC3\xA9"})
+        EXPECT_FALSE(RemoteAddress::IsToken(bad)) << bad;
     EXPECT_EQ(RemoteAddress::EncodePathSegment("0123456789abcdef"), "0123456789abcdef");
     EXPECT_EQ(RemoteAddress::EncodePathSegment("A-z._~"), "A-z._~");
     EXPECT_EQ(RemoteAddress::EncodePathSegment("a/b?c#d%e f&+"), "a%2Fb%3Fc%23d%25e%20f%26%2B");

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
 #include "FakeService.h"
@@ -39,7 +39,8 @@ using TestSupport::TempFolder;
 
 constexpr const char* kToken = "Zq8Xv3Lm0Pw7Rt2Yb9Nc4Kd6Hs1Gf5Ja3Ue8Wi0O";
 constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
-constexpr const char* kRecord = R"({"coinCount":20,"GameIdentifier":3,"FCMToken":"t","lastSeen":"kept by the service"})";
+constexpr const char* kRecord =
+    R"({"coinCount":20,"GameIdentifier":3,"FCMToken":"t","lastSeen":"kept by the service"})";
 
 class RemoteClient : public ::testing::Test {
 protected:
@@ -186,7 +187,8 @@ TEST_F(RemoteClient, AFoundRecordAndOneCompletedLevelNotifyUpdateAndShowTheNotic
     EXPECT_EQ(group->alpha, 0.f);
     EXPECT_EQ(client.popupCoroutine, 0u);
 
-    ASSERT_TRUE(Until([&] { return Notifications().size() == 1 && Updates().size() == 1 && NotificationResult() != ""; }));
+    ASSERT_TRUE(
+        Until([&] { return Notifications().size() == 1 && Updates().size() == 1 && NotificationResult() != ""; }));
     const Seen notification = Notifications().front();
     EXPECT_EQ(notification.target, "/sendNotification");
     EXPECT_EQ(notification.contentType, "application/json");
@@ -283,7 +285,8 @@ TEST_F(RemoteClient, AFailedOrUnreadableLookupLeavesTheClientOffAndTheGameUntouc
         EXPECT_TRUE(Notifications().empty());
     }
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[WebClient] user lookup failed: ProtocolError (HTTP 401)"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[APIIntergration] The answer to the user lookup is not a user record; grants are off"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "[APIIntergration] The answer to the user lookup is not a user record; grants are off"));
     ExpectTokenInNoLogLine();
 }
 
@@ -302,14 +305,16 @@ TEST_F(RemoteClient, ALookupAnswerLargerThanARecordIsRefusedUnreadWhileFramesGoO
         const bool done = !service.RequestsTo("/Users/", "GET").empty() && engine->Web().InFlight() == 0;
         if (!done) {
             engine->Step();
-            slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+            slowestFrame = std::max(slowestFrame,
+                                    std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
         }
         return done;
     }));
     EXPECT_LT(slowestFrame, 1.0) << "a frame read the answer";
     EXPECT_FALSE(client.userFound);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[APIIntergration] The answer to the user lookup (" + std::to_string(huge.size()) +
-                                                    " bytes) is larger than a user record can be (at most 65536); grants are off"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "[APIIntergration] The answer to the user lookup (" + std::to_string(huge.size()) +
+                                 " bytes) is larger than a user record can be (at most 65536); grants are off"));
     client.AddCoin();
     GameSeconds(0.5);
     EXPECT_TRUE(Updates().empty());
@@ -321,7 +326,8 @@ TEST_F(RemoteClient, ALookupAnswerLargerThanARecordIsRefusedUnreadWhileFramesGoO
     service.SetLookup(200, padded);
     StartEngine();
     APIIntergration& second = MakeClient();
-    ASSERT_TRUE(Until([&] { return service.RequestsTo("/Users/", "GET").size() == 2 && engine->Web().InFlight() == 0; }));
+    ASSERT_TRUE(
+        Until([&] { return service.RequestsTo("/Users/", "GET").size() == 2 && engine->Web().InFlight() == 0; }));
     EXPECT_TRUE(second.userFound);
     EXPECT_EQ(second.user.coinCount, 20);
 }
@@ -398,7 +404,8 @@ TEST_F(RemoteClient, AHangingNotificationEndsAtItsLimitWhileFramesAndTheUpdateGo
     while (NotificationResult().empty() && std::chrono::steady_clock::now() < end) {
         const auto before = std::chrono::steady_clock::now();
         engine->Step();
-        slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        slowestFrame =
+            std::max(slowestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
         std::this_thread::sleep_for(1ms);
     }
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
@@ -422,12 +429,14 @@ TEST_F(RemoteClient, WithoutUsableSettingsTheClientSendsNothingAndSaysWhyOnce) {
          "no database address, token or notification address is set"},
         {"no notification address", [](APIIntergration& c) { c.notificationURL = ""; }, LogLevel::Info,
          "no database address, token or notification address is set"},
-        {"a token that would change the query", [](APIIntergration& c) { c.auth = "abc&print=pretty"; }, LogLevel::Warning,
-         "the database token must be letters and digits"},
-        {"plain http to another host", [](APIIntergration& c) { c.APIURL = "http://rewards.example.com/"; }, LogLevel::Warning,
+        {"a token that would change the query", [](APIIntergration& c) { c.auth = "abc&print=pretty"; },
+         LogLevel::Warning, "the database token must be letters and digits"},
+        {"plain http to another host", [](APIIntergration& c) { c.APIURL = "http://rewards.example.com/"; },
+         LogLevel::Warning,
          "database address: an http:// address would send the token in the clear; only a loopback address may use it"},
-        {"a notification address of another scheme", [](APIIntergration& c) { c.notificationURL = "ftp://127.0.0.1/sendNotification"; },
-         LogLevel::Warning, "notification address: the address must be https://"},
+        {"a notification address of another scheme",
+         [](APIIntergration& c) { c.notificationURL = "ftp://127.0.0.1/sendNotification"; }, LogLevel::Warning,
+         "notification address: the address must be https://"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,5 +12,5 @@ bool AllocationsCounted();
 }  // namespace Bench
 
 // For the tests that state a count: skips the test where allocations are not counted.
-#define SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED()                                                     \
+#define SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED() \
     if (!::Bench::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted in this build (ThreadSanitizer)"

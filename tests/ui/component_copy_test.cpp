@@ -219,7 +219,8 @@ TEST_F(ComponentCopyTest, PoolMarkersSpawnersAndWatchersCopyNoMembership) {
     ASSERT_GT(spawner.Timer(), 0.f);
     ObjectSpawner& spawnerCopy = CopyOf(spawner);
     EXPECT_EQ(spawnerCopy.spawnRate, 2.f);
-    EXPECT_EQ(spawnerCopy.spawnObjectTemplate.Get(), spawnerCopy.GetObject().FindChild("spawned")->GetComponent<SpawnObject>());
+    EXPECT_EQ(spawnerCopy.spawnObjectTemplate.Get(),
+              spawnerCopy.GetObject().FindChild("spawned")->GetComponent<SpawnObject>());
     EXPECT_EQ(spawnerCopy.Timer(), 0.f);
     EXPECT_EQ(spawnerCopy.SpawnObjectPool(), nullptr);
 

@@ -128,7 +128,8 @@ TEST_F(ObjectPoolTest, ReturnChildObjectsLeavesAChildNoPoolMadeWhereItIs) {
     ASSERT_EQ(board.ChildCount(), 1u);
     EXPECT_EQ(board.Child(0), &label);
     EXPECT_TRUE(label.ActiveSelf());
-    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"[ObjectPool] ReturnToPool: The label does not belong to any pool."});
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+              std::vector<std::string>{"[ObjectPool] ReturnToPool: The label does not belong to any pool."});
     EXPECT_EQ(container->GetObject().ChildCount(), 2u);
 }
 

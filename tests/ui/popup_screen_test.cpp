@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Harness.h"
 #include "orvane/core/PopupManager.h"
 #include "orvane/core/ScreenManager.h"
 #include "orvane/engine/App.h"
-
-#include <map>
 
 namespace Orvane {
 namespace {
@@ -195,7 +195,8 @@ TEST_F(PopupTest, AnUnknownIdLogsTheErrorAndDoesNothing) {
     CaptureSink log;
     Closed closed;
     pm->Show("purchase_pack", std::nullopt, closed.Fn());
-    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"[PopupController] Popup with id purchase_pack does not exist"});
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"[PopupController] Popup with id purchase_pack does not exist"});
     EXPECT_TRUE(pm->ActivePopups().empty());
     h.Frames(2);
     EXPECT_EQ(closed.calls, 0);
@@ -213,7 +214,7 @@ TEST_F(PopupTest, HidingDuringTheZoomStopsTheScaleWhereItStandsAndFadesOut) {
     EXPECT_EQ(closed.calls, 1);
     EXPECT_TRUE(closed.cancelled);
     EXPECT_FALSE(closed.out.has_value());
-    EXPECT_EQ(zoom->CG()->alpha, 1.f);  // the fade-out starts from full
+    EXPECT_EQ(zoom->CG()->alpha, 1.f);        // the fade-out starts from full
     EXPECT_TRUE(pm->ActivePopups().empty());  // off the list when the hide starts
     EXPECT_EQ(zoom->seen, (std::vector<std::string>{"showing", "hiding cancelled"}));
     h.Frames(4);
@@ -238,7 +239,7 @@ TEST_F(PopupTest, TheClosingCallbackRunsBeforeTheRestOfTheHide) {
     h.Frames(2);  // half way through the fade-in
     fade->Hide(true);
     EXPECT_EQ(atCallback, std::vector<std::string>{"showing"});  // OnHiding had not run yet
-    EXPECT_FLOAT_EQ(alphaAtCallback, 0.5f);                     // nor had the fade-out started
+    EXPECT_FLOAT_EQ(alphaAtCallback, 0.5f);                      // nor had the fade-out started
     EXPECT_EQ(fade->CG()->alpha, 1.f);
 }
 
@@ -430,7 +431,8 @@ TEST_F(ScreenTest, PlainTransitionsSwitchAtOnceAndEveryTransitionIsAnnounced) {
     EXPECT_TRUE(screens["main"]->GetObject().GetComponents<UIAnimation>().empty());
     sm->Back();
     EXPECT_EQ(CG("main").alpha, 1.f);
-    EXPECT_EQ(announced, (std::map<std::string, int>{{"bundles hide", 1}, {"bundles show", 1}, {"main hide", 1}, {"main show", 1}}));
+    EXPECT_EQ(announced, (std::map<std::string, int>{
+                             {"bundles hide", 1}, {"bundles show", 1}, {"main hide", 1}, {"main show", 1}}));
 }
 
 TEST_F(ScreenTest, TheBackKeyGoesBackThenQuitsOnTheHomeScreen) {

@@ -85,7 +85,9 @@ protected:
         return v;
     }
     NumberItem* Item(int row) const { return static_cast<NumberItem*>(list->ItemAt(row)); }
-    void ScrollToRow(float row) { scroll->SetVerticalNormalizedPosition(1 - row * 100 / (content->GetRect().height - 600)); }
+    void ScrollToRow(float row) {
+        scroll->SetVerticalNormalizedPosition(1 - row * 100 / (content->GetRect().height - 600));
+    }
 };
 
 TEST_F(RecyclingListTest, SetupFillsTheViewFromTheTop) {
@@ -113,7 +115,7 @@ TEST_F(RecyclingListTest, SetupFillsTheViewFromTheTop) {
 TEST_F(RecyclingListTest, ADragOfOneRowRecyclesTheTopItemToTheNewBottomRow) {
     h.Frames(1);
     NumberItem* top = Item(0);
-    Vector2 p = scroll->Transform().Position();  // the middle of the view
+    Vector2 p = scroll->Transform().Position();   // the middle of the view
     float px = 100 * h.S().Canvas().scaleFactor;  // one row in screen pixels
     h.E().PointerDown(p);
     h.Frames(1);
@@ -217,7 +219,8 @@ TEST_F(SilentListTest, WithoutAClickCallbackTheItemsAreNotWired) {
     EXPECT_FALSE(Item(0)->OnListItemClicked);
     h.Tap(Item(0)->GetObject());
     EXPECT_TRUE(clicked.empty());
-    EXPECT_EQ(log.Count(LogLevel::Error, "[ClickableListItem] OnListItemClicked has not been set on object number_item"), 1u);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "[ClickableListItem] OnListItemClicked has not been set on object number_item"), 1u);
 }
 
 TEST(ClickableListItem, MissingButtonAndMissingCallbackLogErrors) {
@@ -231,8 +234,9 @@ TEST(ClickableListItem, MissingButtonAndMissingCallbackLogErrors) {
     h.Frames(1);
     item.OnButtonClicked();
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"[ClickableListItem] The object row_without_button has no Button component",
-                                        "[ClickableListItem] OnListItemClicked has not been set on object row_without_button"}));
+              (std::vector<std::string>{
+                  "[ClickableListItem] The object row_without_button has no Button component",
+                  "[ClickableListItem] OnListItemClicked has not been set on object row_without_button"}));
 }
 
 // ---------------------------------------------------------------- progress bar

@@ -96,12 +96,13 @@ TEST(SoundSynth, TheGamesSoundsAreMadeInCode) {
         EXPECT_GT(Rms(i.audioClip->Samples()), 500) << i.id << " is audible";
         EXPECT_GT(i.clipVolume, 0.f);
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"music", "click", "coin", "coins_rewarded", "level-completed", "pick-up", "settle",
-                                              "invalid-drop", "card-tap", "row-tap", "locked"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"music", "click", "coin", "coins_rewarded", "level-completed", "pick-up",
+                                             "settle", "invalid-drop", "card-tap", "row-tap", "locked"}));
     // Each effect is its own sound, not the button click again.
     for (std::size_t i = 1; i < infos.size(); ++i)
         for (std::size_t j = i + 1; j < infos.size(); ++j)
-            EXPECT_NE(infos[i].audioClip->Samples(), infos[j].audioClip->Samples()) << infos[i].id << " sounds like " << infos[j].id;
+            EXPECT_NE(infos[i].audioClip->Samples(), infos[j].audioClip->Samples())
+                << infos[i].id << " sounds like " << infos[j].id;
     EXPECT_EQ(infos[0].type, SoundManager::SoundType::Music);
     EXPECT_TRUE(infos[0].playAndLoopOnStart);
     for (std::size_t i = 1; i < infos.size(); ++i) {
@@ -114,7 +115,8 @@ TEST(SoundSynth, TheGamesSoundsAreMadeInCode) {
     EXPECT_GT(infos[0].audioClip->LengthSeconds(), 8.0);
     EXPECT_LT(std::abs(music.front() - music.back()), 1500);
     // Effects start and end quietly (no click at either end).
-    for (std::size_t i = 1; i < infos.size(); ++i) EXPECT_LT(std::abs(infos[i].audioClip->Samples().back()), 300) << infos[i].id;
+    for (std::size_t i = 1; i < infos.size(); ++i)
+        EXPECT_LT(std::abs(infos[i].audioClip->Samples().back()), 300) << infos[i].id;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using Testing::TempFolder;
 using SoundType = SoundManager::SoundType;
 
 AudioClipPtr Clip(float seconds, const std::string& name) {
-    return AudioClip::FromSamples(std::vector<std::int16_t>(static_cast<std::size_t>(8000 * seconds), 0), 1, 8000, name);
+    return AudioClip::FromSamples(std::vector<std::int16_t>(static_cast<std::size_t>(8000 * seconds), 0), 1, 8000,
+                                  name);
 }
 
 // A save manager and a sound manager woken in that order, as the first scene has them.
@@ -68,7 +69,8 @@ TEST(SoundManager, AnUnknownIdLogsAndCreatesNothing) {
     CaptureSink log;
     std::size_t before = s.Managers().ChildCount();
     s.sm->Play("fanfare");
-    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"[SoundManager] There is no Sound Info with the given id: fanfare"});
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"[SoundManager] There is no Sound Info with the given id: fanfare"});
     EXPECT_EQ(s.Managers().ChildCount(), before);
 }
 
@@ -160,7 +162,8 @@ TEST(SoundManager, TheSwitchesSurviveARestart) {
     TempFolder data;
     {
         SoundScene first(data.Path());
-        EXPECT_EQ(SaveManager::ConvertToJsonString(first.sm->Save()), R"({"is_music_on":true,"is_sound_effects_on":true})");
+        EXPECT_EQ(SaveManager::ConvertToJsonString(first.sm->Save()),
+                  R"({"is_music_on":true,"is_sound_effects_on":true})");
         first.sm->SetSoundTypeOnOff(SoundType::Music, false);
         first.h.Frames(1);
     }  // the scene ends and the save file is written
@@ -177,7 +180,8 @@ TEST(SoundManager, TheSwitchesSurviveARestart) {
     SoundScene third(data.Path());
     EXPECT_TRUE(third.sm->IsMusicOn());
     EXPECT_FALSE(third.sm->IsSoundEffectsOn());
-    EXPECT_EQ(SaveManager::ConvertToJsonString(third.sm->Save()), R"({"is_music_on":true,"is_sound_effects_on":false})");
+    EXPECT_EQ(SaveManager::ConvertToJsonString(third.sm->Save()),
+              R"({"is_music_on":true,"is_sound_effects_on":false})");
 }
 
 TEST(SoundManager, AButtonSoundPlaysItsIdOnClick) {

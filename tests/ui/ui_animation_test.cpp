@@ -22,9 +22,8 @@ TEST(UIAnimationEasing, ProgressOfEachStyle) {
         float elapsed;
         float expected;
     } cases[] = {
-        {Style::Linear, 1, 0.5f},   {Style::EaseIn, 1, 0.125f}, {Style::EaseOut, 1, 0.875f},
-        {Style::Custom, 1, 1.0f},   {Style::Linear, 5, 1.0f},   {Style::EaseOut, 0, 0.0f},
-        {Style::EaseIn, 3, 1.0f},
+        {Style::Linear, 1, 0.5f}, {Style::EaseIn, 1, 0.125f}, {Style::EaseOut, 1, 0.875f}, {Style::Custom, 1, 1.0f},
+        {Style::Linear, 5, 1.0f}, {Style::EaseOut, 0, 0.0f},  {Style::EaseIn, 3, 1.0f},
     };
     for (const auto& c : cases) {
         a.style = c.style;
@@ -266,10 +265,11 @@ TEST_F(UIAnimationTest, AMissingTargetLogsItsKindAndObjectAndChangesNothing) {
     UIAnimation& alpha = o.AddComponent<UIAnimation>();
     alpha.type = Type::Alpha;
     alpha.Play();
-    EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{
-                  "[UIAnimation] Cannot play Color animation on object \"no_graphic\": it has no Graphic component",
-                  "[UIAnimation] Cannot play Alpha animation on object \"no_graphic\": it has no CanvasGroup component"}));
+    EXPECT_EQ(
+        log.Texts(LogLevel::Error),
+        (std::vector<std::string>{
+            "[UIAnimation] Cannot play Color animation on object \"no_graphic\": it has no Graphic component",
+            "[UIAnimation] Cannot play Alpha animation on object \"no_graphic\": it has no CanvasGroup component"}));
     EXPECT_FALSE(bare.IsPlaying());
     EXPECT_FALSE(alpha.IsPlaying());
     EXPECT_TRUE(colour->IsPlaying());

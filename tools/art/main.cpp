@@ -6,6 +6,8 @@
 //   shardfit-art --review DIR           per pack a sheet of its pictures at 128 px, the pictures as
 //                                       shipped, a contact sheet of the first levels, the tone shares
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "art/Artwork.h"
 #include "art/Png.h"
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     int levels = kLevelsPerPack;
     app.add_option("--out", out, "folder that receives textures/, icons/ and palette.json");
     app.add_option("--only", only, "draw just these pack ids or icon names (and no palette)");
-    app.add_option("--levels", levels, "draw only the first N levels of each pack (looking at them; implies no palette)")
+    app.add_option("--levels", levels,
+                   "draw only the first N levels of each pack (looking at them; implies no palette)")
         ->check(CLI::Range(1, kLevelsPerPack));
     app.add_option("--review", review, "folder that receives the sheets, the pictures as shipped and the tone shares");
     CLI11_PARSE(app, argc, argv);
@@ -164,22 +165,25 @@ int main(int argc, char** argv) {
             sheets[pack].push_back(&*job.small);
             auto [it, fresh] = range.try_emplace(pack, job.tones, job.tones);
             if (!fresh) {
-                it->second.first = {std::min(it->second.first.dark, job.tones.dark), std::min(it->second.first.light, job.tones.light)};
-                it->second.second = {std::max(it->second.second.dark, job.tones.dark), std::max(it->second.second.light, job.tones.light)};
+                it->second.first = {std::min(it->second.first.dark, job.tones.dark),
+                                    std::min(it->second.first.light, job.tones.light)};
+                it->second.second = {std::max(it->second.second.dark, job.tones.dark),
+                                     std::max(it->second.second.light, job.tones.light)};
             }
         }
         for (const auto& [pack, canvases] : sheets)
             if (!Save(root / (pack + "_sheet.png"), Grid(canvases, 128, 6))) return 1;
         for (const auto& [pack, r] : range) {
             char line[160];
-            std::snprintf(line, sizeof line, "%-18s %8.3f  %8.3f  %9.3f  %9.3f\n", pack.c_str(), r.first.dark, r.second.dark,
-                          r.first.light, r.second.light);
+            std::snprintf(line, sizeof line, "%-18s %8.3f  %8.3f  %9.3f  %9.3f\n", pack.c_str(), r.first.dark,
+                          r.second.dark, r.first.light, r.second.light);
             tones += line;
         }
         std::fputs(tones.c_str(), stdout);
         if (!WriteFile((root / "tones.txt").string(), std::vector<std::uint8_t>(tones.begin(), tones.end()))) return 1;
         items.insert(items.end(), iconItems.begin(), iconItems.end());
-        if (!Save(root / "sheet.png", ContactSheet(items)) || (!iconItems.empty() && !Save(root / "icons.png", ContactSheet(iconItems))))
+        if (!Save(root / "sheet.png", ContactSheet(items)) ||
+            (!iconItems.empty() && !Save(root / "icons.png", ContactSheet(iconItems))))
             return 1;
     }
     for (const Job& job : jobs) (job.icon ? icons : pictures) += 1;

@@ -172,7 +172,8 @@ Server::Server(Database& db, Options options, std::function<void(const std::stri
     http_.Patch("/sendNotification", [this](const httplib::Request& q, httplib::Response& r) { Notify(q, r); });
     http_.Get("/getconfig/pubvendors", [this](const httplib::Request& q, httplib::Response& r) { Location(q, r); });
     http_.Post(R"(/admin/users/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { AdminUser(q, r); });
-    http_.Get("/admin/notifications", [this](const httplib::Request& q, httplib::Response& r) { AdminNotifications(q, r); });
+    http_.Get("/admin/notifications",
+              [this](const httplib::Request& q, httplib::Response& r) { AdminNotifications(q, r); });
     // One line per request. The path is printed without its query, where the token travels.
     http_.set_logger([this](const httplib::Request& q, const httplib::Response& r) {
         std::string line = q.method + " " + q.path;
@@ -202,7 +203,9 @@ void Server::Write(const std::string& line) {
     if (log_) log_(line);
 }
 
-bool Server::Authorised(const httplib::Request& req) const { return SameToken(req.get_param_value("auth"), options_.token); }
+bool Server::Authorised(const httplib::Request& req) const {
+    return SameToken(req.get_param_value("auth"), options_.token);
+}
 
 void Server::Users(const httplib::Request& req, httplib::Response& res) {
     if (!Authorised(req)) return Answer(res, 401, kDenied);
@@ -213,7 +216,9 @@ void Server::Users(const httplib::Request& req, httplib::Response& res) {
     }
     Json members = Json::parse(req.body, nullptr, false);
     if (members.is_discarded() || !members.is_object())
-        return Answer(res, 400, R"({"error":"Invalid data; couldn't parse JSON object. Are you sending a JSON object with valid key names?"})");
+        return Answer(
+            res, 400,
+            R"({"error":"Invalid data; couldn't parse JSON object. Are you sending a JSON object with valid key names?"})");
     std::string error;
     if (!db_.Patch(id, members, error)) return Answer(res, 500, Json{{"error", error}}.dump());
     Answer(res, 200, members.dump());
@@ -225,7 +230,8 @@ void Server::Notify(const httplib::Request& req, httplib::Response& res) {
         notifications_.push_back({req.body});
     }
     Json body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return Answer(res, 400, R"({"error":"the body is not a JSON object"})");
+    if (body.is_discarded() || !body.is_object())
+        return Answer(res, 400, R"({"error":"the body is not a JSON object"})");
     Answer(res, 200, R"({"sent":true})");
 }
 
@@ -240,9 +246,9 @@ void Server::AdminUser(const httplib::Request& req, httplib::Response& res) {
     if (!req.body.empty()) {
         Json body = Json::parse(req.body, nullptr, false);
         const bool ok = !body.is_discarded() && body.is_object() &&
-                        (!body.contains("coinCount") || (body["coinCount"].is_number_integer() &&
-                                                         body["coinCount"].get<std::int64_t>() >= INT32_MIN &&
-                                                         body["coinCount"].get<std::int64_t>() <= INT32_MAX));
+                        (!body.contains("coinCount") ||
+                         (body["coinCount"].is_number_integer() && body["coinCount"].get<std::int64_t>() >= INT32_MIN &&
+                          body["coinCount"].get<std::int64_t>() <= INT32_MAX));
         if (!ok) return Answer(res, 400, R"({"error":"the body must be empty or {\"coinCount\": a whole number}"})");
         coins = static_cast<int>(body.value("coinCount", std::int64_t{0}));
     }

@@ -5,14 +5,13 @@
 // 127.0.0.1 only and keeps the database in one JSON file, replaced atomically on every change.
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Orvane::Shardfit::DevServer {
 

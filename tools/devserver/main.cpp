@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "DevServer.h"
 
@@ -35,9 +35,7 @@ struct Settings {
     std::string writeConfig;
 };
 
-void Say(const std::string& line) {
-    std::cout << "shardfit-devserver: " << line << std::endl;
-}
+void Say(const std::string& line) { std::cout << "shardfit-devserver: " << line << std::endl; }
 
 int Fail(const std::string& why) {
     std::cerr << "shardfit-devserver: " << why << std::endl;
@@ -90,7 +88,9 @@ std::string GameCommand() {
 }
 
 std::string Quoted(const std::string& s) {
-    if (s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:") == std::string::npos) return s;
+    if (s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:") ==
+        std::string::npos)
+        return s;
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
@@ -100,9 +100,10 @@ std::string Quoted(const std::string& s) {
 
 int main(int argc, char** argv) {
     Settings s;
-    CLI::App app{"shardfit-devserver: a stand-in on this machine (127.0.0.1 only) for the rewards database, its\n"
-                 "notification function and the consent-location endpoint, so that the game's remote rewards\n"
-                 "can be tried and tested without the outside services."};
+    CLI::App app{
+        "shardfit-devserver: a stand-in on this machine (127.0.0.1 only) for the rewards database, its\n"
+        "notification function and the consent-location endpoint, so that the game's remote rewards\n"
+        "can be tried and tested without the outside services."};
     app.add_option("--port", s.port, "Port on 127.0.0.1; 0 takes any free one (printed on start)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
@@ -111,14 +112,18 @@ int main(int argc, char** argv) {
     app.add_option("--user", s.users, "Make a record for this device id, unless it has one (repeatable)");
     app.add_option("--game-data-dir", s.gameDataDir,
                    "Make a record for the device id in this game data folder (the id is made there if it has none)");
-    app.add_option("--coins", s.coins, "Coin count of the records --user and --game-data-dir make")->capture_default_str();
-    app.add_flag("--in-eea", s.inEea,
-                 "The consent-location endpoint answers that the request comes from the EEA (the game then asks for consent)");
-    app.add_option("--write-config", s.writeConfig, "Write a settings file for `shardfit --config` that points the game here");
-    app.footer("Requests: GET and PATCH /Users/<device id>.json?auth=TOKEN, PATCH /sendNotification,\n"
-               "GET /getconfig/pubvendors, POST /admin/users/<device id>?auth=TOKEN (body {\"coinCount\": N} or none),\n"
-               "GET /admin/notifications?auth=TOKEN. One line per request on standard output.\n"
-               "Exit codes: 0 stopped by SIGINT or SIGTERM, 1 could not start, others for bad flags.");
+    app.add_option("--coins", s.coins, "Coin count of the records --user and --game-data-dir make")
+        ->capture_default_str();
+    app.add_flag(
+        "--in-eea", s.inEea,
+        "The consent-location endpoint answers that the request comes from the EEA (the game then asks for consent)");
+    app.add_option("--write-config", s.writeConfig,
+                   "Write a settings file for `shardfit --config` that points the game here");
+    app.footer(
+        "Requests: GET and PATCH /Users/<device id>.json?auth=TOKEN, PATCH /sendNotification,\n"
+        "GET /getconfig/pubvendors, POST /admin/users/<device id>?auth=TOKEN (body {\"coinCount\": N} or none),\n"
+        "GET /admin/notifications?auth=TOKEN. One line per request on standard output.\n"
+        "Exit codes: 0 stopped by SIGINT or SIGTERM, 1 could not start, others for bad flags.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -140,7 +145,8 @@ int main(int argc, char** argv) {
         ids.push_back(id);
     }
     for (const std::string& id : ids) {
-        if (id.empty() || id.find('/') != std::string::npos) return Fail("--user: \"" + id + "\" cannot be a device id");
+        if (id.empty() || id.find('/') != std::string::npos)
+            return Fail("--user: \"" + id + "\" cannot be a device id");
         if (db.Create(id, s.coins, error)) {
             Say("made a record for device " + id + " with " + std::to_string(s.coins) + " coins");
         } else if (!error.empty()) {
@@ -171,7 +177,8 @@ int main(int argc, char** argv) {
         if (!DevServer::WriteFileAtomically(s.writeConfig, config.dump(2) + "\n", 0600, error)) return Fail(error);
     }
     const std::size_t records = db.Size();
-    Say("listening on " + base + " (database " + s.db + ", " + std::to_string(records) + (records == 1 ? " record)" : " records)"));
+    Say("listening on " + base + " (database " + s.db + ", " + std::to_string(records) +
+        (records == 1 ? " record)" : " records)"));
     if (!s.writeConfig.empty()) {
         std::string command = GameCommand() + " --config " + Quoted(s.writeConfig);
         if (!s.gameDataDir.empty()) command += " --data-dir " + Quoted(s.gameDataDir);

@@ -3,6 +3,10 @@
 // The worker runs on its own thread; this main loop polls it as the game's main thread would,
 // drawing a progress bar on stderr, and reports the files when the worker has stopped.
 
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +17,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
-
-#include <CLI/CLI.hpp>
 
 #include "orvane/generator/PuzzleCreatorWorker.h"
 #include "orvane/levels/LevelCheck.h"
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     app.add_option("--max-shapes", s.maxShapes, "Most pieces per level (inclusive)")->capture_default_str();
     app.add_option("--prefix", s.prefix, "Base of the file names: P.json, P_1.json, ...")->capture_default_str();
     app.add_option("--out", s.out, "Output folder (created when missing)")->required();
-    app.add_flag("--overwrite", s.overwrite, "Fixed names, replacing existing files; otherwise existing files are kept");
+    app.add_flag("--overwrite", s.overwrite,
+                 "Fixed names, replacing existing files; otherwise existing files are kept");
     auto* seedOption = app.add_option("--seed", s.seed, "Seed of the random source (default: random, printed)");
     auto* timeOption =
         app.add_option("--timestamp", s.timestamp, "Level timestamp in milliseconds since 1970 (default: now)");

@@ -60,7 +60,8 @@ std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path) {
     return CheckCatalogueFileText(path, text, nullptr);
 }
 
-std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name, const CatalogueLevels& levels) {
+std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name,
+                                            const CatalogueLevels& levels) {
     std::vector<FileProblem> out;
     ProblemReport report;
     auto add = [&](std::string message) { report.Add("catalogue", std::move(message)); };
@@ -218,7 +219,8 @@ CheckRun CheckPaths(const std::vector<std::filesystem::path>& paths) {
             run.notes.push_back(file.path.string() + ": skipped, neither a level nor a catalogue");
         } else if (file.kind == CheckedFileKind::Level && checkedLevels.insert(Canonical(file.path)).second) {
             ++run.levels;
-            for (LevelProblem& p : CheckLevelText(file.text)) run.problems.push_back({file.path.string(), std::move(p)});
+            for (LevelProblem& p : CheckLevelText(file.text))
+                run.problems.push_back({file.path.string(), std::move(p)});
         }
     }
     return run;

@@ -14,11 +14,13 @@ namespace Orvane::Shardfit::LevelTools {
 
 void AddCheckCommand(CLI::App& app, int& exitCode) {
     auto* command = app.add_subcommand(
-        "check", "Validate level files and catalogues (a folder is searched for *.json; a file whose root has "
-                 "\"bundles\" is a catalogue, and every level it lists is checked with it; other JSON files are "
-                 "skipped with a note; a summary line ends the run)");
-    command->footer(LevelLimits::Describe() + " A file beyond a limit is reported and the other files are still checked. At most " +
-                    std::to_string(LevelLimits::kMaxReportedProblems) + " problem lines per file, then the count of the rest.");
+        "check",
+        "Validate level files and catalogues (a folder is searched for *.json; a file whose root has "
+        "\"bundles\" is a catalogue, and every level it lists is checked with it; other JSON files are "
+        "skipped with a note; a summary line ends the run)");
+    command->footer(
+        LevelLimits::Describe() + " A file beyond a limit is reported and the other files are still checked. At most " +
+        std::to_string(LevelLimits::kMaxReportedProblems) + " problem lines per file, then the count of the rest.");
     auto paths = std::make_shared<std::vector<std::string>>();
     command->add_option("paths", *paths, "Level files, catalogues or folders")->required();
     command->callback([paths, &exitCode] {

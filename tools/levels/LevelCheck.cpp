@@ -74,7 +74,6 @@ std::string DescribeLevelProblems(const std::vector<LevelProblem>& problems) {
     return text;
 }
 
-
 bool ReadCheckedFile(const std::filesystem::path& path, std::string& text, LevelProblem& problem) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
@@ -102,7 +101,8 @@ bool ReadCheckedFile(const std::filesystem::path& path, std::string& text, Level
         return false;
     }
     if (text.size() > LevelLimits::kMaxFileBytes) {
-        problem = {"limit", "the file goes on past the limit of " + std::to_string(LevelLimits::kMaxFileBytes) + " bytes"};
+        problem = {"limit",
+                   "the file goes on past the limit of " + std::to_string(LevelLimits::kMaxFileBytes) + " bytes"};
         text.clear();
         return false;
     }

@@ -271,8 +271,9 @@ void CheckLevelGeometry(const LevelShape& shape, ProblemReport& c) {
             maxY = std::max(maxY, p.y);
         }
         if (minX != 0 || minY != 0 || maxX != bw || maxY != bh) {
-            c.Add("format", name + ".bounds " + std::to_string(bx) + "," + std::to_string(by) + "," + std::to_string(bw) +
-                                "," + std::to_string(bh) + " is not the bounding box of its triangles");
+            c.Add("format", name + ".bounds " + std::to_string(bx) + "," + std::to_string(by) + "," +
+                                std::to_string(bw) + "," + std::to_string(bh) +
+                                " is not the bounding box of its triangles");
         }
         for (std::size_t k = 0; k + 2 < piece.points.size(); k += 3) {
             Triangle t{};
@@ -285,8 +286,8 @@ void CheckLevelGeometry(const LevelShape& shape, ProblemReport& c) {
             t.minY = std::min({t.p[0].y, t.p[1].y, t.p[2].y});
             t.maxY = std::max({t.p[0].y, t.p[1].y, t.p[2].y});
             const std::int64_t cross = Cross(t.p[0], t.p[1], t.p[2]);
-            const std::string where = name + " triangle " + std::to_string(k / 3) + " " + Text(t.p[0]) + Text(t.p[1]) +
-                                      Text(t.p[2]);
+            const std::string where =
+                name + " triangle " + std::to_string(k / 3) + " " + Text(t.p[0]) + Text(t.p[1]) + Text(t.p[2]);
             if (cross > 0) {
                 c.Add("orientation", where + " is counterclockwise");
                 std::swap(t.p[1], t.p[2]);
@@ -327,7 +328,8 @@ void CheckLevelGeometry(const LevelShape& shape, ProblemReport& c) {
             if (found) break;
         }
         if (other != nullptr) {
-            c.Add("overlap", "polygons[" + std::to_string(other->piece) + "] and polygons[" + std::to_string(j) + "] overlap");
+            c.Add("overlap",
+                  "polygons[" + std::to_string(other->piece) + "] and polygons[" + std::to_string(j) + "] overlap");
             overlaps = true;
             continue;
         }

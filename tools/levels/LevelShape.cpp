@@ -1,10 +1,9 @@
 #include "LevelShape.h"
 
-#include <initializer_list>
-#include <string>
-
 #include <double-conversion/double-to-string.h>
 
+#include <initializer_list>
+#include <string>
 
 namespace Orvane::Shardfit {
 
@@ -23,7 +22,8 @@ constexpr std::size_t kMaxListedKeys = 10;
 
 // `where` names the object, made only for the message.
 template <class Where>
-bool ExpectKeys(ProblemReport& r, const JsonNode& object, std::initializer_list<std::string_view> keys, const Where& where) {
+bool ExpectKeys(ProblemReport& r, const JsonNode& object, std::initializer_list<std::string_view> keys,
+                const Where& where) {
     if (object.Count() == keys.size()) {
         std::size_t i = 0;
         for (std::string_view key : keys) {
@@ -41,7 +41,8 @@ bool ExpectKeys(ProblemReport& r, const JsonNode& object, std::initializer_list<
         got.append(got.empty() ? "" : ",").append(KeyText(name));
     }
     if (object.Count() > kMaxListedKeys) got += ",... (" + std::to_string(object.Count()) + " keys)";
-    r.Add("format", where() + " must have the keys " + expected + " in this order, has " + (got.empty() ? "none" : got));
+    r.Add("format",
+          where() + " must have the keys " + expected + " in this order, has " + (got.empty() ? "none" : got));
     return false;
 }
 
@@ -66,8 +67,9 @@ bool OnGrid(const JsonNode& v, std::int64_t size) {
 
 // The game's reader must see the same pieces; a difference means the file relies on something the
 // reader does not do. `level` is read as LevelData reads.
-void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::int64_t gridSize, const std::vector<double>& bounds,
-                       const std::vector<double>& points, const std::vector<std::size_t>& pointStart) {
+void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::int64_t gridSize,
+                       const std::vector<double>& bounds, const std::vector<double>& points,
+                       const std::vector<std::size_t>& pointStart) {
     if (level.gridSize != gridSize) {
         r.Add("format", "the game reads grid_size " + std::to_string(level.gridSize));
         return;
@@ -80,7 +82,8 @@ void CompareWithReader(ProblemReport& r, const LevelParse::Parsed& level, std::i
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Rect& b = pieces[i].gridBounds;
         const double* own = &bounds[i * 4];
-        const bool sameBounds = float(own[0]) == b.x && float(own[1]) == b.y && float(own[2]) == b.width && float(own[3]) == b.height;
+        const bool sameBounds =
+            float(own[0]) == b.x && float(own[1]) == b.y && float(own[2]) == b.width && float(own[3]) == b.height;
         const double* p = points.data() + pointStart[i];
         bool sameTriangles = pieces[i].triangles.size() * 6 == pointStart[i + 1] - pointStart[i];
         for (std::size_t t = 0; sameTriangles && t < pieces[i].triangles.size(); ++t) {
@@ -159,7 +162,8 @@ bool CheckedRoot(const LevelParse::Document& doc, bool levelRules, ProblemReport
 }
 
 bool ParseCheckedDocument(std::string_view text, bool levelRules, ProblemReport& report, JsonNode& root) {
-    return WithinSize(text, report) && CheckedRoot(LevelParse::ReadDocument(text, levelRules), levelRules, report, root);
+    return WithinSize(text, report) &&
+           CheckedRoot(LevelParse::ReadDocument(text, levelRules), levelRules, report, root);
 }
 
 bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report) {
@@ -179,8 +183,9 @@ bool CheckDocumentLimits(const JsonNode& root, ProblemReport& report) {
             for (const JsonNode piece : polygons.Elements()) {
                 const JsonNode list = piece["triangle_points"];
                 if (list.IsArray() && (list.Count() + 1) / 2 > LevelLimits::kMaxPointsPerPiece) {
-                    AddOverLimit(report, "polygons[" + std::to_string(i) + "] has", std::to_string((list.Count() + 1) / 2),
-                                 " triangle points", LevelLimits::kMaxPointsPerPiece);
+                    AddOverLimit(report, "polygons[" + std::to_string(i) + "] has",
+                                 std::to_string((list.Count() + 1) / 2), " triangle points",
+                                 LevelLimits::kMaxPointsPerPiece);
                 }
                 ++i;
             }
@@ -251,7 +256,8 @@ bool ReadLevelShape(std::string_view text, const LevelParse::Document& doc, Prob
             shapeOk = false;
         }
         const JsonNode pointList = piece["triangle_points"];
-        const bool pointsOk = pointList.IsArray() && pointList.Count() > 0 && pointList.Count() % 6 == 0 && allNumbers(pointList);
+        const bool pointsOk =
+            pointList.IsArray() && pointList.Count() > 0 && pointList.Count() % 6 == 0 && allNumbers(pointList);
         if (!pointsOk) {
             r.Add("format", name() + ".triangle_points must be a non-empty array of numbers, 6 per triangle");
             shapeOk = false;

@@ -22,7 +22,8 @@ public:
     std::vector<LevelProblem> Take() {
         std::vector<LevelProblem> out = std::move(kept_);
         if (const std::size_t left = total_ - out.size(); left > 0) {
-            out.push_back({"more", "and " + std::to_string(left) + (left == 1 ? " more problem" : " more problems"), left});
+            out.push_back(
+                {"more", "and " + std::to_string(left) + (left == 1 ? " more problem" : " more problems"), left});
         }
         kept_.clear();
         total_ = 0;

@@ -30,11 +30,14 @@ constexpr std::size_t kShownProblems = 5;
 
 std::string Usage() {
     return "usage: shardfit-levels render FILE --out PNG [--size PX] [--force]\n"
-           "  --size PX  pixels along each side, " + std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) +
+           "  --size PX  pixels along each side, " +
+           std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) +
            " (default 1024)\n"
            "  --force    draw a level that `check` refuses (within its limits and a budget of " +
-           std::to_string(static_cast<int>(kPixelBudgetBoards)) + " boards of pixels)\n"
-           "  The level is read within the limits of `check`. " + LevelLimits::Describe() + "\n";
+           std::to_string(static_cast<int>(kPixelBudgetBoards)) +
+           " boards of pixels)\n"
+           "  The level is read within the limits of `check`. " +
+           LevelLimits::Describe() + "\n";
 }
 
 // Says why on stderr; a code of 0 is a line of information only.
@@ -59,9 +62,9 @@ void ReportOffGrid(const std::string& levelPath, const std::vector<PolygonData>&
         if (out && outside++ == 0) first = i;
     }
     if (outside == 0) return;
-    Fail(0, levelPath + ": " + std::to_string(outside) + (outside == 1 ? " piece lies" : " pieces lie") + " outside the " +
-                std::to_string(gridSize) + " x " + std::to_string(gridSize) + " grid (first polygons[" +
-                std::to_string(first) + "])");
+    Fail(0, levelPath + ": " + std::to_string(outside) + (outside == 1 ? " piece lies" : " pieces lie") +
+                " outside the " + std::to_string(gridSize) + " x " + std::to_string(gridSize) +
+                " grid (first polygons[" + std::to_string(first) + "])");
 }
 
 // Twice the area of a triangle in grid units squared.
@@ -99,9 +102,10 @@ int BuildBoard(const std::string& levelPath, int size, TexturePtr picture, bool 
     if (!problems.empty() && !force) {
         std::size_t count = 0;
         for (const LevelProblem& p : problems) count += p.count;
-        for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i) Fail(0, levelPath + ": " + problems[i].message);
-        return Fail(1, levelPath + ": `check` refuses it (" + std::to_string(count) + (count == 1 ? " problem" : " problems") +
-                           "); --force draws it anyway");
+        for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
+            Fail(0, levelPath + ": " + problems[i].message);
+        return Fail(1, levelPath + ": `check` refuses it (" + std::to_string(count) +
+                           (count == 1 ? " problem" : " problems") + "); --force draws it anyway");
     }
     if (gridSize <= 0 || pieces.empty()) return Fail(1, levelPath + " is not a level file (no grid size or no pieces)");
 
@@ -161,8 +165,9 @@ int BuildBoard(const std::string& levelPath, int size, TexturePtr picture, bool 
         image.SetColor(PieceTint(i, n));
         image.Setup(*piece, scale, boardSize);
         if (piece == &trimmed) {
-            Fail(0, levelPath + ": the drawing stopped at its budget of " + std::to_string(static_cast<long long>(budget)) +
-                        " pixels (" + std::to_string(static_cast<int>(kPixelBudgetBoards)) + " boards) after " +
+            Fail(0, levelPath + ": the drawing stopped at its budget of " +
+                        std::to_string(static_cast<long long>(budget)) + " pixels (" +
+                        std::to_string(static_cast<int>(kPixelBudgetBoards)) + " boards) after " +
                         std::to_string(drawnTriangles) + " of " + std::to_string(allTriangles) + " triangles");
             break;
         }

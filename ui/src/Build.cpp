@@ -171,8 +171,10 @@ Image& MakeImage(const ImageSpec& s) {
     img.SetColor(s.color);
     img.preserveAspect = s.preserveAspect;
     img.raycastTarget = s.raycastTarget;
-    if (s.texture) img.SetTexture(s.texture);
-    else SetImageAsset(img, s.asset);
+    if (s.texture)
+        img.SetTexture(s.texture);
+    else
+        SetImageAsset(img, s.asset);
     return img;
 }
 
@@ -186,7 +188,8 @@ PressableButton& MakeButton(const ButtonSpec& fields) {
     // A row that sets its buttons' width (a popup's) gives it to those made without a size.
     const RowLayout* row = s.parent ? s.parent->GetComponent<RowLayout>() : nullptr;
     const float width = row && row->defaultChildWidth > 0 ? row->defaultChildWidth : 440.f;
-    if (s.size == Vector2{0, 0}) s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{width, th.buttonHeight};
+    if (s.size == Vector2{0, 0})
+        s.size = round ? Vector2{th.touchTarget, th.touchTarget + th.lipHeight} : Vector2{width, th.buttonHeight};
     const ButtonLook look = LookOf(s, th);
     const float lip = ghost ? th.lipHeight * 0.5f : th.lipHeight;
     const float faceHeight = s.size.y - lip;
@@ -204,8 +207,12 @@ PressableButton& MakeButton(const ButtonSpec& fields) {
     if (!s.sound.empty()) o.AddComponent<ButtonSound>().soundId = s.sound;
     if (s.onClick) button.onClick.Add(s.onClick);
 
-    Object& faceObject = MakeRect(
-        {.name = "face", .parent = &o, .anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {0, lip * 0.5f}, .size = {0, -lip}});
+    Object& faceObject = MakeRect({.name = "face",
+                                   .parent = &o,
+                                   .anchorMin = {0, 0},
+                                   .anchorMax = {1, 1},
+                                   .position = {0, lip * 0.5f},
+                                   .size = {0, -lip}});
     auto& face = faceObject.AddComponent<RoundedRect>();
     face.raycastTarget = false;
     face.SetRadius(radius);
@@ -398,7 +405,8 @@ VerticalList MakeVerticalList(const ListSpec& s) {
     view.AddComponent<RectMask>();
     list.scroll = &view.AddComponent<ScrollRect>();
     list.viewport = &view;
-    Object& content = MakeRect({.name = "content", .parent = &view, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}});
+    Object& content =
+        MakeRect({.name = "content", .parent = &view, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}});
     list.layout = &content.AddComponent<VerticalLayoutGroup>();
     list.layout->fitHeight = true;
     list.layout->spacing = s.spacing;
@@ -436,7 +444,11 @@ ScreenFrame MakeScreenFrame(const ScreenFrameSpec& s, const std::function<Screen
                               .raycastTarget = false,
                               .theme = &th});
     glow.GetComponent<RoundedRect>()->SetShadow(ShadowStyle{th.glow, {0, 0}, th.referenceSize.x, 0});
-    f.column = &MakeRect({.name = "column", .parent = f.root, .anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 1}, .size = {th.referenceSize.x, 0}});
+    f.column = &MakeRect({.name = "column",
+                          .parent = f.root,
+                          .anchorMin = {0.5f, 0},
+                          .anchorMax = {0.5f, 1},
+                          .size = {th.referenceSize.x, 0}});
     f.safe = &Fill(*f.column, "safe_area");
     auto& safe = f.safe->AddComponent<SafeAreaPanel>();
     safe.adjustForSafeArea = s.safeArea;
@@ -475,9 +487,10 @@ ScreenFrame MakeScreenFrame(const ScreenFrameSpec& s, const std::function<Screen
                                   .label = "\u2190",
                                   .icon = "icons/back.png",
                                   .style = ButtonStyle::Round,
-                                  .onClick = [] {
-                                      if (ScreenManager* sm = ScreenManager::Instance()) sm->Back();
-                                  },
+                                  .onClick =
+                                      [] {
+                                          if (ScreenManager* sm = ScreenManager::Instance()) sm->Back();
+                                      },
                                   .theme = &th});
         }
         f.topRight = &MakeRect({.name = "top_right",

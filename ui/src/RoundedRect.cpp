@@ -51,7 +51,10 @@ public:
             for (int s = 0; s <= segments_; ++s) {
                 // The quarter circle of corner k is the first one turned by k quarters.
                 float c = cos_[s], n = sin_[s];
-                Vector2 dir = k == 0 ? Vector2{c, n} : k == 1 ? Vector2{-n, c} : k == 2 ? Vector2{-c, -n} : Vector2{n, -c};
+                Vector2 dir = k == 0   ? Vector2{c, n}
+                              : k == 1 ? Vector2{-n, c}
+                              : k == 2 ? Vector2{-c, -n}
+                                       : Vector2{n, -c};
                 Vector2 p = centres[k] + dir * r;
                 vh_.AddVert({p, 0}, ColourAt(ring, p.y), {0, 0});
             }

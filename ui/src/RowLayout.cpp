@@ -68,7 +68,8 @@ void FittedGridLayout::SetLayout() {
         if (c->ActiveSelf() && !c->IsDestroyed()) ++n;
     const int cols = std::max(1, constraintCount);
     const int rows = (n + cols - 1) / cols;
-    const float height = padding.top + padding.bottom + static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(rows - 1, 0)) * spacing.y;
+    const float height = padding.top + padding.bottom + static_cast<float>(rows) * cellSize.y +
+                         static_cast<float>(std::max(rows - 1, 0)) * spacing.y;
     RectTransform& self = Transform();
     const float want = height - self.ParentRect().height * (self.anchorMax.y - self.anchorMin.y);
     if (self.sizeDelta.y != want) self.sizeDelta.y = want;

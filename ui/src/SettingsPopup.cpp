@@ -5,7 +5,9 @@
 
 namespace Orvane {
 
-bool SettingsPopup::PrefOn(const std::string& prefKey, bool defaultOn) { return Prefs::GetInt(prefKey, defaultOn ? 1 : 0) != 0; }
+bool SettingsPopup::PrefOn(const std::string& prefKey, bool defaultOn) {
+    return Prefs::GetInt(prefKey, defaultOn ? 1 : 0) != 0;
+}
 
 void SettingsPopup::Start() {
     Popup::Start();

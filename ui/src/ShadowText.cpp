@@ -13,7 +13,8 @@ void ShadowText::OnPopulateMesh(VertexHelper& vh) {
     Color shade = shadowColor;
     shade.a *= GetColor().a;
     const Color32 c = ToColor32(shade);
-    for (const UIVertex& v : quad) vh.AddVert({v.position.x + shadowOffset.x, v.position.y + shadowOffset.y, 0}, c, v.uv0);
+    for (const UIVertex& v : quad)
+        vh.AddVert({v.position.x + shadowOffset.x, v.position.y + shadowOffset.y, 0}, c, v.uv0);
     for (const UIVertex& v : quad) vh.AddVert(v);
     for (int base : {0, 4}) {
         vh.AddTriangle(base, base + 1, base + 2);

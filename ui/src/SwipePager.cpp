@@ -39,7 +39,9 @@ void SwipePager::OnEndDrag(PointerEventData& e) {
     }
     sideways_ = false;
     const float pixelsPerUnit = GetObject().GetScene().CanvasToScreen().a;
-    if (const int direction = SwipeDirection(e.pressPosition, e.position, pixelsPerUnit, minDistance); direction != 0 && onSwipe) onSwipe(direction);
+    if (const int direction = SwipeDirection(e.pressPosition, e.position, pixelsPerUnit, minDistance);
+        direction != 0 && onSwipe)
+        onSwipe(direction);
 }
 
 void SwipePager::OnScroll(PointerEventData& e) {

@@ -2,8 +2,7 @@
 
 namespace Orvane {
 
-TracedError::TracedError(const std::string& message)
-    : std::runtime_error(message), stackTrace_(CaptureStackTrace(1)) {}
+TracedError::TracedError(const std::string& message) : std::runtime_error(message), stackTrace_(CaptureStackTrace(1)) {}
 
 Worker::~Worker() {
     // Joined has stopped and joined the thread already; a worker destroyed by its own thread (the

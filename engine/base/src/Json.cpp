@@ -1,5 +1,7 @@
 #include "orvane/engine/Json.h"
 
+#include <double-conversion/string-to-double.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +11,6 @@
 #include <system_error>
 #include <unordered_map>
 #include <vector>
-
-#include <double-conversion/string-to-double.h>
 
 #include "orvane/engine/JsonWriter.h"
 #include "orvane/engine/Utilities.h"
@@ -50,8 +50,10 @@ bool NestingWithinLimit(std::string_view text, int limit) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
@@ -116,7 +118,8 @@ public:
         if (count < kLinearMembers) return;
         if (count == kLinearMembers) {
             byName_.reserve(2 * kLinearMembers);
-            for (std::size_t i = start; i < pending_.size(); ++i) byName_.emplace(Name(pending_[i].keyBegin, pending_[i].keyLength), i);
+            for (std::size_t i = start; i < pending_.size(); ++i)
+                byName_.emplace(Name(pending_[i].keyBegin, pending_[i].keyLength), i);
         } else {
             byName_.emplace(Name(member.keyBegin, member.keyLength), pending_.size() - 1);
         }
@@ -161,7 +164,8 @@ public:
         if (p_ != end_ && *p_ != '\0') return false;
         doc_.nodes.push_back(root);
         // What the NUL ends still counts for the nesting limit, as for any text.
-        return p_ == end_ || NestingWithinLimit(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), JsonNode::kMaxDepth);
+        return p_ == end_ ||
+               NestingWithinLimit(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), JsonNode::kMaxDepth);
     }
 
 private:
@@ -189,12 +193,8 @@ private:
                 out.kind = Kind::Bool;
                 out.boolean = true;
                 return Literal("true", 4);
-            case 'f':
-                out.kind = Kind::Bool;
-                return Literal("false", 5);
-            case 'n':
-                out.kind = Kind::Null;
-                return Literal("null", 4);
+            case 'f': out.kind = Kind::Bool; return Literal("false", 5);
+            case 'n': out.kind = Kind::Null; return Literal("null", 4);
             default: return Number(out);
         }
     }
@@ -295,14 +295,22 @@ private:
         const unsigned char c = static_cast<unsigned char>(*p_);
         int trailing = 0;
         unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) trailing = 1;
-        else if (c == 0xE0) trailing = 2, lo = 0xA0;
-        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) trailing = 2;
-        else if (c == 0xED) trailing = 2, hi = 0x9F;
-        else if (c == 0xF0) trailing = 3, lo = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) trailing = 3;
-        else if (c == 0xF4) trailing = 3, hi = 0x8F;
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF)
+            trailing = 1;
+        else if (c == 0xE0)
+            trailing = 2, lo = 0xA0;
+        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+            trailing = 2;
+        else if (c == 0xED)
+            trailing = 2, hi = 0x9F;
+        else if (c == 0xF0)
+            trailing = 3, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3)
+            trailing = 3;
+        else if (c == 0xF4)
+            trailing = 3, hi = 0x8F;
+        else
+            return false;
         if (end_ - p_ <= trailing) return false;
         const auto at = [&](int i) { return static_cast<unsigned char>(p_[i]); };
         if (at(1) < lo || at(1) > hi) return false;
@@ -374,8 +382,10 @@ private:
                 if (!Value(member)) return false;
                 member.keyBegin = keyBegin;
                 member.keyLength = keyLength;
-                if (slot == MemberIndex::kNone) index.Add(member);
-                else pending_[slot] = member;
+                if (slot == MemberIndex::kNone)
+                    index.Add(member);
+                else
+                    pending_[slot] = member;
                 SkipSpace();
                 if (p_ == end_) return false;
                 const char c = *p_++;
@@ -425,12 +435,12 @@ float ToFloat(double value) {
         // Below the halfway point to 2^128 round-to-nearest still gives FLT_MAX; at it, ties go to
         // the even neighbour, which is infinity.
         constexpr double roundLimit = maxFloat + 0x1p103;
-        if (value > 0) return value < roundLimit ? std::numeric_limits<float>::max() : std::numeric_limits<float>::infinity();
+        if (value > 0)
+            return value < roundLimit ? std::numeric_limits<float>::max() : std::numeric_limits<float>::infinity();
         return value > -roundLimit ? -std::numeric_limits<float>::max() : -std::numeric_limits<float>::infinity();
     }
     return static_cast<float>(value);
 }
-
 
 NumberToken ReadNumber(std::string_view text) {
     NumberToken n;
@@ -443,9 +453,12 @@ NumberToken ReadNumber(std::string_view text) {
     };
     if (q < end && *q == '-') ++q;
     if (q == end) return n;
-    if (*q == '0') ++q;
-    else if (isDigit(*q)) digits();
-    else return n;
+    if (*q == '0')
+        ++q;
+    else if (isDigit(*q))
+        digits();
+    else
+        return n;
     bool whole = true;
     if (q < end && *q == '.') {
         whole = false;
@@ -482,8 +495,9 @@ namespace {
 // The converter sees a plain decimal number (the grammar is checked by the callers). NaN when the
 // text is not one; the signed infinity beyond the range.
 double ConvertDecimal(const char* begin, const char* end) {
-    static const double_conversion::StringToDoubleConverter converter(double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0,
-                                                                        std::numeric_limits<double>::quiet_NaN(), nullptr, nullptr);
+    static const double_conversion::StringToDoubleConverter converter(
+        double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0, std::numeric_limits<double>::quiet_NaN(), nullptr,
+        nullptr);
     const std::ptrdiff_t length = end - begin;
     if (length <= 0 || length > std::numeric_limits<int>::max()) return std::numeric_limits<double>::quiet_NaN();
     int processed = 0;
@@ -592,8 +606,9 @@ std::int64_t JsonNode::AsExactInt64() const {
     if (!node_) return 0;
     if (node_->kind == Kind::Int) return node_->integer;
     if (node_->kind == Kind::UInt)
-        return node_->whole > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? std::numeric_limits<std::int64_t>::max()
-                                                                                                : static_cast<std::int64_t>(node_->whole);
+        return node_->whole > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(node_->whole);
     return 0;
 }
 

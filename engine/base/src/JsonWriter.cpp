@@ -1,12 +1,12 @@
 #include "orvane/engine/JsonWriter.h"
 
-#include <charconv>
+#include <double-conversion/double-to-string.h>
+
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
-
-#include <double-conversion/double-to-string.h>
 
 namespace Orvane {
 
@@ -96,8 +96,8 @@ bool RoundedDigits(double value, int significantDigits, char* digits, int& nDigi
         }
         return true;
     }
-    static const double_conversion::DoubleToStringConverter converter(double_conversion::DoubleToStringConverter::NO_FLAGS,
-                                                                        "Infinity", "NaN", 'e', 0, 0, 0, 0);
+    static const double_conversion::DoubleToStringConverter converter(
+        double_conversion::DoubleToStringConverter::NO_FLAGS, "Infinity", "NaN", 'e', 0, 0, 0, 0);
     char text[64];
     double_conversion::StringBuilder builder(text, sizeof text);
     if (!converter.ToExponential(std::fabs(value), significantDigits - 1, &builder)) return false;
@@ -125,7 +125,8 @@ char* WriteGeneral(Float value, int significantDigits, char* o) {
 
     // Whole numbers skip the general conversion.
     std::int64_t whole;
-    if (detail::SmallWholeNumber(static_cast<double>(value), significantDigits, whole)) return std::to_chars(o, o + 24, whole).ptr;
+    if (detail::SmallWholeNumber(static_cast<double>(value), significantDigits, whole))
+        return std::to_chars(o, o + 24, whole).ptr;
 
     // The significant digits and the decimal exponent, correctly rounded.
     const bool negative = std::signbit(value);

@@ -6,8 +6,14 @@
 
 namespace Orvane {
 namespace {
-std::mutex& SinkMutex() { static std::mutex m; return m; }
-std::vector<LogSink*>& Sinks() { static std::vector<LogSink*> s; return s; }
+std::mutex& SinkMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<LogSink*>& Sinks() {
+    static std::vector<LogSink*> s;
+    return s;
+}
 std::atomic<bool> g_console{true};
 std::atomic<int> g_consoleMin{0};
 const char* LevelName(LogLevel l) {
@@ -74,8 +80,8 @@ bool CaptureSink::Contains(LogLevel level, std::string_view text) const { return
 
 std::size_t CaptureSink::Count(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(),
-                                                   [&](const LogLine& l) { return l.level == level && l.text == text; }));
+    return static_cast<std::size_t>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level && l.text == text; }));
 }
 
 void CaptureSink::Clear() {

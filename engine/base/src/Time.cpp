@@ -80,7 +80,8 @@ int Rng::Range(int min, int maxExclusive) {
     // Lemire-style rejection keeps the draw exactly uniform.
     std::uint64_t limit = ~0ull - (~0ull % span);
     std::uint64_t r;
-    do r = NextU64(); while (r >= limit);
+    do r = NextU64();
+    while (r >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 

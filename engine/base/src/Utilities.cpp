@@ -16,10 +16,20 @@ char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
     std::size_t len;
     char32_t cp;
     char32_t minimum;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; minimum = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; minimum = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; minimum = 0x10000; }
-    else return 0xFFFD;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+        minimum = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+        minimum = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+        minimum = 0x10000;
+    } else
+        return 0xFFFD;
     std::size_t k = 1;
     for (; k < len && i + k < n; ++k) {
         unsigned char cc = p[i + k];

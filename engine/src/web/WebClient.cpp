@@ -1,13 +1,12 @@
-#include "orvane/engine/Web.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Platform.h"
+#include "orvane/engine/Web.h"
 #include "web/WebTransport.h"
 
 namespace Orvane {

@@ -53,8 +53,7 @@ TextFault ScanText(std::string_view text) {
                 // Past the limit the count goes on to the deepest point, for the message; the
                 // text is refused whatever follows.
                 if (depth > 0 && --depth == 0 && deepest <= static_cast<std::size_t>(JsonNode::kMaxDepth)) {
-                    for (++p; p < end && Json::IsSpace(*p); ++p) {
-                    }
+                    for (++p; p < end && Json::IsSpace(*p); ++p) {}
                     if (p == end) return fault;
                     fault.kind = TextFault::Kind::TrailingData;
                     fault.offset = static_cast<std::size_t>(p - text.data());

@@ -42,10 +42,18 @@ std::vector<std::uint8_t> EncodePicture(const Canvas& canvas) {
 
 const std::vector<Icon>& Icons() {
     static const std::vector<Icon> icons = {
-        {"star", DrawStarIcon},           {"star_empty", DrawStarEmptyIcon},   {"coin", DrawCoinIcon},
-        {"lock", DrawLockIcon},           {"play", DrawPlayIcon},              {"tick", DrawTickIcon},
-        {"hint", DrawHintIcon},           {"reset", DrawResetIcon},            {"arrow_left", DrawArrowLeftIcon},
-        {"arrow_right", DrawArrowRightIcon}, {"back", DrawBackIcon},           {"settings", DrawSettingsIcon},
+        {"star", DrawStarIcon},
+        {"star_empty", DrawStarEmptyIcon},
+        {"coin", DrawCoinIcon},
+        {"lock", DrawLockIcon},
+        {"play", DrawPlayIcon},
+        {"tick", DrawTickIcon},
+        {"hint", DrawHintIcon},
+        {"reset", DrawResetIcon},
+        {"arrow_left", DrawArrowLeftIcon},
+        {"arrow_right", DrawArrowRightIcon},
+        {"back", DrawBackIcon},
+        {"settings", DrawSettingsIcon},
     };
     return icons;
 }
@@ -66,8 +74,8 @@ std::string PaletteJson() {
     const auto& tints = PolygonColors();
     for (std::size_t i = 0; i < tints.size(); ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "    [%.3f, %.3f, %.3f, %.3f]%s\n", tints[i].r, tints[i].g, tints[i].b, tints[i].a,
-                      i + 1 < tints.size() ? "," : "");
+        std::snprintf(line, sizeof line, "    [%.3f, %.3f, %.3f, %.3f]%s\n", tints[i].r, tints[i].g, tints[i].b,
+                      tints[i].a, i + 1 < tints.size() ? "," : "");
         out += line;
     }
     out += "  ]\n}\n";

@@ -99,7 +99,8 @@ Mask AlphaMask(const Canvas& canvas) {
     m.h = canvas.Height();
     m.a.resize(static_cast<std::size_t>(m.w * m.h));
     for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x) m.a[static_cast<std::size_t>(y * m.w + x)] = std::clamp(canvas.Pixel(x, y).a, 0.f, 1.f);
+        for (int x = 0; x < m.w; ++x)
+            m.a[static_cast<std::size_t>(y * m.w + x)] = std::clamp(canvas.Pixel(x, y).a, 0.f, 1.f);
     return m;
 }
 
@@ -110,8 +111,10 @@ Rgba Canvas::Sample(double x, double y) const {
     const double fx = x - 0.5, fy = y - 0.5;
     const double x0f = std::floor(fx), y0f = std::floor(fy);
     const double tx = fx - x0f, ty = fy - y0f;
-    const int x0 = std::clamp(static_cast<int>(x0f), 0, width_ - 1), x1 = std::clamp(static_cast<int>(x0f) + 1, 0, width_ - 1);
-    const int y0 = std::clamp(static_cast<int>(y0f), 0, height_ - 1), y1 = std::clamp(static_cast<int>(y0f) + 1, 0, height_ - 1);
+    const int x0 = std::clamp(static_cast<int>(x0f), 0, width_ - 1),
+              x1 = std::clamp(static_cast<int>(x0f) + 1, 0, width_ - 1);
+    const int y0 = std::clamp(static_cast<int>(y0f), 0, height_ - 1),
+              y1 = std::clamp(static_cast<int>(y0f) + 1, 0, height_ - 1);
     const Rgba top = Lerp(Pixel(x0, y0), Pixel(x1, y0), tx);
     const Rgba bottom = Lerp(Pixel(x0, y1), Pixel(x1, y1), tx);
     return Lerp(top, bottom, ty);
@@ -125,9 +128,7 @@ void Canvas::Put(int x, int y, const Rgba& s, Blend blend) {
             d = {s.r + d.r * k, s.g + d.g * k, s.b + d.b * k, s.a + d.a * k};
             break;
         }
-        case Blend::Add:
-            d = {d.r + s.r, d.g + s.g, d.b + s.b, std::min(1.f, d.a + s.a)};
-            break;
+        case Blend::Add: d = {d.r + s.r, d.g + s.g, d.b + s.b, std::min(1.f, d.a + s.a)}; break;
         case Blend::Multiply: {
             // s is premultiplied: colour c with alpha a gives s = c a, and d becomes d (1 - a + c a).
             const float k = 1 - s.a;
@@ -193,7 +194,8 @@ Canvas Canvas::Blurred(int radius) const {
     if (radius <= 0) return out;
     std::vector<Rgba> scratch;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < height_; ++y) BoxRow(&out.pixels_[static_cast<std::size_t>(y * width_)], width_, radius, scratch);
+        for (int y = 0; y < height_; ++y)
+            BoxRow(&out.pixels_[static_cast<std::size_t>(y * width_)], width_, radius, scratch);
         BoxColumns(out.pixels_, width_, height_, radius);
     }
     return out;
@@ -239,7 +241,8 @@ Canvas Canvas::Resized(int width, int height) const {
                 const double c = (o + 0.5) * scale - 0.5;
                 const double f = std::floor(c);
                 const double t = c - f;
-                const int i0 = std::clamp(static_cast<int>(f), 0, from - 1), i1 = std::clamp(static_cast<int>(f) + 1, 0, from - 1);
+                const int i0 = std::clamp(static_cast<int>(f), 0, from - 1),
+                          i1 = std::clamp(static_cast<int>(f) + 1, 0, from - 1);
                 w[static_cast<std::size_t>(o)].push_back({i0, 1 - t});
                 w[static_cast<std::size_t>(o)].push_back({i1, t});
             }
@@ -258,7 +261,8 @@ Canvas Canvas::Resized(int width, int height) const {
                 b += p.b * k;
                 a += p.a * k;
             }
-            mid.Pixel(x, y) = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)};
+            mid.Pixel(x, y) = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                               static_cast<float>(a)};
         }
     }
     Canvas out(width, height);
@@ -272,7 +276,8 @@ Canvas Canvas::Resized(int width, int height) const {
                 b += p.b * k;
                 a += p.a * k;
             }
-            out.Pixel(x, y) = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)};
+            out.Pixel(x, y) = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                               static_cast<float>(a)};
         }
     }
     return out;
@@ -289,7 +294,8 @@ Canvas Canvas::Cropped(int x, int y, int width, int height) const {
 void Canvas::Place(const Canvas& other, int x, int y, Blend blend) {
     for (int j = 0; j < other.height_; ++j)
         for (int i = 0; i < other.width_; ++i)
-            if (x + i >= 0 && x + i < width_ && y + j >= 0 && y + j < height_) Put(x + i, y + j, other.Pixel(i, j), blend);
+            if (x + i >= 0 && x + i < width_ && y + j >= 0 && y + j < height_)
+                Put(x + i, y + j, other.Pixel(i, j), blend);
 }
 
 std::vector<std::uint8_t> Canvas::ToRgba8() const {

@@ -20,14 +20,17 @@ std::uint32_t Hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
     return h;
 }
 
-double Lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) { return (Hash(x, y, seed) >> 8) * (1.0 / 16777216.0); }
+double Lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return (Hash(x, y, seed) >> 8) * (1.0 / 16777216.0);
+}
 
 }  // namespace
 
 void Bloom(Canvas& target, const Canvas& light, int radius, double strength) {
     const int factor = 4;
-    const Canvas small = light.Width() == target.Width() ? light.Downsampled(factor)
-                                                         : light.Resized(target.Width() / factor, target.Height() / factor);
+    const Canvas small = light.Width() == target.Width()
+                             ? light.Downsampled(factor)
+                             : light.Resized(target.Width() / factor, target.Height() / factor);
     const Canvas blurred = small.Blurred(std::max(1, radius / factor));
     target.Composite(blurred, Blend::Add, strength);
 }

@@ -79,8 +79,10 @@ Contour Star(Vec2 c, double outer, double inner, int points, double rotation) {
 Contour RoundedRect(double x, double y, double w, double h, double radius) {
     radius = std::min({radius, w / 2, h / 2});
     Contour out;
-    const Vec2 corners[4] = {{x + w - radius, y + radius}, {x + w - radius, y + h - radius},
-                             {x + radius, y + h - radius}, {x + radius, y + radius}};
+    const Vec2 corners[4] = {{x + w - radius, y + radius},
+                             {x + w - radius, y + h - radius},
+                             {x + radius, y + h - radius},
+                             {x + radius, y + radius}};
     for (int k = 0; k < 4; ++k) {
         const double a0 = -kPi / 2 + k * kPi / 2;
         for (Vec2 p : Arc(corners[k], radius, a0, a0 + kPi / 2)) out.push_back(p);

@@ -168,8 +168,8 @@ Mask FillMask(const Shape& shape, int width, int height) {
 Mask FillMask(const Contour& contour, int width, int height) { return FillMask(Shape{contour}, width, height); }
 
 Mask DiscMask(Vec2 centre, double radius, int width, int height) {
-    const Box box = Clip(centre.x - radius - 1, centre.y - radius - 1, centre.x + radius + 1, centre.y + radius + 1,
-                         width, height);
+    const Box box =
+        Clip(centre.x - radius - 1, centre.y - radius - 1, centre.x + radius + 1, centre.y + radius + 1, width, height);
     Mask m = EmptyOver(box);
     // Below a pixel's size, a disc of radius 0.5 dimmed by area keeps tiny stars from flickering out.
     const double r = std::max(radius, 0.5);

@@ -83,9 +83,8 @@ double Exp(double x) {
     const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // |r| <= ln2 / 2
     // The series to r^13 / 13!, whose first omitted term is below 1e-17.
     static constexpr double kInverseFactorial[14] = {
-        1.0,           1.0,           1.0 / 2,          1.0 / 6,           1.0 / 24,           1.0 / 120,
-        1.0 / 720,     1.0 / 5040,    1.0 / 40320,      1.0 / 362880,      1.0 / 3628800,      1.0 / 39916800,
-        1.0 / 479001600, 1.0 / 6227020800};
+        1.0,        1.0,         1.0 / 2,      1.0 / 6,       1.0 / 24,       1.0 / 120,       1.0 / 720,
+        1.0 / 5040, 1.0 / 40320, 1.0 / 362880, 1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600, 1.0 / 6227020800};
     double e = kInverseFactorial[13];
     for (int n = 12; n >= 0; --n) e = e * r + kInverseFactorial[n];
     const int ki = static_cast<int>(k);
@@ -134,9 +133,8 @@ double Atan(double x) {
     }
     // t - t^3/3 + t^5/5 - ... to t^27.
     const double t2 = t * t;
-    static constexpr double kTerms[14] = {1.0,       -1.0 / 3,  1.0 / 5,   -1.0 / 7,  1.0 / 9,
-                                          -1.0 / 11, 1.0 / 13,  -1.0 / 15, 1.0 / 17,  -1.0 / 19,
-                                          1.0 / 21,  -1.0 / 23, 1.0 / 25,  -1.0 / 27};
+    static constexpr double kTerms[14] = {1.0,       -1.0 / 3, 1.0 / 5,   -1.0 / 7, 1.0 / 9,   -1.0 / 11, 1.0 / 13,
+                                          -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23, 1.0 / 25,  -1.0 / 27};
     double sum = 0;
     for (int i = 13; i >= 0; --i) sum = sum * t2 + kTerms[i];
     double a = t * sum;

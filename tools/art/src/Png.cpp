@@ -1,11 +1,11 @@
 #include "art/Png.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-
-#include <zlib.h>
 
 namespace Orvane::Shardfit::Art {
 namespace {
@@ -88,9 +88,9 @@ std::vector<std::uint8_t> Encode(int width, int height, int channels, std::uint8
     std::vector<std::uint8_t> header;
     PutU32(header, static_cast<std::uint32_t>(width));
     PutU32(header, static_cast<std::uint32_t>(height));
-    header.push_back(8);                               // bits per channel (or per index)
+    header.push_back(8);  // bits per channel (or per index)
     header.push_back(colorType);
-    header.insert(header.end(), {0, 0, 0});            // deflate, adaptive filters, no interlace
+    header.insert(header.end(), {0, 0, 0});  // deflate, adaptive filters, no interlace
     Chunk(out, "IHDR", header);
     if (palette) Chunk(out, "PLTE", *palette);
 
@@ -109,7 +109,8 @@ std::vector<std::uint8_t> Encode(int width, int height, int channels, std::uint8
 
 std::vector<std::uint8_t> EncodePng(int width, int height, int channels, const std::vector<std::uint8_t>& pixels) {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels))
+        pixels.size() !=
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels))
         throw std::invalid_argument("EncodePng: the pixel buffer does not match the size");
     return Encode(width, height, channels, channels == 4 ? 6 : 2, nullptr, pixels);
 }

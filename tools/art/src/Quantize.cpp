@@ -83,7 +83,8 @@ IndexedImage Quantize(const std::vector<std::uint8_t>& rgb, int colours) {
         if (pick == boxes.size()) break;
         const Box b = boxes[pick];
         const int c = LongestChannel(b);
-        const auto first = bins.begin() + static_cast<std::ptrdiff_t>(b.begin), last = bins.begin() + static_cast<std::ptrdiff_t>(b.end);
+        const auto first = bins.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                   last = bins.begin() + static_cast<std::ptrdiff_t>(b.end);
         std::stable_sort(first, last, [c](const Bin& x, const Bin& y) { return x.key[c] < y.key[c]; });
         std::uint64_t seen = 0;
         std::size_t cut = b.begin;
@@ -103,15 +104,15 @@ IndexedImage Quantize(const std::vector<std::uint8_t>& rgb, int colours) {
         for (std::size_t i = b.begin; i < b.end; ++i)
             for (int c = 0; c < 3; ++c) sum[c] += bins[i].sum[c];
         Entry e{};
-        for (int c = 0; c < 3; ++c) e.rgb[static_cast<std::size_t>(c)] = static_cast<int>((sum[c] + b.count / 2) / b.count);
+        for (int c = 0; c < 3; ++c)
+            e.rgb[static_cast<std::size_t>(c)] = static_cast<int>((sum[c] + b.count / 2) / b.count);
         e.luma = 3 * e.rgb[0] + 6 * e.rgb[1] + e.rgb[2];
         entries.push_back(e);
     }
     // Darkest first, so neighbouring indices hold neighbouring colours and the row filters have
     // something to predict.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.luma != b.luma ? a.luma < b.luma : a.rgb < b.rgb;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.luma != b.luma ? a.luma < b.luma : a.rgb < b.rgb; });
 
     IndexedImage out;
     for (const Entry& e : entries)

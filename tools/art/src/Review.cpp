@@ -19,7 +19,9 @@ Canvas AsBoard(const Canvas& picture, int size, int cells) {
     for (int j = 0; j < cells; ++j) {
         for (int i = 0; i < cells; ++i) {
             const Tint& t = tints[static_cast<std::size_t>((i * 3 + j * 5) % static_cast<int>(tints.size()))];
-            const Contour square = {{i * cell, j * cell}, {(i + 1) * cell, j * cell}, {(i + 1) * cell, (j + 1) * cell},
+            const Contour square = {{i * cell, j * cell},
+                                    {(i + 1) * cell, j * cell},
+                                    {(i + 1) * cell, (j + 1) * cell},
                                     {i * cell, (j + 1) * cell}};
             board.Fill(square, Rgba{static_cast<float>(t.r), static_cast<float>(t.g), static_cast<float>(t.b), 1},
                        Blend::Multiply);
@@ -78,7 +80,8 @@ Canvas ContactSheet(const std::vector<ReviewItem>& items) {
 }
 
 Canvas Grid(const std::vector<const Canvas*>& pictures, int cell, int columns) {
-    const int rows = static_cast<int>((pictures.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+    const int rows =
+        static_cast<int>((pictures.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
     const int gap = 8;
     Canvas sheet(gap + columns * (cell + gap), gap + rows * (cell + gap), Rgba{0.09f, 0.1f, 0.14f, 1});
     for (std::size_t n = 0; n < pictures.size(); ++n) {

@@ -34,7 +34,8 @@ public:
     AdEvent OnBannerAdLoading, OnBannerAdLoaded, OnBannerAdFailedToLoad, OnBannerAdShown, OnBannerAdHidden;
     AdEvent OnInterstitialAdLoading, OnInterstitialAdLoaded, OnInterstitialAdFailedToLoad, OnInterstitialAdShowing,
         OnInterstitialAdShown, OnInterstitialAdClosed;
-    AdEvent OnRewardAdLoading, OnRewardAdLoaded, OnRewardAdFailedToLoad, OnRewardAdShowing, OnRewardAdShown, OnRewardAdClosed;
+    AdEvent OnRewardAdLoading, OnRewardAdLoaded, OnRewardAdFailedToLoad, OnRewardAdShowing, OnRewardAdShown,
+        OnRewardAdClosed;
     RewardAdGrantedEvent OnRewardAdGranted;
 
     AdNetworkHandler() = default;

@@ -95,8 +95,10 @@ public:
     virtual void Initialize(std::function<void()> onComplete) = 0;
     // Foreground and background notifications, on the SDK's thread.
     virtual void SetAppStateListener(std::function<void(AppState)> listener) = 0;
-    virtual void Load(AdFormat format, const std::string& adUnitId, const AdRequest& request, AdLoadCallback callback) = 0;
-    virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+    virtual void Load(AdFormat format, const std::string& adUnitId, const AdRequest& request,
+                      AdLoadCallback callback) = 0;
+    virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                         AdPosition position) = 0;
     // Nothing or the error, on the SDK's thread.
     virtual void OpenAdInspector(std::function<void(std::optional<AdError>)> callback) = 0;
     // Any thread: runs the task on the main thread's next update.

@@ -53,8 +53,8 @@ public:
 
     FreshCopy<AdEvent> OnInitialized;
     FreshCopy<AdEvent> OnBannerAdLoading, OnBannerAdLoaded, OnBannerAdFailedToLoad, OnBannerAdShown, OnBannerAdHidden;
-    FreshCopy<AdEvent> OnInterstitialAdLoading, OnInterstitialAdLoaded, OnInterstitialAdFailedToLoad, OnInterstitialAdShowing,
-        OnInterstitialAdShown, OnInterstitialAdClosed;
+    FreshCopy<AdEvent> OnInterstitialAdLoading, OnInterstitialAdLoaded, OnInterstitialAdFailedToLoad,
+        OnInterstitialAdShowing, OnInterstitialAdShown, OnInterstitialAdClosed;
     FreshCopy<AdEvent> OnRewardAdLoading, OnRewardAdLoaded, OnRewardAdFailedToLoad, OnRewardAdShowing, OnRewardAdShown,
         OnRewardAdClosed;
     FreshCopy<RewardAdGrantedEvent> OnRewardAdGranted;
@@ -96,7 +96,8 @@ public:
     bool ShowInterstitialAd(std::function<void()> onFinished);
     void LoadRewardAd();
     bool ShowRewardAd();
-    bool ShowRewardAd(std::function<void()> onClosedCallback, std::function<void(const std::string&, double)> onRewardGrantedCallback);
+    bool ShowRewardAd(std::function<void()> onClosedCallback,
+                      std::function<void(const std::string&, double)> onRewardGrantedCallback);
 
     void SetConsentStatus(int consentStatus);
     void SetConsentStatus(ConsentType consentStatus);

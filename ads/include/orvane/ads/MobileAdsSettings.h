@@ -70,7 +70,9 @@ public:
     // is appended. Empty: none configured.
     std::string consentLocationBaseAddress;
 
-    const PlatformSettings& CurrentPlatformSettings() const { return ReturnPlatformValue(androidSettings, iosSettings); }
+    const PlatformSettings& CurrentPlatformSettings() const {
+        return ReturnPlatformValue(androidSettings, iosSettings);
+    }
 
     // The shared record: the asset, read on first use, unless one was set.
     static const MobileAdsSettings& Shared();

@@ -84,7 +84,8 @@ public:
     void Initialize(std::function<void()> onComplete) override;
     void SetAppStateListener(std::function<void(AppState)> listener) override;
     void Load(AdFormat format, const std::string& adUnitId, const AdRequest& request, AdLoadCallback callback) override;
-    std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                 AdPosition position) override;
     void OpenAdInspector(std::function<void(std::optional<AdError>)> callback) override;
     void RunOnMainThread(std::function<void()> task) override;
 

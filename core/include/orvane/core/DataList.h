@@ -21,11 +21,14 @@ std::string TypeName(const std::type_info& type);
 class DataType {
 public:
     template <class T>
-    static DataType Of() { return DataType(typeid(T)); }
+    static DataType Of() {
+        return DataType(typeid(T));
+    }
     static DataType Of(const std::type_info& info) { return DataType(info); }
     std::type_index Index() const { return index_; }
     std::string Name() const { return TypeName(*info_); }
     bool operator==(const DataType& o) const { return index_ == o.index_; }
+
 private:
     explicit DataType(const std::type_info& info) : index_(info), info_(&info) {}
     std::type_index index_;
@@ -46,12 +49,18 @@ public:
     std::string TypeName() const { return Orvane::TypeName(value_.type()); }
 
     template <class T>
-    bool Is() const { return value_.type() == typeid(T); }
+    bool Is() const {
+        return value_.type() == typeid(T);
+    }
     // The value when its type is exactly T, else null.
     template <class T>
-    const T* Get() const { return std::any_cast<T>(&value_); }
+    const T* Get() const {
+        return std::any_cast<T>(&value_);
+    }
     template <class T>
-    T* Get() { return std::any_cast<T>(&value_); }
+    T* Get() {
+        return std::any_cast<T>(&value_);
+    }
 
 private:
     std::any value_;

@@ -145,8 +145,9 @@ public:
             return false;
         }
         if (types->size() != data.size()) {
-            Log::Error("EventManager", "Number of data items does not match number of types the event is expecting, eventId: " +
-                       eventId);
+            Log::Error(
+                "EventManager",
+                "Number of data items does not match number of types the event is expecting, eventId: " + eventId);
             return false;
         }
         for (std::size_t i = 0; i < data.size(); ++i) {

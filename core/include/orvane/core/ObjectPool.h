@@ -60,13 +60,21 @@ public:
     Object& GetObject(RectTransform& parent, bool& instantiated);
 
     template <class T>
-    T* GetObject() { return GetObject().GetComponent<T>(); }
+    T* GetObject() {
+        return GetObject().GetComponent<T>();
+    }
     template <class T>
-    T* GetObject(bool& instantiated) { return GetObject(instantiated).GetComponent<T>(); }
+    T* GetObject(bool& instantiated) {
+        return GetObject(instantiated).GetComponent<T>();
+    }
     template <class T>
-    T* GetObject(RectTransform& parent) { return GetObject(parent).GetComponent<T>(); }
+    T* GetObject(RectTransform& parent) {
+        return GetObject(parent).GetComponent<T>();
+    }
     template <class T>
-    T* GetObject(RectTransform& parent, bool& instantiated) { return GetObject(parent, instantiated).GetComponent<T>(); }
+    T* GetObject(RectTransform& parent, bool& instantiated) {
+        return GetObject(parent, instantiated).GetComponent<T>();
+    }
 
     // Gives an object back to the pool that made it; warns when no pool made it.
     static void ReturnObjectToPool(Object& object);

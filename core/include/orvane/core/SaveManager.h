@@ -38,7 +38,7 @@ protected:
 
 private:
     friend class SaveManager;
-class SaveWriter;
+    class SaveWriter;
     // Set while registered, so that a participant that goes away before the manager is dropped
     // from the list instead of being asked for its state afterwards. A copy is registered nowhere.
     NotCopied<SaveManager*> registeredWith_;
@@ -123,8 +123,8 @@ private:
         bool unreadable = false;  // read once and did not parse: not read again this run
         // Every part last read from the file or written to it, as JSON text, by save id.
         std::vector<std::pair<std::string, std::string>> keptParts;
-        bool wroteThisRun = false;  // keptParts is newer than the file's parts
-        std::string text;  // the last text written, kept for its memory
+        bool wroteThisRun = false;      // keptParts is newer than the file's parts
+        std::string text;               // the last text written, kept for its memory
         std::optional<double> saveDue;  // frame time by which a requested save is written
         bool saveUrgent = false;        // ... and on the frame, not on the writing thread
         std::string keptCopy;

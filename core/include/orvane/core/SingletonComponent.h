@@ -57,7 +57,8 @@ public:
         T* found = nullptr;
         if (Scene* scene = SingletonScene::SearchScene()) found = scene->FindComponent<T>(true);
         if (!found) {
-            Log::Warning("SingletonComponent", "Returning null instance for component of type " + ShortTypeName(typeid(T)) + ".");
+            Log::Warning("SingletonComponent",
+                         "Returning null instance for component of type " + ShortTypeName(typeid(T)) + ".");
             return nullptr;
         }
         static_cast<SingletonComponent*>(found)->RegisterAsInstance();

@@ -24,7 +24,8 @@ public:
     using FinishedCallback = std::function<void(Worker&)>;
 
     // Creates an object named "worker" with a WorkerBehaviour in the scene and starts the worker.
-    static WorkerBehaviour& StartWorker(Scene& scene, std::shared_ptr<Worker> worker, FinishedCallback finishedCallback);
+    static WorkerBehaviour& StartWorker(Scene& scene, std::shared_ptr<Worker> worker,
+                                        FinishedCallback finishedCallback);
     // The same on this component, without a new object.
     void Run(std::shared_ptr<Worker> worker, FinishedCallback finishedCallback);
 

@@ -16,7 +16,7 @@ class AudioDevice;
 
 struct BackendConfig {
     std::string title = "Game";
-    int width = 540;   // window pixels; portrait by default
+    int width = 540;  // window pixels; portrait by default
     int height = 960;
     bool vsync = true;
 };

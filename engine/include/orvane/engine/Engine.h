@@ -38,9 +38,9 @@ struct EngineOptions {
     std::string dataDir;    // empty: the platform's per-user folder for organization/application
     std::string assetsDir;  // empty: leave as set
     bool dev = false;
-    float fixedFrameTime = 1.f / 60.f;  // headless frames advance the manual clock by this much
-    std::string title = "Game";              // the window's
-    std::string organization = "Orvane";     // names of the per-user data folder
+    float fixedFrameTime = 1.f / 60.f;    // headless frames advance the manual clock by this much
+    std::string title = "Game";           // the window's
+    std::string organization = "Orvane";  // names of the per-user data folder
     std::string application = "Game";
     Vector2 referenceSize{1080, 1920};
 };

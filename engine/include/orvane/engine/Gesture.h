@@ -13,8 +13,8 @@ namespace Orvane {
 struct Gesture {
     enum class Kind { Tap, Drag };
     Kind kind = Kind::Tap;
-    Vector2 from;  // screen pixels, y up
-    Vector2 to;    // the release point; a tap's is its press point
+    Vector2 from;   // screen pixels, y up
+    Vector2 to;     // the release point; a tap's is its press point
     int moves = 8;  // pointer moves of a drag, one per frame
 };
 

@@ -15,12 +15,12 @@ struct InputEvent {
         PointerDown,
         PointerMove,
         PointerUp,
-        Wheel,       // delta.y > 0 scrolls up
-        BackKey,     // Escape or the Android back key went down
-        Pause,       // app went to the background
-        Resume,      // app came back
-        Quit,        // window closed or the system ends the app
-        Resize,      // the window's pixel size changed; see position
+        Wheel,    // delta.y > 0 scrolls up
+        BackKey,  // Escape or the Android back key went down
+        Pause,    // app went to the background
+        Resume,   // app came back
+        Quit,     // window closed or the system ends the app
+        Resize,   // the window's pixel size changed; see position
     };
     Kind kind = Kind::PointerMove;
     int pointerId = kMousePointerId;

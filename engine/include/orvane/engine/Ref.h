@@ -66,8 +66,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) {  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) {  // NOLINT
         if (o.life_) {
             ++o.life_->refs;
             Set(static_cast<T*>(o.ptr_), o.life_);

@@ -14,11 +14,12 @@
 // are those of the whole chain, and the awaiting routine goes on in the same step in which it ends.
 // Stopping the outer routine destroys the chain, to any depth.
 
-#include "orvane/engine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "orvane/engine/Coroutine.h"
 
 namespace Orvane {
 
@@ -39,9 +40,9 @@ public:
     struct promise_type {
         RoutineWait wait;  // what this routine waits for while it is the innermost of its chain
         bool finished = false;
-        Handle parent;            // the routine awaiting this one; none for the outermost
+        Handle parent;              // the routine awaiting this one; none for the outermost
         promise_type* root = this;  // the outermost routine of the chain
-        Handle leaf;              // on the outermost: the innermost routine now running or waiting
+        Handle leaf;                // on the outermost: the innermost routine now running or waiting
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         // Routines start on StartRoutine (or when awaited), not at the call.

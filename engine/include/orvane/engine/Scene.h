@@ -155,13 +155,11 @@ private:
 };
 
 // Puts the copy and name members into a component class.
-#define ORVANE_COMPONENT(Type)                                                      \
-public:                                                                             \
-    const char* TypeName() const override { return #Type; }                         \
-    std::unique_ptr<::Orvane::Component> CloneComponent() const override {          \
-        return std::make_unique<Type>(*this);                                       \
-    }                                                                               \
-                                                                                    \
+#define ORVANE_COMPONENT(Type)                                                                                     \
+public:                                                                                                            \
+    const char* TypeName() const override { return #Type; }                                                        \
+    std::unique_ptr<::Orvane::Component> CloneComponent() const override { return std::make_unique<Type>(*this); } \
+                                                                                                                   \
 private:
 
 class Object {
@@ -266,7 +264,7 @@ private:
     bool activeInHierarchy_ = false;
     bool keepAcrossLoads_ = false;
     bool destroyed_ = false;
-    bool dead_ = false;  // callbacks done; freed at the end of the flush
+    bool dead_ = false;                          // callbacks done; freed at the end of the flush
     mutable detail::LifeBlock* life_ = nullptr;  // shared with the Refs to this object
 };
 
@@ -295,7 +293,7 @@ void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive)
 struct CanvasInfo {
     Vector2 screenSize{1080, 1920};  // pixels
     Vector2 referenceSize{1080, 1920};
-    float scaleFactor = 1;           // pixels per layout unit
+    float scaleFactor = 1;            // pixels per layout unit
     Rect safeArea{0, 0, 1080, 1920};  // screen pixels
     // Layout units of the canvas (screen size / scale factor).
     Vector2 Size() const { return screenSize / scaleFactor; }

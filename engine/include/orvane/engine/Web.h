@@ -49,14 +49,14 @@ public:
     }
 
     // What to send. Read when the request is sent; later changes have no effect on that transfer.
-    std::string method = "GET";  // any token: GET, POST, PUT, PATCH, DELETE, HEAD, ...
-    std::string url;             // http:// or https:// only
+    std::string method = "GET";                                // any token: GET, POST, PUT, PATCH, DELETE, HEAD, ...
+    std::string url;                                           // http:// or https:// only
     std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
-    std::string body;            // bytes
+    std::string body;                                          // bytes
     // What log lines call the request ("remote record read"); never the address or a secret.
     std::string name = "request";
-    double timeoutSeconds = 0;           // whole transfer; 0 = no limit
-    double connectTimeoutSeconds = 10;   // name lookup, TCP and TLS; 0 = the library's own (300 s)
+    double timeoutSeconds = 0;          // whole transfer; 0 = no limit
+    double connectTimeoutSeconds = 10;  // name lookup, TCP and TLS; 0 = the library's own (300 s)
     // A transfer that moves fewer than lowSpeedBytesPerSecond x lowSpeedSeconds bytes in any span
     // of lowSpeedSeconds ends as ConnectionError ("Operation too slow"); either 0 turns the check
     // off. Milliseconds count, so a test need not wait whole seconds.
@@ -125,7 +125,8 @@ public:
     // The same from the desktop transport's own terms: `transferCode` is libcurl's result (a
     // CURLcode), `status` the HTTP status (0 when none arrived), `errorText` libcurl's message for a
     // failure (may be empty). Desktop only.
-    static void Complete(WebRequest& request, WebResponse response, int transferCode, long status, std::string_view errorText);
+    static void Complete(WebRequest& request, WebResponse response, int transferCode, long status,
+                         std::string_view errorText);
 
     // File of trusted CA certificates (PEM). Empty uses the system's default store; platforms
     // without one (Android) must set a bundle shipped with the app.

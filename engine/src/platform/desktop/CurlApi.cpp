@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/SharedLibrary.h"
 #include "orvane/engine/Log.h"
+#include "platform/SharedLibrary.h"
 
 namespace Orvane {
 
@@ -38,7 +38,9 @@ const CurlApi* Curl() {
     static const CurlApi* const api = [] {
         std::string error;
         const CurlApi* loaded = LoadOnce<CurlApi>(&error);
-        if (!loaded) Log::Error("WebClient", "No web requests: " + (error.empty() ? std::string("curl_global_init failed") : error));
+        if (!loaded)
+            Log::Error("WebClient",
+                       "No web requests: " + (error.empty() ? std::string("curl_global_init failed") : error));
         return loaded;
     }();
     return api;

@@ -204,7 +204,8 @@ private:
             auto* t = static_cast<Transfer*>(user);
             const auto now = std::chrono::steady_clock::now();
             const double moved = static_cast<double>(down + up);
-            const double least = static_cast<double>(t->lowSpeedPerSecond) * static_cast<double>(t->lowSpeedMs) / 1000.0;
+            const double least =
+                static_cast<double>(t->lowSpeedPerSecond) * static_cast<double>(t->lowSpeedMs) / 1000.0;
             if (moved - t->spanBytes >= least) {
                 t->spanStart = now;
                 t->spanBytes = moved;

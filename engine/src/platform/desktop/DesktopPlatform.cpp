@@ -1,9 +1,10 @@
 // The desktop's answers to the platform interface that are not SDL's alone: the folders, the
 // preferences file, the font lookup (fontconfig).
 
+#include <malloc.h>
+
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"

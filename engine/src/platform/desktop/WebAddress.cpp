@@ -30,7 +30,8 @@ AddressKind ClassifyAddress(std::string_view url) {
     const CurlApi* curl = Curl();
     if (!curl) return AddressKind::Invalid;
     std::unique_ptr<CURLU, decltype(curl->url_cleanup)> u(curl->url(), curl->url_cleanup);
-    if (!u || curl->url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return AddressKind::Invalid;
+    if (!u || curl->url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+        return AddressKind::Invalid;
     const std::string scheme = Part(*curl, u.get(), CURLUPART_SCHEME);
     if (scheme == "https") return AddressKind::Https;
     if (scheme != "http") return AddressKind::Invalid;

@@ -1,12 +1,11 @@
-#include "orvane/engine/Audio.h"
-
 #include <SDL.h>
 
 #include <cstring>
 
-#include "platform/sdl/Mixer.h"
+#include "orvane/engine/Audio.h"
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
+#include "platform/sdl/Mixer.h"
 
 namespace Orvane {
 
@@ -56,7 +55,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> samp
                                                   std::string name) {
     if ((channels != 1 && channels != 2) || sampleRate <= 0 || samples.size() % static_cast<std::size_t>(channels)) {
         Log::Error("AudioClip", "FromSamples: " + std::to_string(samples.size()) + " samples do not make " +
-                                    std::to_string(channels) + "-channel audio at " + std::to_string(sampleRate) + " Hz");
+                                    std::to_string(channels) + "-channel audio at " + std::to_string(sampleRate) +
+                                    " Hz");
         return nullptr;
     }
     std::shared_ptr<AudioClip> clip(new AudioClip());

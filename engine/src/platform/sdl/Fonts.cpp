@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Platform.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 namespace {
@@ -32,8 +32,8 @@ struct State {
     bool ttfStarted = false;
     // A start under way on a worker (BeginInit) and what it gave; joined before any other use.
     std::thread starting;
-    bool startFailed = false;  // the worker's start failed; the next Init says so
-    std::string paths[2];  // Regular, Bold
+    bool startFailed = false;                  // the worker's start failed; the next Init says so
+    std::string paths[2];                      // Regular, Bold
     std::unordered_map<int, TTF_Font*> fonts;  // size * 2 + style
     std::list<CacheEntry> lru;                 // most recent first
     std::unordered_map<std::string_view, std::list<CacheEntry>::iterator> index;  // views into lru keys

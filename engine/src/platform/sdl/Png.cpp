@@ -76,12 +76,14 @@ bool Decode(SDL_RWops* rw, PngErrors& errors, SDL_Surface** out, PngHeaderFn onH
     if (width > 0x7FFFFFFF / 4 || height > 0x7FFFFFFF) png_error(png, "image too large");
     if (onHeader) onHeader(user, static_cast<int>(width), static_cast<int>(height));
 
-    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
+                                             SDL_PIXELFORMAT_RGBA32);
     if (!surface) png_error(png, "cannot make the surface");
     rows = static_cast<png_bytep*>(SDL_malloc(sizeof(png_bytep) * height));
     if (!rows) png_error(png, "out of memory");
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
+        rows[y] = static_cast<png_bytep>(surface->pixels) +
+                  static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
     // Row by row (each pass of an interlaced image fills them all again), so a cancel is heard.
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -112,13 +114,14 @@ bool Encode(SDL_Surface* rgba, bool alpha, SDL_RWops* rw, PngErrors& errors) {
     }
     png_set_write_fn(png, rw, WriteToRw, FlushRw);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     rows = static_cast<png_bytep*>(SDL_malloc(sizeof(png_bytep) * static_cast<std::size_t>(rgba->h)));
     if (!rows) png_error(png, "out of memory");
     for (int y = 0; y < rgba->h; ++y)
-        rows[y] = static_cast<png_bytep>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch);
+        rows[y] =
+            static_cast<png_bytep>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
     SDL_free(rows);
@@ -165,8 +168,10 @@ bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) 
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "wb");
     PngErrors errors;
     bool ok = rw && Encode(converted, alpha, rw, errors);
-    if (!rw) error = SDL_GetError();
-    else if (!ok) error = errors.message;
+    if (!rw)
+        error = SDL_GetError();
+    else if (!ok)
+        error = errors.message;
     if (rw && SDL_RWclose(rw) != 0 && ok) {
         ok = false;
         error = SDL_GetError();

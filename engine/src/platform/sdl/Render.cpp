@@ -5,13 +5,13 @@
 #include <limits>
 #include <string>
 
-#include "platform/sdl/Png.h"
-#include "platform/sdl/RendererUtil.h"
-#include "platform/sdl/SdlRender.h"
 #include "backend/SoftwareGeometry.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Texture.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/RendererUtil.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/SharedLibrary.h"
-#include "platform/sdl/Mixer.h"
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Log.h"
+#include "platform/SharedLibrary.h"
+#include "platform/sdl/Mixer.h"
 
 namespace Orvane {
 
@@ -71,7 +71,8 @@ public:
         if (!chunk) return -1;
         int channel = FreeChannel();
         if (channel < 0) {
-            Log::Warning("Audio", "All " + std::to_string(kMaxChannels) + " voices are busy; " + clip.Name() + " not played");
+            Log::Warning("Audio",
+                         "All " + std::to_string(kMaxChannels) + " voices are busy; " + clip.Name() + " not played");
             return -1;
         }
         mix_.Volume(channel, MixVolume(volume));

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "platform/sdl/RendererUtil.h"
-#include "platform/sdl/SdlInput.h"
-#include "platform/sdl/SdlRender.h"
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Backend.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Platform.h"
 #include "orvane/engine/Texture.h"
+#include "platform/sdl/RendererUtil.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 namespace {
@@ -54,8 +54,8 @@ public:
         const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!renderer_) {
-            Log::Warning("SdlBackend", std::string("No accelerated renderer (") + SDL_GetError() +
-                                           "); drawing in software");
+            Log::Warning("SdlBackend",
+                         std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer_) {
@@ -74,8 +74,9 @@ public:
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             // The GPU lost every texture (Android after a context loss); remake them on demand.
             if (e.type == SDL_RENDER_DEVICE_RESET) ReleaseRendererTextures(renderer_);
-            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                              e.window.event == SDL_WINDOWEVENT_SHOWN))
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN))
                 redraw_ = true;
             if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
             if (e.type != wakeEvent_) input_.Translate(e, out);
@@ -135,7 +136,8 @@ public:
     double RefreshRate() const override {
         SDL_DisplayMode mode{};
         const int display = SDL_GetWindowDisplayIndex(window_);
-        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
         return 60;
     }
 

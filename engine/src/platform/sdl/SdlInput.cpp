@@ -1,6 +1,6 @@
-#include <SDL.h>
-
 #include "platform/sdl/SdlInput.h"
+
+#include <SDL.h>
 
 namespace Orvane {
 
@@ -130,8 +130,7 @@ void SdlInputTranslator::Translate(const SDL_Event& e, std::vector<InputEvent>& 
                 case SDL_WINDOWEVENT_RESTORED: pause(false); break;
                 case SDL_WINDOWEVENT_CLOSE: quit(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    emit(Kind::Resize, kMousePointerId,
-                         {static_cast<float>(outputW_), static_cast<float>(outputH_)});
+                    emit(Kind::Resize, kMousePointerId, {static_cast<float>(outputW_), static_cast<float>(outputH_)});
                     break;
                 default: break;
             }

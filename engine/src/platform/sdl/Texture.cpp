@@ -13,11 +13,11 @@
 #include <thread>
 #include <unordered_map>
 
+#include "orvane/engine/Files.h"
+#include "orvane/engine/Log.h"
 #include "platform/SharedLibrary.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/SdlRender.h"
-#include "orvane/engine/Files.h"
-#include "orvane/engine/Log.h"
 
 namespace Orvane {
 namespace {
@@ -48,8 +48,10 @@ SDL_Surface* DecodeImage(SDL_RWops* rw, std::string& error, PngHeaderFn onHeader
         return nullptr;
     }
     SDL_Surface* s = image->Load_RW(rw, 1);
-    if (!s) error = SDL_GetError();
-    else if (onHeader) onHeader(user, s->w, s->h);
+    if (!s)
+        error = SDL_GetError();
+    else if (onHeader)
+        onHeader(user, s->w, s->h);
     return s;
 }
 
@@ -62,8 +64,9 @@ SDL_Surface* HalveSurface(const SDL_Surface* src) {
     const auto* in = static_cast<const std::uint8_t*>(src->pixels);
     auto* out = static_cast<std::uint8_t*>(dst->pixels);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* rows[2] = {in + static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(src->pitch),
-                                       in + static_cast<std::size_t>(std::min(2 * y + 1, src->h - 1)) * static_cast<std::size_t>(src->pitch)};
+        const std::uint8_t* rows[2] = {
+            in + static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(src->pitch),
+            in + static_cast<std::size_t>(std::min(2 * y + 1, src->h - 1)) * static_cast<std::size_t>(src->pitch)};
         std::uint8_t* o = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(dst->pitch);
         for (int x = 0; x < w; ++x, o += 4) {
             const int xs[2] = {2 * x, std::min(2 * x + 1, src->w - 1)};
@@ -115,13 +118,15 @@ SDL_Surface* ToRgba(SDL_Surface* s, std::string& error) {
     return rgba;
 }
 
-std::string JobKey(const std::string& path, int maxSide) { return maxSide > 0 ? path + '\n' + std::to_string(maxSide) : path; }
+std::string JobKey(const std::string& path, int maxSide) {
+    return maxSide > 0 ? path + '\n' + std::to_string(maxSide) : path;
+}
 
 // One image decoded ahead on a worker. The size is published as soon as the header is read, the
 // pixels when done.
 struct PrefetchJob {
     std::string path;
-    int maxSide = 0;  // a small version
+    int maxSide = 0;                   // a small version
     std::atomic<bool> claimed{false};  // by a worker, or by a loader that found it not yet started
     std::atomic<bool> cancel{false};   // the texture went before anything needed its pixels
     struct Header {
@@ -275,8 +280,10 @@ TexturePtr TextureAccess::FromJob(std::shared_ptr<PrefetchJob> job, bool* missin
         // Failed early: the result is at hand, as a load made now would give it.
         const PrefetchJob::Pixels& pixels = job->pixels.get();
         job->taken = true;
-        if (!header.opened && missing) *missing = true;
-        else Log::Error("Texture", "Cannot load " + job->path + ": " + pixels.error);
+        if (!header.opened && missing)
+            *missing = true;
+        else
+            Log::Error("Texture", "Cannot load " + job->path + ": " + pixels.error);
         SDL_FreeSurface(pixels.surface);
         return nullptr;
     }
@@ -293,8 +300,10 @@ void Texture::DropGpu() {
     gpu_ = nullptr;
     gpuOwner_ = nullptr;
     gpuFailed_ = false;
-    if (gpuPrev_) gpuPrev_->gpuNext_ = gpuNext_;
-    else g_boundHead = gpuNext_;
+    if (gpuPrev_)
+        gpuPrev_->gpuNext_ = gpuNext_;
+    else
+        g_boundHead = gpuNext_;
     if (gpuNext_) gpuNext_->gpuPrev_ = gpuPrev_;
     gpuPrev_ = gpuNext_ = nullptr;
 }
@@ -352,8 +361,8 @@ void ReleaseRendererTextures(SDL_Renderer* renderer) { TextureAccess::Release(re
 Color32 Texture::PixelAt(int x, int y) const {
     const SDL_Surface* s = TextureAccess::Surface(*this);  // waits for prefetched pixels
     if (!s || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch) +
-                    static_cast<std::size_t>(x) * 4;
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch) + static_cast<std::size_t>(x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -393,8 +402,10 @@ TexturePtr LoadFile(const std::string& path, bool* missing, int maxSide) {
     }
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
-        if (missing) *missing = true;
-        else Log::Error("Texture", "Cannot load " + path + ": " + SDL_GetError());
+        if (missing)
+            *missing = true;
+        else
+            Log::Error("Texture", "Cannot load " + path + ": " + SDL_GetError());
         return nullptr;
     }
     std::string error;

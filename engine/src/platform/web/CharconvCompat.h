@@ -19,8 +19,8 @@ namespace std {
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format = chars_format::general) {
     // strtod also takes leading spaces, a plus sign and hexadecimal text, which from_chars does not.
-    if (first == last || *first == '+' || *first == ' ' || (last - first > 1 && first[0] == '0' &&
-                                                            (first[1] == 'x' || first[1] == 'X')))
+    if (first == last || *first == '+' || *first == ' ' ||
+        (last - first > 1 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')))
         return {first, errc::invalid_argument};
     const string text(first, last);  // strtod needs a terminated string
     char* end = nullptr;

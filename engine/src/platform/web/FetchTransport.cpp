@@ -31,6 +31,7 @@ enum EndKind : int { kAnswered = 0, kTooLarge = 1, kUnanswered = 2, kTimedOut = 
 
 // Starts a fetch; 0 when the browser refuses to form it (a header it forbids, a body on GET).
 // headers: name, value, ..., null. Ends arrive through shardfit_fetch_ended(id, ...).
+// clang-format off
 EM_JS(int, shardfit_fetch_start,
       (int id, const char* method, const char* url, const char* const* headers, const char* body, int bodySize,
        int hasBody, double timeoutMs, double stallSeconds, double stallBytes, int follow, double maxBytes), {
@@ -106,7 +107,9 @@ EM_JS(int, shardfit_fetch_start,
   });
   return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, shardfit_fetch_cancel, (int id), {
   const fetches = Module.shardfitFetches;
   const entry = fetches && fetches.get(id);
@@ -116,6 +119,7 @@ EM_JS(void, shardfit_fetch_cancel, (int id), {
   clearInterval(entry.watch);
   entry.controller.abort();
 });
+// clang-format on
 
 class FetchTransport;
 // The transport of each transfer in flight, by id (ids are unique across transports), for the
@@ -235,6 +239,8 @@ std::unique_ptr<WebTransport> Platform::CreateWebTransport() { return std::make_
 
 extern "C" EMSCRIPTEN_KEEPALIVE void shardfit_fetch_ended(int id, int kind, int status, char* bytes, int length) {
     auto& owners = Orvane::Owners();
-    if (auto it = owners.find(id); it != owners.end()) it->second->Ended(id, kind, status, bytes, length);
-    else std::free(bytes);
+    if (auto it = owners.find(id); it != owners.end())
+        it->second->Ended(id, kind, status, bytes, length);
+    else
+        std::free(bytes);
 }

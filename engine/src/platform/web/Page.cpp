@@ -2,9 +2,10 @@
 // the page's visibility as an app going to the background and back, the frame report the page
 // keeps for tests, and gestures performed by a driver of the page.
 
-#include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+
+#include <SDL.h>
 
 #include <functional>
 #include <memory>
@@ -25,13 +26,17 @@ Loop& TheLoop() {
     return loop;
 }
 
+// clang-format off
 EM_JS(void, shardfit_frame_drawn, (double workMs), {
   if (window.shardfit && window.shardfit.onFrame) window.shardfit.onFrame(workMs);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, shardfit_loop_ended, (), {
   if (window.shardfit) window.shardfit.ended = true;
 });
+// clang-format on
 
 // One frame; once the frame function says the run is over, the loop stops for good.
 void RunOneFrame() {
@@ -74,20 +79,26 @@ void Platform::RunFrames(const std::function<bool()>& frame, const std::function
 namespace {
 
 // Publishes a gesture for the page's driver (window.shardfit.gesture, in page CSS pixels).
+// clang-format off
 EM_JS(void, shardfit_offer_gesture, (int id, int drag, double fromX, double fromY, double toX, double toY, int moves), {
   const s = window.shardfit;
   const from = s.toPage(fromX, fromY), to = s.toPage(toX, toY);
   s.gesture = { id, kind: drag ? 'drag' : 'tap', from, to, moves };
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, shardfit_page_drives_gestures, (), {
   return window.shardfit && window.shardfit.drivesGestures ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, shardfit_clear_gesture, (int id), {
   const s = window.shardfit;
   if (s.gesture && s.gesture.id === id) s.gesture = null;
 });
+// clang-format on
 
 int g_offered = 0;    // the last gesture handed to the page
 int g_performed = 0;  // the last the page says it performed

@@ -19,13 +19,16 @@ struct LinkedSymbol {
     void* address;
 };
 
-#define ORVANE_LINKED(fn) LinkedSymbol{#fn, reinterpret_cast<void*>(&fn)}
+#define ORVANE_LINKED(fn) \
+    LinkedSymbol { #fn, reinterpret_cast < void*>(&fn) }
 constexpr std::string_view kMixer = "libSDL2_mixer-2.0.so.0";
 const LinkedSymbol kMixerSymbols[] = {
-    ORVANE_LINKED(Mix_Init),          ORVANE_LINKED(Mix_Quit),         ORVANE_LINKED(Mix_OpenAudio),
-    ORVANE_LINKED(Mix_CloseAudio),    ORVANE_LINKED(Mix_QuerySpec),    ORVANE_LINKED(Mix_AllocateChannels),
-    ORVANE_LINKED(Mix_LoadWAV_RW),    ORVANE_LINKED(Mix_QuickLoad_RAW), ORVANE_LINKED(Mix_FreeChunk),
-    ORVANE_LINKED(Mix_PlayChannelTimed), ORVANE_LINKED(Mix_HaltChannel), ORVANE_LINKED(Mix_Playing),
+    ORVANE_LINKED(Mix_Init),        ORVANE_LINKED(Mix_Quit),
+    ORVANE_LINKED(Mix_OpenAudio),   ORVANE_LINKED(Mix_CloseAudio),
+    ORVANE_LINKED(Mix_QuerySpec),   ORVANE_LINKED(Mix_AllocateChannels),
+    ORVANE_LINKED(Mix_LoadWAV_RW),  ORVANE_LINKED(Mix_QuickLoad_RAW),
+    ORVANE_LINKED(Mix_FreeChunk),   ORVANE_LINKED(Mix_PlayChannelTimed),
+    ORVANE_LINKED(Mix_HaltChannel), ORVANE_LINKED(Mix_Playing),
     ORVANE_LINKED(Mix_Volume),
 };
 constexpr std::string_view kImage = "libSDL2_image-2.0.so.0";

@@ -11,6 +11,7 @@ namespace Orvane {
 namespace {
 
 // 0 https, 1 http to loopback, 2 other http, 3 not an http(s) address.
+// clang-format off
 EM_JS(int, shardfit_classify_address, (const char* url), {
   let u;
   try {
@@ -27,6 +28,7 @@ EM_JS(int, shardfit_classify_address, (const char* url), {
   const numeric = parts.length === 4 && parts.every((p) => p.length > 0 && String(Number(p)) === p);
   return numeric && parts[0] === '127' ? 1 : 2;
 });
+// clang-format on
 
 }  // namespace
 

@@ -13,9 +13,9 @@
 #include "orvane/core/ObjectPool.h"
 #include "orvane/core/Popup.h"
 #include "orvane/core/Screen.h"
-#include "orvane/engine/Texture.h"
 #include "orvane/engine/NotCopied.h"
 #include "orvane/engine/Ref.h"
+#include "orvane/engine/Texture.h"
 #include "orvane/engine/Ui.h"
 #include "orvane/ui/ClickableListItem.h"
 #include "orvane/ui/ProgressBar.h"
@@ -58,7 +58,9 @@ public:
     bool IsAnimatingContainers() const { return state_->isAnimatingContainers; }
     RectTransform* ActivePackListContainer() const { return state_->activeContainer.Get(); }
     RectTransform* NonActivePackListContainer() const {
-        return (state_->activeContainer == state_->packListContainerClone ? packListContainer : state_->packListContainerClone).Get();
+        return (state_->activeContainer == state_->packListContainerClone ? packListContainer
+                                                                          : state_->packListContainerClone)
+            .Get();
     }
 
 private:

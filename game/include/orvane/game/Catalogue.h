@@ -54,7 +54,8 @@ using AssetExistsFn = std::function<bool(const std::string& relativePath)>;
 // The picture a level's board shows: its own where it is among the assets, else its pack's cover
 // (the browser build fetches the level pictures in the background, after the first screens).
 // assetExists decides whether a file is there (default: the file under the assets folder).
-std::string LevelPictureOrCover(std::string_view packId, std::int32_t levelIndex, const AssetExistsFn& assetExists = {});
+std::string LevelPictureOrCover(std::string_view packId, std::int32_t levelIndex,
+                                const AssetExistsFn& assetExists = {});
 
 // Loads the catalogue text. On any fault (text not JSON, wrong types, an empty or repeated pack id,
 // an unknown unlock type, a negative or non-integer amount, a level file that does not exist) one
@@ -65,7 +66,8 @@ std::string LevelPictureOrCover(std::string_view packId, std::int32_t levelIndex
 std::optional<std::vector<BundleInfo>> LoadCatalogue(std::string_view text, const AssetExistsFn& assetExists = {});
 // The same on the document of a text already parsed by JsonNode::Parse (or a reader that agrees with
 // it), nothing standing for a text that is not a JSON document.
-std::optional<std::vector<BundleInfo>> LoadCatalogue(const std::optional<JsonNode>& root, const AssetExistsFn& assetExists = {});
+std::optional<std::vector<BundleInfo>> LoadCatalogue(const std::optional<JsonNode>& root,
+                                                     const AssetExistsFn& assetExists = {});
 // Reads "catalogue.json" from the assets and loads it.
 std::optional<std::vector<BundleInfo>> LoadCatalogueAsset(std::string_view relativePath = "catalogue.json",
                                                           const AssetExistsFn& assetExists = {});

@@ -29,7 +29,7 @@ namespace Orvane::Shardfit {
 // One piece of the level on the board, in the tray or being dragged; also a ghost or a hint copy.
 struct PolygonObject {
     std::int32_t index = 0;
-    Ref<PolygonImage> polygonImage;     // borrowed from the game area's pool
+    Ref<PolygonImage> polygonImage;      // borrowed from the game area's pool
     Ref<Object> polygonContainerMarker;  // the piece's tray cell; none for ghosts and hints
     bool isOnBoard = false;
     Vector2 gridPosition{0, 0};
@@ -66,10 +66,10 @@ public:
     std::function<void()> onPieceSettled;
 
     // Motion of the drawn pieces only; the pieces themselves move at once, as the placement rules say.
-    float liftScale = 1.05f;         // a dragged piece's drawn size
-    float growDuration = 0.12f;      // tray size to board size on pick-up
-    float settleDuration = 0.15f;    // a drop on the board eases into its cell
-    float glideDuration = 0.2f;      // a piece going back to its tray cell
+    float liftScale = 1.05f;       // a dragged piece's drawn size
+    float growDuration = 0.12f;    // tray size to board size on pick-up
+    float settleDuration = 0.15f;  // a drop on the board eases into its cell
+    float glideDuration = 0.2f;    // a piece going back to its tray cell
     // No glides, no sweep: pieces are drawn where they are.
     bool reducedMotion = false;
     // Opacity of the ghost's light edge and of the mark on a hinted tray piece.
@@ -133,7 +133,8 @@ public:
     Vector2 BoardCellScreenPoint(std::int32_t polygonIndex, Vector2 gridPosition) const;
 
     // Tray columns and rows for n pieces, starting from `columns` columns.
-    static void TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns, std::int32_t& outRows);
+    static void TrayShape(std::int32_t pieceCount, std::int32_t columns, std::int32_t& outColumns,
+                          std::int32_t& outRows);
     // Factor that fits a piece of size (w, h) into a tray cell (cw, ch).
     static float FitFactor(Vector2 cell, Vector2 piece);
 
@@ -156,7 +157,8 @@ private:
     DrawnPiece DrawnOf(const PolygonObject& piece) const;
     // Starts a drawn motion of the piece from where it was drawn to its place, ending at that drawn
     // scale and shadow.
-    void StartMotion(const PolygonObject& piece, const DrawnPiece& from, Vector2 toScale, float toShadow, float duration);
+    void StartMotion(const PolygonObject& piece, const DrawnPiece& from, Vector2 toScale, float toShadow,
+                     float duration);
     Vector2 TrayDrawScale(const PolygonObject& piece) const;
     void SetOutline(const PolygonObject& piece, const Color& color);
     void PlaySound(const std::string& id) const;

@@ -7,9 +7,9 @@
 
 #include "orvane/core/DataList.h"
 #include "orvane/core/Screen.h"
-#include "orvane/engine/Texture.h"
 #include "orvane/engine/NotCopied.h"
 #include "orvane/engine/Ref.h"
+#include "orvane/engine/Texture.h"
 #include "orvane/engine/Ui.h"
 #include "orvane/game/GameArea.h"
 #include "orvane/game/LevelData.h"
@@ -134,7 +134,7 @@ public:
     Ref<GameArea> gameArea;
     Ref<RectTransform> hand;  // the finger, moved in screen space; hidden when not showing
     std::string prefKey = "tutorial_done";
-    std::string packId;       // the pack whose first level teaches; empty: any pack's first level
+    std::string packId;  // the pack whose first level teaches; empty: any pack's first level
     static constexpr float kDragDuration = 1.1f;
     static constexpr float kPause = 0.5f;
     static constexpr float kIdleBeforeShowing = 0.8f;

@@ -17,10 +17,10 @@ namespace Orvane::Shardfit {
 class PolygonImage : public Image {
     ORVANE_COMPONENT(PolygonImage)
 public:
-    float scale = 1;                      // layout units per grid unit
+    float scale = 1;                         // layout units per grid unit
     std::optional<PolygonData> polygonData;  // none draws nothing
-    float boardSize = 0;                  // the board's side in layout units
-    Vector2 scaledTextureSize;            // the texture's size once scaled to cover the board
+    float boardSize = 0;                     // the board's side in layout units
+    Vector2 scaledTextureSize;               // the texture's size once scaled to cover the board
 
     // Sizes the image to the piece's box at board scale and fits the texture to the board.
     // Set the texture first.

@@ -65,8 +65,8 @@ public:
     static void ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon, std::vector<PointRef>& unconnectedPoints);
     // Pairs the open ends; stops when the first remaining end has no partner, returning the pairs made
     // so far. Always empties the list.
-    static std::vector<std::pair<PointRef, PointRef>> GetUnconnectedPointPairs(const Polygon& polygon,
-                                                                               std::vector<PointRef>& unconnectedPoints);
+    static std::vector<std::pair<PointRef, PointRef>> GetUnconnectedPointPairs(
+        const Polygon& polygon, std::vector<PointRef>& unconnectedPoints);
     static void ConnectPolygon(Puzzle& puzzle, const PolygonRef& polygon, const PointRef& point1,
                                const PointRef& point2, float puzzleSize);
     static std::optional<std::vector<PointRef>> GetPointPath(const std::vector<PolygonRef>& polygons,

@@ -8,8 +8,8 @@
 // failure. Without an address, a token and a notification address the client stays inert. The
 // token never reaches a log line.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "orvane/engine/Graphic.h"

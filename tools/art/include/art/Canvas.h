@@ -24,7 +24,7 @@ using Shader = std::function<Rgba(double x, double y)>;
 
 class Paint {
 public:
-    Paint(Rgba color) : color_(color) {}  // NOLINT: a colour is a paint
+    Paint(Rgba color) : color_(color) {}                  // NOLINT: a colour is a paint
     Paint(Shader shader) : shader_(std::move(shader)) {}  // NOLINT: so is a shader
     Rgba At(double x, double y) const { return shader_ ? shader_(x, y) : color_; }
 

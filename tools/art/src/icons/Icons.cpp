@@ -40,9 +40,11 @@ Canvas DrawStarIcon(int size) {
     c.Fill(star, Hex(0xe08a16));
     const Contour face = StarOutline(f, 44, 19);
     c.Stroke(std::vector<Vec2>(face.begin(), face.end()), f.L(6), Hex(0xffc93a), true);
-    c.Fill(face, Paint(LinearGradient(f.P(64, 22), f.P(64, 104), Gradient{{0.0, Hex(0xffe680)}, {1.0, Hex(0xffb421)}})));
+    c.Fill(face,
+           Paint(LinearGradient(f.P(64, 22), f.P(64, 104), Gradient{{0.0, Hex(0xffe680)}, {1.0, Hex(0xffb421)}})));
     const Mask faceMask = FillMask(face, size, size);
-    c.Draw(Intersect(faceMask, FillMask(Ellipse(f.P(56, 50), f.L(30), f.L(16), -0.35), size, size)), Hex(0xffffff), Blend::Over, 0.35);
+    c.Draw(Intersect(faceMask, FillMask(Ellipse(f.P(56, 50), f.L(30), f.L(16), -0.35), size, size)), Hex(0xffffff),
+           Blend::Over, 0.35);
     return c;
 }
 
@@ -59,14 +61,16 @@ Canvas DrawCoinIcon(int size) {
     Canvas c(size, size);
     const Vec2 centre = f.P(64, 64);
     c.Disc(centre, f.L(58), Hex(0xc97a10));
-    c.Disc(centre, f.L(52), Paint(LinearGradient(f.P(64, 12), f.P(64, 116), Gradient{{0.0, Hex(0xffe27a)}, {1.0, Hex(0xf0a01e)}})));
+    c.Disc(centre, f.L(52),
+           Paint(LinearGradient(f.P(64, 12), f.P(64, 116), Gradient{{0.0, Hex(0xffe27a)}, {1.0, Hex(0xf0a01e)}})));
     c.Stroke(Circle(centre, f.L(40)), f.L(5), Hex(0xd98d14), true);
     // The shard on its face: a tall diamond, lit on its left half.
     const Contour left = {f.P(64, 36), f.P(64, 92), f.P(46, 64)}, right = {f.P(64, 36), f.P(82, 64), f.P(64, 92)};
     c.Fill(Solid(left), Hex(0xfff2b8));
     c.Fill(Solid(right), Hex(0xdb8e12));
     // Gloss over the upper left.
-    c.Draw(Intersect(DiscMask(centre, f.L(52), size, size), FillMask(Ellipse(f.P(48, 38), f.L(30), f.L(16), -0.6), size, size)),
+    c.Draw(Intersect(DiscMask(centre, f.L(52), size, size),
+                     FillMask(Ellipse(f.P(48, 38), f.L(30), f.L(16), -0.6), size, size)),
            Hex(0xffffff), Blend::Over, 0.3);
     return c;
 }

@@ -24,21 +24,26 @@ Canvas DrawBrokenMirrors(int size, int level) {
 
     // The wedge, drawn over a wider area so mirrored edges continue cleanly.
     Canvas source(sourceSize, sourceSize);
-    source.DrawAll(Paint(RadialGradient(centre, 0.72 * s, Gradient{{0.0, Hex(0x33266a)}, {0.55, Hex(0x1c2a5a)}, {1.0, Hex(0x121a3a)}})));
+    source.DrawAll(Paint(
+        RadialGradient(centre, 0.72 * s, Gradient{{0.0, Hex(0x33266a)}, {0.55, Hex(0x1c2a5a)}, {1.0, Hex(0x121a3a)}})));
     // Three hues in turn: magenta, teal and blue in one order or another, gold the accent.
     const Rgba hues[3] = {Hex(0xd23b84), Hex(0x22a9a8), Hex(0x2c4fb0)};
     const int first = random.Below(3), step = 1 + random.Below(2);
-    const Rgba magenta = hues[first], teal = hues[(first + step) % 3], blue = hues[(first + 2 * step) % 3], gold = Hex(0xf4c24e);
+    const Rgba magenta = hues[first], teal = hues[(first + step) % 3], blue = hues[(first + 2 * step) % 3],
+               gold = Hex(0xf4c24e);
     const auto at = [&](double r, double a) { return Polar(centre, r * s, a * wedge); };
     // Big soft lenses reaching across the wedge's edges.
     // Drawn into named values first: the order a call's arguments are worked out in is the
     // compiler's, and the random numbers must come in one order on every build.
     const double lens = jitter(0.3, 0.1), lens2 = jitter(0.55, 0.08);
-    const double lensLong = jitter(0.12, 0.04), lensShort = jitter(0.05, 0.02), lens2Long = jitter(0.1, 0.03), lens2Short = jitter(0.045, 0.015);
+    const double lensLong = jitter(0.12, 0.04), lensShort = jitter(0.05, 0.02), lens2Long = jitter(0.1, 0.03),
+                 lens2Short = jitter(0.045, 0.015);
     source.Fill(Ellipse(at(lens, 0.5), lensLong * s, lensShort * s, 0.5 * wedge),
-                Paint(LinearGradient(at(lens - 0.12, 0.5), at(lens + 0.12, 0.5), Gradient{{0.0, Tone(magenta, 0.3)}, {1.0, magenta}})));
-    source.Fill(Ellipse(at(lens2, 0.0), lens2Long * s, lens2Short * s, 0),
-                Paint(LinearGradient(at(lens2 - 0.1, 0), at(lens2 + 0.1, 0), Gradient{{0.0, teal}, {1.0, Tone(teal, -0.4)}})));
+                Paint(LinearGradient(at(lens - 0.12, 0.5), at(lens + 0.12, 0.5),
+                                     Gradient{{0.0, Tone(magenta, 0.3)}, {1.0, magenta}})));
+    source.Fill(
+        Ellipse(at(lens2, 0.0), lens2Long * s, lens2Short * s, 0),
+        Paint(LinearGradient(at(lens2 - 0.1, 0), at(lens2 + 0.1, 0), Gradient{{0.0, teal}, {1.0, Tone(teal, -0.4)}})));
     // Shards: sharp triangles.
     const int shards = 3 + random.Below(5);
     for (int i = 0; i < shards; ++i) {
@@ -48,13 +53,15 @@ Canvas DrawBrokenMirrors(int size, int level) {
         const double turn = random.Range(0, kTau);
         const Vec2 p = at(r, a);
         const Rgba col = i % 2 == 0 ? blue : teal;
-        source.Fill(Solid({Polar(p, len * s, turn), Polar(p, len * 0.6 * s, turn + 2.3), Polar(p, len * 0.7 * s, turn + 4.1)}),
-                    Paint(LinearGradient(Polar(p, len * s, turn), p, Gradient{{0.0, Tone(col, 0.35)}, {1.0, col}})), Blend::Over,
-                    0.9);
+        source.Fill(
+            Solid({Polar(p, len * s, turn), Polar(p, len * 0.6 * s, turn + 2.3), Polar(p, len * 0.7 * s, turn + 4.1)}),
+            Paint(LinearGradient(Polar(p, len * s, turn), p, Gradient{{0.0, Tone(col, 0.35)}, {1.0, col}})),
+            Blend::Over, 0.9);
     }
     // Beyond the border ring, towards the corners: soft petals and discs.
     source.Fill(Ellipse(at(0.64, 0.5), 0.09 * s, 0.04 * s, 0.5 * wedge),
-                Paint(LinearGradient(at(0.55, 0.5), at(0.73, 0.5), Gradient{{0.0, Tone(teal, -0.2)}, {1.0, Tone(teal, -0.6)}})));
+                Paint(LinearGradient(at(0.55, 0.5), at(0.73, 0.5),
+                                     Gradient{{0.0, Tone(teal, -0.2)}, {1.0, Tone(teal, -0.6)}})));
     source.Disc(at(0.72, 0.0), 0.035 * s, Tone(magenta, -0.35));
     // Rings at fixed radii: they become full circles in the mirror.
     const double ring = jitter(0.2, 0.06), border = jitter(0.44, 0.05);
@@ -63,12 +70,15 @@ Canvas DrawBrokenMirrors(int size, int level) {
     source.Stroke(Circle(centre, (border + 0.02) * s), 0.006 * s, gold, true);
     // Discs on the mirror lines become whole; between them, halves.
     const double jewel = jitter(0.37, 0.06), big = jitter(0.62, 0.08);
-    source.Disc(at(jewel, 0.0), 0.035 * s, Paint(RadialGradient(at(jewel, 0.0), 0.035 * s, Gradient{{0.0, Tone(gold, 0.5)}, {1.0, gold}})));
-    source.Disc(at(big, 1.0), 0.05 * s, Paint(RadialGradient(at(big, 1.0), 0.05 * s, Gradient{{0.0, Tone(magenta, 0.4)}, {1.0, magenta}})));
+    source.Disc(at(jewel, 0.0), 0.035 * s,
+                Paint(RadialGradient(at(jewel, 0.0), 0.035 * s, Gradient{{0.0, Tone(gold, 0.5)}, {1.0, gold}})));
+    source.Disc(at(big, 1.0), 0.05 * s,
+                Paint(RadialGradient(at(big, 1.0), 0.05 * s, Gradient{{0.0, Tone(magenta, 0.4)}, {1.0, magenta}})));
     source.Disc(at(0.13, 1.0), 0.03 * s, Tone(teal, 0.2));
     source.Fill(Star(at(0.75, 0.5), 0.05 * s, 0.02 * s, 4, 0.5 * wedge), gold);
     // The heart: a golden star glowing.
-    source.Fill(Star(centre, 0.1 * s, 0.045 * s, 2 * mirrors, 0), Paint(RadialGradient(centre, 0.1 * s, Gradient{{0.0, Hex(0xfff6d0)}, {1.0, gold}})));
+    source.Fill(Star(centre, 0.1 * s, 0.045 * s, 2 * mirrors, 0),
+                Paint(RadialGradient(centre, 0.1 * s, Gradient{{0.0, Hex(0xfff6d0)}, {1.0, gold}})));
 
     // Fold every pixel into the wedge and read the source there.
     Canvas c(size, size);
@@ -85,7 +95,8 @@ Canvas DrawBrokenMirrors(int size, int level) {
     }
     Canvas glow(size, size);
     const Vec2 middle{0.5 * s, 0.5 * s};
-    glow.Disc(middle, 0.12 * s, Paint(RadialGradient(middle, 0.12 * s, Gradient{{0.0, Hex(0xffe7a0)}, {1.0, Hex(0xffb060, 0)}})));
+    glow.Disc(middle, 0.12 * s,
+              Paint(RadialGradient(middle, 0.12 * s, Gradient{{0.0, Hex(0xffe7a0)}, {1.0, Hex(0xffb060, 0)}})));
     Bloom(c, c, size / 30, 0.18);
     Bloom(c, glow, size / 12, 0.6);
     Vignette(c, 0.4);

@@ -115,11 +115,14 @@ Canvas DrawCrystalCaves(int size, int level) {
         }
     }
     // A teal glow round the cluster, behind it.
-    c.DrawAll(Paint(RadialGradient(heart, 0.6 * s, Gradient{{0.0, Hex(0x3fd6cf, 0.5f)}, {0.5, Hex(0x6a4ab0, 0.28f)}, {1.0, Hex(0x5a3aa0, 0)}})),
+    c.DrawAll(Paint(RadialGradient(
+                  heart, 0.6 * s,
+                  Gradient{{0.0, Hex(0x3fd6cf, 0.5f)}, {0.5, Hex(0x6a4ab0, 0.28f)}, {1.0, Hex(0x5a3aa0, 0)}})),
               Blend::Screen);
 
     // A fan of crystals from the root: the tallest near the middle, shorter and more tilted outwards.
-    static constexpr std::uint32_t kViolets[] = {0x7b4fd0, 0x8e5ae0, 0x9a6ae8}, kTeals[] = {0x2ab8b4, 0x3fd0c9, 0x48c0e0};
+    static constexpr std::uint32_t kViolets[] = {0x7b4fd0, 0x8e5ae0, 0x9a6ae8},
+                                   kTeals[] = {0x2ab8b4, 0x3fd0c9, 0x48c0e0};
     const double tealShare = random.Range(0.25, 0.65);
     const int count = 5 + random.Below(6);
     const double lean = random.Range(-0.25, 0.25);
@@ -128,12 +131,14 @@ Canvas DrawCrystalCaves(int size, int level) {
         const double u = count == 1 ? 0 : 2.0 * i / (count - 1) - 1;  // -1 .. 1 across the fan
         const double spread = 1 - 0.75 * u * u;
         const std::uint32_t color = random.Uniform() < tealShare ? kTeals[random.Below(3)] : kViolets[random.Below(3)];
-        crystals.push_back({root + Vec2{(u * 0.3 + random.Range(-0.03, 0.03)) * s, (0.06 * u * u + random.Range(0, 0.02)) * s},
-                            lean + u * random.Range(0.7, 1.1), (0.16 + 0.42 * spread) * random.Range(0.75, 1.1) * s,
-                            (0.05 + 0.07 * spread) * s, color});
+        crystals.push_back(
+            {root + Vec2{(u * 0.3 + random.Range(-0.03, 0.03)) * s, (0.06 * u * u + random.Range(0, 0.02)) * s},
+             lean + u * random.Range(0.7, 1.1), (0.16 + 0.42 * spread) * random.Range(0.75, 1.1) * s,
+             (0.05 + 0.07 * spread) * s, color});
     }
     // Tall ones behind, so the short ones in front overlap them.
-    std::stable_sort(crystals.begin(), crystals.end(), [](const Crystal& a, const Crystal& b) { return a.length > b.length; });
+    std::stable_sort(crystals.begin(), crystals.end(),
+                     [](const Crystal& a, const Crystal& b) { return a.length > b.length; });
     Canvas glow(size, size);
     for (const Crystal& k : crystals) DrawCrystal(c, glow, k);
     Bloom(c, glow, size / 10, 0.35);
@@ -145,7 +150,8 @@ Canvas DrawCrystalCaves(int size, int level) {
     }
     ground.push_back({s, s});
     ground.push_back({0, s});
-    c.Fill(ground, Paint(LinearGradient({0, (floorY - 0.02) * s}, {0, s}, Gradient{{0.0, Hex(0x4a3878)}, {1.0, Hex(0x24183e)}})));
+    c.Fill(ground, Paint(LinearGradient({0, (floorY - 0.02) * s}, {0, s},
+                                        Gradient{{0.0, Hex(0x4a3878)}, {1.0, Hex(0x24183e)}})));
     // Sparks at the points.
     for (const Crystal& k : crystals) {
         const Vec2 tip = k.base + Rotated({0, -1}, k.angle) * k.length;

@@ -79,8 +79,8 @@ Canvas DrawEasyPieces(int size, int level) {
     Random random(LevelSeed(0xe1a5, level));
     const Vec2 light{random.Range(0.15, 0.85) * s, random.Range(0.15, 0.4) * s};
 
-    c.DrawAll(Paint(RadialGradient(light, 1.1 * s,
-                                   Gradient{{0.0, Hex(0x4fb3a9)}, {0.45, Hex(0x23807f)}, {1.0, Hex(0x0f3f52)}})));
+    c.DrawAll(Paint(
+        RadialGradient(light, 1.1 * s, Gradient{{0.0, Hex(0x4fb3a9)}, {0.45, Hex(0x23807f)}, {1.0, Hex(0x0f3f52)}})));
     // Slow light patches on the water.
     c.DrawAll(Paint([&](double x, double y) {
                   const double n = Fractal(x / s * 3.2, y / s * 3.2, 3, 11);
@@ -91,32 +91,35 @@ Canvas DrawEasyPieces(int size, int level) {
     // Rings from the pebble: bright crest outside, dark trough inside each.
     const Vec2 drop{random.Range(0.2, 0.8) * s, random.Range(0.2, 0.8) * s};
     c.DrawAll(Paint([&](double x, double y) {
-                  const double d = Length(Vec2{x, y} - drop) / s;
-                  double crest = 0, dark = 0;
-                  for (int k = 0; k < 6; ++k) {
-                      const double r = 0.05 + 0.085 * k;
-                      const double w = 0.007 + 0.0025 * k;
-                      const double fade = 1 - k / 6.5;
-                      const double u = (d - r) / w;
-                      if (u < -6 || u > 4) continue;
-                      crest += fade * Exp(-u * u);
-                      const double v = (d - r + 1.6 * w) / w;
-                      dark += fade * Exp(-v * v);
-                  }
-                  const double net = 0.5 * crest - 0.28 * dark;
-                  return net >= 0 ? Hex(0xe8fff8, static_cast<float>(Clamp01(net)))
-                                  : Hex(0x06303a, static_cast<float>(Clamp01(-net)));
-              }));
+        const double d = Length(Vec2{x, y} - drop) / s;
+        double crest = 0, dark = 0;
+        for (int k = 0; k < 6; ++k) {
+            const double r = 0.05 + 0.085 * k;
+            const double w = 0.007 + 0.0025 * k;
+            const double fade = 1 - k / 6.5;
+            const double u = (d - r) / w;
+            if (u < -6 || u > 4) continue;
+            crest += fade * Exp(-u * u);
+            const double v = (d - r + 1.6 * w) / w;
+            dark += fade * Exp(-v * v);
+        }
+        const double net = 0.5 * crest - 0.28 * dark;
+        return net >= 0 ? Hex(0xe8fff8, static_cast<float>(Clamp01(net)))
+                        : Hex(0x06303a, static_cast<float>(Clamp01(-net)));
+    }));
 
     // The koi, under the surface: shadow on the bottom first, then the fish seen through a veil of water.
     // Two koi circling one point, this way or that, close or wide; the second orange, gold or white.
     const Vec2 swirl{random.Range(0.3, 0.7) * s, random.Range(0.3, 0.7) * s};
-    const double orbit = random.Range(0.1, 0.16) * s, turn = random.Range(0, kTau), way = random.Uniform() < 0.5 ? -1 : 1;
-    const std::uint32_t second[3][3] = {{0xf8efe4, 0xffffff, 0xe8542a}, {0xf2b431, 0xffe08a, 0xfff3e6}, {0x2b2b30, 0x5a5a66, 0xf0702e}};
+    const double orbit = random.Range(0.1, 0.16) * s, turn = random.Range(0, kTau),
+                 way = random.Uniform() < 0.5 ? -1 : 1;
+    const std::uint32_t second[3][3] = {
+        {0xf8efe4, 0xffffff, 0xe8542a}, {0xf2b431, 0xffe08a, 0xfff3e6}, {0x2b2b30, 0x5a5a66, 0xf0702e}};
     const auto& other = second[random.Below(3)];
     const Koi koi[2] = {
         {swirl, orbit, turn, way * 2.3, 0.055 * s, 0xf0702e, 0xffb070, 0xfff3e6},
-        {swirl, orbit * random.Range(0.9, 1.15), turn + kPi + random.Range(-0.4, 0.4), way * 2.3, 0.052 * s, other[0], other[1], other[2]},
+        {swirl, orbit * random.Range(0.9, 1.15), turn + kPi + random.Range(-0.4, 0.4), way * 2.3, 0.052 * s, other[0],
+         other[1], other[2]},
     };
     Canvas fish(size, size);
     for (const Koi& k : koi) {
@@ -134,11 +137,12 @@ Canvas DrawEasyPieces(int size, int level) {
                   }));
         // A patch of the other colour on the head and one along the back.
         const Mask bodyMask = FillMask(body, size, size);
-        fish.Draw(Intersect(bodyMask, FillMask(Ellipse(Spine(k, 0.1), k.width * 0.9, k.width * 0.7, k.a0 + kPi / 2), size, size)),
+        fish.Draw(Intersect(bodyMask,
+                            FillMask(Ellipse(Spine(k, 0.1), k.width * 0.9, k.width * 0.7, k.a0 + kPi / 2), size, size)),
                   Hex(k.spot));
         fish.Draw(Intersect(bodyMask, FillMask(Ellipse(Spine(k, 0.55) + SpineNormal(k, 0.55) * (k.width * 0.3),
-                                                     k.width * 1.1, k.width * 0.42, k.a0 + k.sweep * 0.55 + kPi / 2),
-                                             size, size)),
+                                                       k.width * 1.1, k.width * 0.42, k.a0 + k.sweep * 0.55 + kPi / 2),
+                                               size, size)),
                   Hex(k.spot));
     }
     DropShadow(c, fish, 0.02 * s, 0.03 * s, size / 80, 0.45, Hex(0x05202a));
@@ -153,7 +157,8 @@ Canvas DrawEasyPieces(int size, int level) {
     for (int attempt = 0; attempt < 400 && static_cast<int>(pads.size()) < padCount; ++attempt) {
         const double r = (pads.empty() ? random.Range(0.12, 0.16) : random.Range(0.05, 0.13)) * s;
         const double margin = pads.empty() ? 0.16 : 0.0;  // the flower's pad stays whole on the picture
-        const Pad p{{random.Range(margin, 1 - margin) * s, random.Range(margin, 1 - margin) * s}, r, random.Range(0, kTau)};
+        const Pad p{
+            {random.Range(margin, 1 - margin) * s, random.Range(margin, 1 - margin) * s}, r, random.Range(0, kTau)};
         bool clear = Length(p.centre - swirl) > orbit + r + 0.06 * s;
         for (const Pad& o : pads) clear = clear && Length(o.centre - p.centre) > o.radius + r + 0.01 * s;
         if (clear) pads.push_back(p);
@@ -163,12 +168,14 @@ Canvas DrawEasyPieces(int size, int level) {
     DropShadow(c, padShapes, 0.012 * s, 0.018 * s, size / 120, 0.5, Hex(0x021418));
     for (const Pad& p : pads) {
         const Contour outline = PadOutline(p);
-        c.Fill(outline, Paint(RadialGradient(p.centre - Vec2{0.25 * p.radius, 0.25 * p.radius}, 1.25 * p.radius,
-                                             Gradient{{0.0, Hex(0x8fcf6a)}, {0.55, Hex(0x5aa54a)}, {1.0, Hex(0x2f7440)}})));
+        c.Fill(outline,
+               Paint(RadialGradient(p.centre - Vec2{0.25 * p.radius, 0.25 * p.radius}, 1.25 * p.radius,
+                                    Gradient{{0.0, Hex(0x8fcf6a)}, {0.55, Hex(0x5aa54a)}, {1.0, Hex(0x2f7440)}})));
         const Mask padMask = FillMask(outline, size, size);
         for (int v = 0; v < 9; ++v) {
             const double a = p.notch + 0.5 + (kTau - 1.0) * v / 8;
-            c.Draw(Intersect(padMask, StrokeMask({p.centre, Polar(p.centre, p.radius * 0.9, a)}, 0.004 * s, false, size, size)),
+            c.Draw(Intersect(padMask,
+                             StrokeMask({p.centre, Polar(p.centre, p.radius * 0.9, a)}, 0.004 * s, false, size, size)),
                    Hex(0x3f8a42, 0.3f));
         }
         c.Stroke(std::vector<Vec2>(outline.begin(), outline.end()), 0.004 * s, Hex(0x24603a, 0.6f), true);
@@ -190,7 +197,8 @@ Canvas DrawEasyPieces(int size, int level) {
             flower.Stroke({Polar(f, len * 0.1, a), Polar(f, len * 0.95, a)}, 0.003 * s, Hex(0xd9558c, 0.35f));
         }
     }
-    flower.Disc(f, 0.018 * s, Paint(RadialGradient(f, 0.018 * s, Gradient{{0.0, Hex(0xfff0a0)}, {1.0, Hex(0xf2b928)}})));
+    flower.Disc(f, 0.018 * s,
+                Paint(RadialGradient(f, 0.018 * s, Gradient{{0.0, Hex(0xfff0a0)}, {1.0, Hex(0xf2b928)}})));
     DropShadow(c, flower, 0.01 * s, 0.016 * s, size / 150, 0.45, Hex(0x021810));
     c.Composite(flower);
     Bloom(c, flower, size / 20, 0.12);

@@ -26,7 +26,8 @@ Contour LanternBody(const Lantern& l) {
     for (int i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;  // top to bottom on the right side
         const double bulge = Sin(kPi * Clamp01(t * 1.3)) * 0.08;
-        const double half = w * (1 - 0.32 * t) + w * bulge - (t < 0.08 ? w * 0.25 * (1 - t / 0.08) * (1 - t / 0.08) : 0);
+        const double half =
+            w * (1 - 0.32 * t) + w * bulge - (t < 0.08 ? w * 0.25 * (1 - t / 0.08) * (1 - t / 0.08) : 0);
         out.push_back({half, -h / 2 + h * t});
     }
     for (int i = n; i >= 0; --i) {
@@ -45,8 +46,10 @@ Canvas DrawLanternLight(int size, int level) {
     const double horizon = random.Range(0.58, 0.86) * s;
     // The hour after sunset: early (rose and amber low in the sky) or later (violet deepening).
     const double late = random.Uniform();
-    const Gradient early{{0.0, Hex(0x2a2a6a)}, {0.4, Hex(0x5a3a8a)}, {0.72, Hex(0xc0588a)}, {0.93, Hex(0xf0906a)}, {1.0, Hex(0xffb878)}};
-    const Gradient night{{0.0, Hex(0x1c1a4e)}, {0.4, Hex(0x3a2a72)}, {0.72, Hex(0x7a3a7a)}, {0.93, Hex(0xc0605e)}, {1.0, Hex(0xe08a60)}};
+    const Gradient early{
+        {0.0, Hex(0x2a2a6a)}, {0.4, Hex(0x5a3a8a)}, {0.72, Hex(0xc0588a)}, {0.93, Hex(0xf0906a)}, {1.0, Hex(0xffb878)}};
+    const Gradient night{
+        {0.0, Hex(0x1c1a4e)}, {0.4, Hex(0x3a2a72)}, {0.72, Hex(0x7a3a7a)}, {0.93, Hex(0xc0605e)}, {1.0, Hex(0xe08a60)}};
     std::vector<ColorStop> stops;
     for (double t : {0.0, 0.4, 0.72, 0.93, 1.0}) stops.push_back({t, Lerp(early.At(t), night.At(t), late)});
     const Gradient sky(stops);
@@ -66,8 +69,9 @@ Canvas DrawLanternLight(int size, int level) {
     for (int i = 0; i <= 128; ++i) {
         const double u = i / 128.0;
         const double d = (u - headlandAt) / headlandWidth;
-        const double y = horizon - (0.035 + 0.025 * Sin(u * hillWave + hillPhase) + 0.015 * Sin(u * 23.0 + 0.4 + hillPhase) +
-                                    headland * Exp(-d * d)) * s;
+        const double y = horizon - (0.035 + 0.025 * Sin(u * hillWave + hillPhase) +
+                                    0.015 * Sin(u * 23.0 + 0.4 + hillPhase) + headland * Exp(-d * d)) *
+                                       s;
         hills.push_back({u * s, y});
     }
     hills.push_back({s, horizon + 0.004 * s});
@@ -78,8 +82,10 @@ Canvas DrawLanternLight(int size, int level) {
     // The near lantern (the focal point) and a second one, then far sparks and ever nearer lanterns
     // wherever they fit: few and large on some levels, a crowd on others.
     const double nearX = random.Range(0.2, 0.8);
-    lanterns.push_back({{nearX * s, random.Range(0.28, 0.62) * horizon}, random.Range(0.13, 0.26) * s, random.Range(-0.1, 0.1)});
-    lanterns.push_back({{Fract(nearX + random.Range(0.3, 0.7)) * s, random.Range(0.25, 0.5) * s}, random.Range(0.09, 0.13) * s,
+    lanterns.push_back(
+        {{nearX * s, random.Range(0.28, 0.62) * horizon}, random.Range(0.13, 0.26) * s, random.Range(-0.1, 0.1)});
+    lanterns.push_back({{Fract(nearX + random.Range(0.3, 0.7)) * s, random.Range(0.25, 0.5) * s},
+                        random.Range(0.09, 0.13) * s,
                         random.Range(-0.1, 0.1)});
     const auto crowd = static_cast<std::size_t>(20 + random.Below(50));
     for (int attempt = 0; attempt < 2000 && lanterns.size() < crowd; ++attempt) {
@@ -88,10 +94,12 @@ Canvas DrawLanternLight(int size, int level) {
         const double y = Mix(0.12, horizon / s - 0.12, random.Uniform() * 0.6 + depth * 0.4) * s;
         const Lantern l{{random.Range(0.03, 0.97) * s, y}, h, random.Range(-0.12, 0.12)};
         bool clear = true;
-        for (const Lantern& o : lanterns) clear = clear && Length(o.centre - l.centre) > 0.5 * (o.height + l.height) + 0.01 * s;
+        for (const Lantern& o : lanterns)
+            clear = clear && Length(o.centre - l.centre) > 0.5 * (o.height + l.height) + 0.01 * s;
         if (clear) lanterns.push_back(l);
     }
-    std::stable_sort(lanterns.begin(), lanterns.end(), [](const Lantern& a, const Lantern& b) { return a.height < b.height; });
+    std::stable_sort(lanterns.begin(), lanterns.end(),
+                     [](const Lantern& a, const Lantern& b) { return a.height < b.height; });
 
     Canvas light(size, size);
     Canvas bodies(size, size);
@@ -104,14 +112,16 @@ Canvas DrawLanternLight(int size, int level) {
                         const double d = Length(Vec2{x, y} - flame) / l.height;
                         return paper.At(d);
                     }));
-        light.Disc(flame, 0.5 * l.height, Paint(RadialGradient(flame, 0.5 * l.height,
-                                                                Gradient{{0.0, Hex(0xffd27a, 0.9f)}, {1.0, Hex(0xff8a3a, 0)}})));
+        light.Disc(flame, 0.5 * l.height,
+                   Paint(RadialGradient(flame, 0.5 * l.height,
+                                        Gradient{{0.0, Hex(0xffd27a, 0.9f)}, {1.0, Hex(0xff8a3a, 0)}})));
         // Seams of the paper: two thin darker ribs.
         if (l.height > 0.05 * s) {
             for (double side : {-0.12, 0.12}) {
                 const Vec2 top = l.centre + Rotated({side * l.height, -0.47 * l.height}, l.tilt);
                 const Vec2 bottom = l.centre + Rotated({side * 0.7 * l.height, 0.47 * l.height}, l.tilt);
-                bodies.Draw(Intersect(FillMask(body, size, size), StrokeMask({top, bottom}, 0.035 * l.height, false, size, size)),
+                bodies.Draw(Intersect(FillMask(body, size, size),
+                                      StrokeMask({top, bottom}, 0.035 * l.height, false, size, size)),
                             Hex(0xb8402a, 0.45f));
             }
         }
@@ -131,7 +141,8 @@ Canvas DrawLanternLight(int size, int level) {
         for (int k = 0; k < 7; ++k) {
             const double y = top + (0.02 + 0.03 * k + random.Range(0, 0.01)) * s;
             const double len = w * (1 - k * 0.1) * random.Range(0.7, 1.3);
-            reflection.Stroke({{x - len, y}, {x + len, y}}, 0.008 * s, Hex(0xffb060, static_cast<float>(0.55 - 0.06 * k)));
+            reflection.Stroke({{x - len, y}, {x + len, y}}, 0.008 * s,
+                              Hex(0xffb060, static_cast<float>(0.55 - 0.06 * k)));
         }
     }
     c.Composite(reflection.Blurred(size / 256), Blend::Add, 0.8);

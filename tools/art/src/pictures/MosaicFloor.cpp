@@ -71,11 +71,14 @@ Canvas DrawMosaicFloor(int size, int level) {
     const double R = random.Range(0.4, 0.47) * s;
     const double tile = s / random.Range(28, 40);
     // Terracotta, blue and gold in changing roles; six to twelve points, slender or broad.
-    static constexpr std::uint32_t kStars[][2] = {{0xb8482e, 0xc4553a}, {0x2a5a8a, 0x336899}, {0x3f7a52, 0x4a8a5e}, {0xc98a2e, 0xd69a3a}};
+    static constexpr std::uint32_t kStars[][2] = {
+        {0xb8482e, 0xc4553a}, {0x2a5a8a, 0x336899}, {0x3f7a52, 0x4a8a5e}, {0xc98a2e, 0xd69a3a}};
     static constexpr std::uint32_t kOutlines[] = {0x1e4a6e, 0x5a2418, 0x1e4a6e, 0x3a2a5a};
     const auto scheme = static_cast<std::size_t>(random.Below(4));
-    const Medallion m{4 + 2 * random.Below(5), random.Range(0.72, 0.86), random.Range(0.3, 0.5),
-                      {kStars[scheme][0], kStars[scheme][1]}, kOutlines[scheme], scheme == 3 ? 0xb8482eu : 0xe0a338u, {0xf4cf6a, 0xe0a338}};
+    const Medallion m{4 + 2 * random.Below(5), random.Range(0.72, 0.86),
+                      random.Range(0.3, 0.5),  {kStars[scheme][0], kStars[scheme][1]},
+                      kOutlines[scheme],       scheme == 3 ? 0xb8482eu : 0xe0a338u,
+                      {0xf4cf6a, 0xe0a338}};
     const double cornerRing = random.Range(0.14, 0.26);
     const double gap = 0.1 * tile;
     const Rgba grout = Hex(0x6d6254);
@@ -84,7 +87,7 @@ Canvas DrawMosaicFloor(int size, int level) {
         const Vec2 d = Vec2{x, y} - centre;
         const double dist = Length(d);
         std::uint32_t color = 0;
-        double inside = 0;  // signed distance into the tile, pixels
+        double inside = 0;      // signed distance into the tile, pixels
         double lx = 0, ly = 0;  // position in the tile, -0.5..0.5 (for the bevel)
         double tone = 1;
         if (dist < R) {
@@ -97,7 +100,7 @@ Canvas DrawMosaicFloor(int size, int level) {
             const int count = std::max(1, static_cast<int>(Floor(kTau * mid / tile + 0.5)));
             const double af = angle / kTau * count + (ring % 2) * 0.5;
             const int index = static_cast<int>(Floor(af)) % count;
-            const double radial = (rr - ring - 0.5) * tile;         // pixels across the ring
+            const double radial = (rr - ring - 0.5) * tile;                // pixels across the ring
             const double along = (Fract(af) - 0.5) * kTau * dist / count;  // pixels along it
             const double halfAlong = 0.5 * kTau * dist / count;
             if (ring == 0) {
@@ -125,7 +128,8 @@ Canvas DrawMosaicFloor(int size, int level) {
             ly = fy / tile;
             // Quarter rings in the corners echo the border; a faint diagonal check elsewhere.
             const double corner = std::min({Length(Vec2{x, y}), Length(Vec2{s - x, y}), Length(Vec2{x, s - y}),
-                                            Length(Vec2{s - x, s - y})}) / s;
+                                            Length(Vec2{s - x, s - y})}) /
+                                  s;
             if (corner > cornerRing && corner < cornerRing + 0.045)
                 color = m.outline;
             else if (corner < cornerRing && corner > cornerRing - 0.04)

@@ -21,8 +21,8 @@ struct Band {
 };
 
 struct Vessel {
-    double cx, top, bottom;               // pixels
-    std::vector<Vec2> profile;            // (fraction of height from the top, radius in pixels)
+    double cx, top, bottom;     // pixels
+    std::vector<Vec2> profile;  // (fraction of height from the top, radius in pixels)
     std::vector<Band> bands;
     std::uint32_t clay;
 };
@@ -100,26 +100,30 @@ Rgba VesselColor(const Vessel& v, double x, double y, double s) {
 
 // A vessel of one of five families, `h` pixels tall, standing on the shelf at cx.
 Vessel MakeVessel(Random& random, int family, double cx, double h, double shelf) {
-    if (family == 4) h *= 0.55;  // a bowl is low and wide
+    if (family == 4) h *= 0.55;                    // a bowl is low and wide
     const double w = h * random.Range(0.9, 1.15);  // radii below are fractions of the height
     const auto radius = [&](double k) { return k * w; };
     Vessel v{cx, shelf - h, shelf, {}, {}, 0};
     switch (family) {
         case 0:  // round pot
-            v.profile = {{0.0, radius(0.27)}, {0.06, radius(0.25)}, {0.16, radius(0.31)}, {0.48, radius(0.52)}, {0.78, radius(0.44)}, {1.0, radius(0.22)}};
+            v.profile = {{0.0, radius(0.27)},  {0.06, radius(0.25)}, {0.16, radius(0.31)},
+                         {0.48, radius(0.52)}, {0.78, radius(0.44)}, {1.0, radius(0.22)}};
             break;
         case 1:  // amphora, with handles
-            v.profile = {{0.0, radius(0.11)}, {0.04, radius(0.09)}, {0.16, radius(0.085)}, {0.28, radius(0.18)}, {0.5, radius(0.26)},
-                         {0.78, radius(0.18)}, {0.93, radius(0.09)}, {1.0, radius(0.1)}};
+            v.profile = {{0.0, radius(0.11)}, {0.04, radius(0.09)}, {0.16, radius(0.085)}, {0.28, radius(0.18)},
+                         {0.5, radius(0.26)}, {0.78, radius(0.18)}, {0.93, radius(0.09)},  {1.0, radius(0.1)}};
             break;
         case 2:  // jug
-            v.profile = {{0.0, radius(0.2)}, {0.1, radius(0.16)}, {0.3, radius(0.2)}, {0.6, radius(0.36)}, {0.85, radius(0.32)}, {1.0, radius(0.2)}};
+            v.profile = {{0.0, radius(0.2)},  {0.1, radius(0.16)},  {0.3, radius(0.2)},
+                         {0.6, radius(0.36)}, {0.85, radius(0.32)}, {1.0, radius(0.2)}};
             break;
         case 3:  // tall vase
-            v.profile = {{0.0, radius(0.16)}, {0.08, radius(0.12)}, {0.35, radius(0.1)}, {0.62, radius(0.2)}, {0.86, radius(0.18)}, {1.0, radius(0.12)}};
+            v.profile = {{0.0, radius(0.16)}, {0.08, radius(0.12)}, {0.35, radius(0.1)},
+                         {0.62, radius(0.2)}, {0.86, radius(0.18)}, {1.0, radius(0.12)}};
             break;
         default:  // wide bowl
-            v.profile = {{0.0, radius(0.62)}, {0.2, radius(0.6)}, {0.55, radius(0.48)}, {0.85, radius(0.3)}, {1.0, radius(0.2)}};
+            v.profile = {
+                {0.0, radius(0.62)}, {0.2, radius(0.6)}, {0.55, radius(0.48)}, {0.85, radius(0.3)}, {1.0, radius(0.2)}};
             break;
     }
     static constexpr std::uint32_t kPaint[] = {0x3b2418, 0xf2dcc0, 0x2e8c8a, 0xc0503a, 0x2a4a7a, 0xe8b44a};
@@ -131,7 +135,8 @@ Vessel MakeVessel(Random& random, int family, double cx, double h, double shelf)
     for (int b = 0; b < bands && at < 0.85; ++b) {
         const bool wide = b % 2 == 1;
         const double width = wide ? random.Range(0.06, 0.14) : random.Range(0.02, 0.04);
-        v.bands.push_back({at, at + width, wide ? kPaint[1 + random.Below(5)] : kPaint[0], wide && random.Uniform() < 0.5 ? 6 + random.Below(8) : 0});
+        v.bands.push_back({at, at + width, wide ? kPaint[1 + random.Below(5)] : kPaint[0],
+                           wide && random.Uniform() < 0.5 ? 6 + random.Below(8) : 0});
         at += width + random.Range(0.03, 0.18);
     }
     return v;
@@ -142,20 +147,23 @@ Canvas DrawPotteryClass(int size, int level) {
     Canvas c(size, size);
     Random random(LevelSeed(0x9077e7, level));
     const double shelf = random.Range(0.72, 0.84) * s;
-    const Vec2 window{random.Uniform() < 0.5 ? random.Range(0.1, 0.35) * s : random.Range(0.65, 0.9) * s, random.Range(0.05, 0.25) * s};
+    const Vec2 window{random.Uniform() < 0.5 ? random.Range(0.1, 0.35) * s : random.Range(0.65, 0.9) * s,
+                      random.Range(0.05, 0.25) * s};
 
     // A plastered wall in warm light from a window to the upper left.
     c.DrawAll(Paint(LinearGradient({0, 0}, {0, shelf}, Gradient{{0.0, Hex(0xe9d2b0)}, {1.0, Hex(0xd9b98f)}})));
-    c.DrawAll(Paint(RadialGradient(window, 0.9 * s,
-                                   Gradient{{0.0, Hex(0xfff4dc, 0.75f)}, {0.6, Hex(0xfff4dc, 0.1f)}, {1.0, Hex(0xfff4dc, 0)}})),
+    c.DrawAll(Paint(RadialGradient(
+                  window, 0.9 * s,
+                  Gradient{{0.0, Hex(0xfff4dc, 0.75f)}, {0.6, Hex(0xfff4dc, 0.1f)}, {1.0, Hex(0xfff4dc, 0)}})),
               Blend::Screen);
     c.DrawAll(Paint([&](double x, double y) {
-                  const double n = Fractal(x / s * 6, y / s * 6, 3, 41);
-                  return Hex(0x8a5a38, static_cast<float>(0.08 * n));
-              }));
+        const double n = Fractal(x / s * 6, y / s * 6, 3, 41);
+        return Hex(0x8a5a38, static_cast<float>(0.08 * n));
+    }));
     // The shelf: a lit edge and the dark wood below.
     c.Fill(Contour{{0, shelf}, {s, shelf}, {s, s}, {0, s}},
-           Paint(LinearGradient({0, shelf}, {0, s}, Gradient{{0.0, Hex(0xa8683f)}, {0.06, Hex(0x8a4f2e)}, {1.0, Hex(0x4a2617)}})));
+           Paint(LinearGradient({0, shelf}, {0, s},
+                                Gradient{{0.0, Hex(0xa8683f)}, {0.06, Hex(0x8a4f2e)}, {1.0, Hex(0x4a2617)}})));
     c.Fill(Contour{{0, shelf - 0.012 * s}, {s, shelf - 0.012 * s}, {s, shelf}, {0, shelf}}, Hex(0xc98a5a));
 
     // Two to four vessels spread along the shelf, the middle one (the focal piece) tallest.
@@ -165,7 +173,8 @@ Canvas DrawPotteryClass(int size, int level) {
         const double cx = (i + 0.5) / count * s + random.Range(-0.03, 0.03) * s;
         const bool focal = i == count / 2;
         const double h = (focal ? random.Range(0.5, 0.62) : random.Range(0.26, 0.42)) * s * (count == 4 ? 0.85 : 1.0);
-        Vessel v = MakeVessel(random, random.Below(focal ? 4 : 5), cx, h, shelf);  // the focal piece is never a low bowl
+        Vessel v =
+            MakeVessel(random, random.Below(focal ? 4 : 5), cx, h, shelf);  // the focal piece is never a low bowl
         // Whole on the picture: moved in from an edge it would cross.
         double widest = 0;
         for (const Vec2& p : v.profile) widest = std::max(widest, p.y);
@@ -189,10 +198,12 @@ Canvas DrawPotteryClass(int size, int level) {
                 for (int i = 0; i <= 24; ++i) {
                     const double a = kPi * i / 24;
                     const double h = v.bottom - v.top;
-                    handle.push_back({v.cx + side * (0.09 * h + 0.11 * h * Sin(a)), v.top + 0.11 * h + 0.17 * h * (1 - Cos(a)) / 2});
+                    handle.push_back(
+                        {v.cx + side * (0.09 * h + 0.11 * h * Sin(a)), v.top + 0.11 * h + 0.17 * h * (1 - Cos(a)) / 2});
                 }
-                c.Stroke(handle, 0.033 * (v.bottom - v.top), Paint(LinearGradient({v.cx, v.top}, {v.cx + side * 0.14 * s, v.top + 0.15 * s},
-                                                                 Gradient{{0.0, Hex(0xb25a34)}, {1.0, Hex(0x7a3620)}})));
+                c.Stroke(handle, 0.033 * (v.bottom - v.top),
+                         Paint(LinearGradient({v.cx, v.top}, {v.cx + side * 0.14 * s, v.top + 0.15 * s},
+                                              Gradient{{0.0, Hex(0xb25a34)}, {1.0, Hex(0x7a3620)}})));
             }
         }
         c.Fill(Silhouette(v), Paint([&v, s](double x, double y) { return VesselColor(v, x, y, s); }));

@@ -58,8 +58,8 @@ Canvas DrawRiverStones(int size, int level) {
     const Rgba greys[] = {Hex(0x9aa5ac), Hex(0xc9c3b4), Hex(0xaf9f8c), Hex(0x7f8b96), Hex(0xddd5c4), Hex(0x8f9a8a)};
     std::vector<Stone> stones;
     // The focal stone, then the rest from large to small wherever they fit with a gap of water.
-    stones.push_back({focal * s, random.Range(0.14, 0.19) * s, random.Range(0.65, 0.85), random.Range(0, kPi), 0.03, 0.02, 0.4, 1.3,
-                      accents[random.Below(4)]});
+    stones.push_back({focal * s, random.Range(0.14, 0.19) * s, random.Range(0.65, 0.85), random.Range(0, kPi), 0.03,
+                      0.02, 0.4, 1.3, accents[random.Below(4)]});
     // Big cobbles on some levels, fine gravel on others.
     const double coarseness = random.Range(0.7, 1.25);
     for (int attempt = 0; attempt < 6000 && stones.size() < 80; ++attempt) {
@@ -114,8 +114,9 @@ Canvas DrawRiverStones(int size, int level) {
                }));
     }
     // The surface of the water over everything: a faint moving light.
-    c.DrawAll(Paint(RadialGradient(sunSide * s, 0.9 * s, Gradient{{0.0, Hex(0xd8fff6, 0.16f)}, {1.0, Hex(0xd8fff6, 0)}})),
-              Blend::Screen);
+    c.DrawAll(
+        Paint(RadialGradient(sunSide * s, 0.9 * s, Gradient{{0.0, Hex(0xd8fff6, 0.16f)}, {1.0, Hex(0xd8fff6, 0)}})),
+        Blend::Screen);
     Vignette(c, 0.4);
     return c;
 }

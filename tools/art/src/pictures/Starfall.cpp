@@ -60,7 +60,8 @@ Canvas DrawStarfall(int size, int level) {
         const double t = Clamp01(y / horizon);
         return Lerp(blueHour.At(t), colder.At(t), cool);
     }));
-    sky.DrawAll(Paint(RadialGradient({glowX * s, horizon}, 0.65 * s, Gradient{{0.0, Hex(0xffa878, 0.65f)}, {1.0, Hex(0xff9a7a, 0)}})),
+    sky.DrawAll(Paint(RadialGradient({glowX * s, horizon}, 0.65 * s,
+                                     Gradient{{0.0, Hex(0xffa878, 0.65f)}, {1.0, Hex(0xff9a7a, 0)}})),
                 Blend::Screen);
     // The Milky Way: a soft band of light broken by darker lanes, at the level's angle.
     const double steepness = random.Range(0.35, 1.2);
@@ -121,10 +122,13 @@ Canvas DrawStarfall(int size, int level) {
         const Vec2 tail = head - dir * length;
         const Vec2 nrm{-dir.y, dir.x};
         const double w = (i == 0 ? 0.016 : 0.009) * s;
-        meteor.Fill(Solid({tail, head + nrm * w, head + dir * (w * 0.9), head - nrm * w}),
-                    Paint(LinearGradient(tail, head, Gradient{{0.0, Hex(0xbfd0ff, 0)}, {0.5, Hex(0xffc86a, 0.55f)}, {1.0, Hex(0xfff2d0, 1)}})));
+        meteor.Fill(
+            Solid({tail, head + nrm * w, head + dir * (w * 0.9), head - nrm * w}),
+            Paint(LinearGradient(
+                tail, head, Gradient{{0.0, Hex(0xbfd0ff, 0)}, {0.5, Hex(0xffc86a, 0.55f)}, {1.0, Hex(0xfff2d0, 1)}})));
         meteor.Disc(head, w * 1.1, Hex(0xffffff));
-        heads.Disc(head, 5 * w, Paint(RadialGradient(head, 5 * w, Gradient{{0.0, Hex(0xffd27a)}, {1.0, Hex(0xffb050, 0)}})));
+        heads.Disc(head, 5 * w,
+                   Paint(RadialGradient(head, 5 * w, Gradient{{0.0, Hex(0xffd27a)}, {1.0, Hex(0xffb050, 0)}})));
     }
     Bloom(sky, heads, size / 16, 1.0);
     Bloom(sky, meteor, size / 14, 0.8);
@@ -143,7 +147,8 @@ Canvas DrawStarfall(int size, int level) {
     const double nearLeft = nearBase + random.Range(-0.04, 0.03), nearRight = nearBase + random.Range(-0.04, 0.03);
     const auto nearRange = RidgeHeights(random, 7, nearLeft, nearRight, 0.1);
     c.Fill(Mountains(nearRange, s, horizon + 1),
-           Paint(LinearGradient({0, (nearBase - 0.08) * s}, {0, horizon}, Gradient{{0.0, Hex(0x3e3a78)}, {1.0, Hex(0x2c2a5c)}})));
+           Paint(LinearGradient({0, (nearBase - 0.08) * s}, {0, horizon},
+                                Gradient{{0.0, Hex(0x3e3a78)}, {1.0, Hex(0x2c2a5c)}})));
     std::vector<Vec2> crest;
     for (std::size_t i = 0; i < nearRange.size(); ++i)
         crest.push_back({static_cast<double>(i) / static_cast<double>(nearRange.size() - 1) * s, nearRange[i] * s});

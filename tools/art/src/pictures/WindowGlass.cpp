@@ -34,8 +34,9 @@ Canvas DrawWindowGlass(int size, int level) {
     // The city behind the glass, drawn sharp; it is blurred below.
     Canvas city(size, size);
     const Gradient dusk{{0.0, Hex(0x46559a)}, {0.5, Hex(0x7a6aa8)}, {0.85, Hex(0xd88a8a)}, {1.0, Hex(0xf0a878)}};
-    const Gradient later = teal ? Gradient{{0.0, Hex(0x2f5470)}, {0.5, Hex(0x3f7088)}, {0.85, Hex(0x6a9098)}, {1.0, Hex(0x98a8a0)}}
-                                : Gradient{{0.0, Hex(0x35508e)}, {0.5, Hex(0x4e6aa8)}, {0.85, Hex(0x8a7aa8)}, {1.0, Hex(0xb08a98)}};
+    const Gradient later =
+        teal ? Gradient{{0.0, Hex(0x2f5470)}, {0.5, Hex(0x3f7088)}, {0.85, Hex(0x6a9098)}, {1.0, Hex(0x98a8a0)}}
+             : Gradient{{0.0, Hex(0x35508e)}, {0.5, Hex(0x4e6aa8)}, {0.85, Hex(0x8a7aa8)}, {1.0, Hex(0xb08a98)}};
     city.DrawAll(Paint([&](double, double y) {
         const double t = Clamp01(y / street);
         return Lerp(dusk.At(t), later.At(t), hour);
@@ -53,8 +54,9 @@ Canvas DrawWindowGlass(int size, int level) {
             for (double wy = top + cell; wy < street - cell; wy += cell * 1.6)
                 for (double wx = x + cell * 0.6; wx < x + w - cell; wx += cell * 1.4)
                     if (random.Uniform() < 0.45)
-                        city.Fill(Contour{{wx, wy}, {wx + cell * 0.7, wy}, {wx + cell * 0.7, wy + cell}, {wx, wy + cell}},
-                                  Hex(random.Uniform() < 0.7 ? 0xffd48a : 0xbfe0ff, 0.85f));
+                        city.Fill(
+                            Contour{{wx, wy}, {wx + cell * 0.7, wy}, {wx + cell * 0.7, wy + cell}, {wx, wy + cell}},
+                            Hex(random.Uniform() < 0.7 ? 0xffd48a : 0xbfe0ff, 0.85f));
             x += w + random.Range(0.0, 0.03) * s;
         }
     }
@@ -64,13 +66,17 @@ Canvas DrawWindowGlass(int size, int level) {
 
     // Round lights out of focus: street lamps, cars, signs. The cluster is the focal point.
     Canvas bokeh(size, size);
-    const Vec2 focus{random.Uniform() < 0.5 ? random.Range(0.25, 0.4) * s : random.Range(0.6, 0.75) * s, street + random.Range(-0.12, 0.02) * s};
+    const Vec2 focus{random.Uniform() < 0.5 ? random.Range(0.25, 0.4) * s : random.Range(0.6, 0.75) * s,
+                     street + random.Range(-0.12, 0.02) * s};
     const Rgba warm[] = {Hex(0xffb35c), Hex(0xff9a4c), Hex(0xffd79a)};
     const Rgba accents[] = {Hex(0xe0569a), Hex(0x4fc3c9), Hex(0x8ad06a)};
     const Rgba accent = accents[random.Below(3)];
     const auto light = [&](Vec2 p, double r, Rgba col, double strength) {
-        bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(col, 0.5 * strength)}, {0.85, WithAlpha(col, 0.6 * strength)},
-                                                             {1.0, WithAlpha(col, 0.8 * strength)}})),
+        bokeh.Disc(p, r,
+                   Paint(RadialGradient(p, r,
+                                        Gradient{{0.0, WithAlpha(col, 0.5 * strength)},
+                                                 {0.85, WithAlpha(col, 0.6 * strength)},
+                                                 {1.0, WithAlpha(col, 0.8 * strength)}})),
                    Blend::Add);
     };
     if (focalKind == 0) {
@@ -99,8 +105,12 @@ Canvas DrawWindowGlass(int size, int level) {
         const Vec2 p{random.Range(-0.02, 1.02) * s, street + random.Range(-0.3, 0.25) * s};
         const double r = random.Range(0.02, 0.05) * s;
         const Rgba col = random.Uniform() < 0.3 ? accent : warm[random.Below(3)];
-        bokeh.Disc(p, r, Paint(RadialGradient(p, r, Gradient{{0.0, WithAlpha(col, 0.35)}, {0.85, WithAlpha(col, 0.45)}, {1.0, WithAlpha(col, 0.65)}})),
-                   Blend::Add);
+        bokeh.Disc(
+            p, r,
+            Paint(RadialGradient(
+                p, r,
+                Gradient{{0.0, WithAlpha(col, 0.35)}, {0.85, WithAlpha(col, 0.45)}, {1.0, WithAlpha(col, 0.65)}})),
+            Blend::Add);
     }
 
     // Through the glass: the city out of focus and the lights over it; sharp for the drops' lenses.
@@ -130,7 +140,8 @@ Canvas DrawWindowGlass(int size, int level) {
         if (d.radius < 0.026 * s) continue;
         const double length = random.Range(0.1, 0.28) * s;
         const Vec2 top = d.centre - Vec2{random.Range(-0.01, 0.01) * s, length};
-        const Mask trail = StrokeMask({d.centre, LerpPoint(d.centre, top, 0.5) + Vec2{0.006 * s, 0}, top}, d.radius * 0.8, false, size, size);
+        const Mask trail = StrokeMask({d.centre, LerpPoint(d.centre, top, 0.5) + Vec2{0.006 * s, 0}, top},
+                                      d.radius * 0.8, false, size, size);
         glass.Draw(trail, Paint([&](double x, double y) {
                        Rgba p = sharp.Sample(x, y);
                        const double fade = Clamp01((y - top.y) / length);
@@ -150,7 +161,8 @@ Canvas DrawWindowGlass(int size, int level) {
                        Rgba v = sharp.Sample(Clamp(q.x, 0, s - 1), Clamp(q.y, 0, s - 1));
                        const double edge = Clamp01(Length(p - c) / r);
                        const double k = 1.2 - 0.3 * edge * edge;
-                       return Rgba{static_cast<float>(std::min(1.0, v.r * k)), static_cast<float>(std::min(1.0, v.g * k)),
+                       return Rgba{static_cast<float>(std::min(1.0, v.r * k)),
+                                   static_cast<float>(std::min(1.0, v.g * k)),
                                    static_cast<float>(std::min(1.0, v.b * k)), 1};
                    }));
         // A thin darker rim above, a bright crescent below, a glint at the top left.

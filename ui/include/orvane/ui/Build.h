@@ -115,7 +115,7 @@ struct ImageSpec {
     Vector2 pivot{0.5f, 0.5f};
     Vector2 position{0, 0};
     Vector2 size{0, 0};
-    std::string asset;     // packaged path; ignored when `texture` is given
+    std::string asset;  // packaged path; ignored when `texture` is given
     TexturePtr texture;
     Color color = Color::White();  // multiplies the texture
     bool preserveAspect = true;
@@ -151,7 +151,7 @@ struct ButtonSpec {
     std::string icon;    // packaged texture beside the label (centred for Round)
     ButtonStyle style = ButtonStyle::Primary;
     std::function<void()> onClick;
-    std::string sound = "click";  // played through the sound manager; empty: silent
+    std::string sound = "click";        // played through the sound manager; empty: silent
     std::optional<TextRole> labelRole;  // Title (Body for small buttons)
     std::optional<Color> color;         // the face's colour instead of the style's (the lip is darker)
     const Theme* theme = nullptr;
@@ -227,9 +227,9 @@ struct ListSpec {
     const Theme* theme = nullptr;
 };
 struct VerticalList {
-    ScrollRect* scroll = nullptr;   // on the viewport, which clips
+    ScrollRect* scroll = nullptr;  // on the viewport, which clips
     Object* viewport = nullptr;
-    Object* content = nullptr;      // children stack downward; its height follows them
+    Object* content = nullptr;  // children stack downward; its height follows them
     VerticalLayoutGroup* layout = nullptr;
 };
 VerticalList MakeVerticalList(const ListSpec& fields);
@@ -239,11 +239,11 @@ VerticalList MakeVerticalList(const ListSpec& fields);
 struct ScreenFrameSpec {
     std::string name = "screen";
     Object* parent = nullptr;
-    std::string id;        // the screen manager's id
-    std::string title;     // header text in the top bar
+    std::string id;           // the screen manager's id
+    std::string title;        // header text in the top bar
     bool backButton = false;  // a round back button at the top left: the screen manager's Back
     bool topBar = true;
-    bool safeArea = true;  // the column keeps clear of notches and the home indicator
+    bool safeArea = true;                // the column keeps clear of notches and the home indicator
     std::optional<Color> background;     // bottom of the full-screen gradient: theme.background
     std::optional<Color> backgroundTop;  // theme.backgroundTop
     const Theme* theme = nullptr;

@@ -15,7 +15,7 @@ class NumberCounter : public Component {
 public:
     Ref<Text> text;
     Ref<RectTransform> pop;  // scaled up to 1 + popScale while counting up; none: no swell
-    float duration = 0.6f;         // seconds from the shown value to the new one
+    float duration = 0.6f;   // seconds from the shown value to the new one
     float popScale = 0.08f;
 
     NumberCounter() = default;

@@ -10,10 +10,10 @@ class PressableButton : public Button {
     ORVANE_COMPONENT(PressableButton)
 public:
     Ref<RectTransform> face;
-    Ref<Text> label;   // may be none
-    Ref<Image> icon;   // may be none
-    float faceUpY = 0;       // the face's anchored y at rest
-    float travel = 12;       // how far it sinks while pressed
+    Ref<Text> label;    // may be none
+    Ref<Image> icon;    // may be none
+    float faceUpY = 0;  // the face's anchored y at rest
+    float travel = 12;  // how far it sinks while pressed
     float releaseDuration = 0.12f;
     Color pressedTint{0.92f, 0.92f, 0.92f, 1};
     Color disabledTint{0.55f, 0.57f, 0.64f, 0.75f};

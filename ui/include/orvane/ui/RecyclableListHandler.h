@@ -19,18 +19,20 @@ public:
     std::function<void(RecyclableListItem<T>&)> OnListItemCreated;
     std::function<void(const T&)> OnListItemClicked;
 
-    RecyclableListHandler(std::vector<T> dataObjects, RecyclableListItem<T>& listItemTemplate, RectTransform& listContainer,
-                          ScrollRect& listScrollRect)
+    RecyclableListHandler(std::vector<T> dataObjects, RecyclableListItem<T>& listItemTemplate,
+                          RectTransform& listContainer, ScrollRect& listScrollRect)
         : dataObjects_(std::move(dataObjects)),
           listItemTemplate_(listItemTemplate),
           listContainer_(listContainer),
           listScrollRect_(listScrollRect),
-          listItemPool_(listItemTemplate.GetObject(), 0, &ObjectPool::CreatePoolContainer(listContainer, "pool_container"),
+          listItemPool_(listItemTemplate.GetObject(), 0,
+                        &ObjectPool::CreatePoolContainer(listContainer, "pool_container"),
                         ObjectPool::PoolBehaviour::ActiveState) {}
     // The items outlive this handler in the scene: their clicks no longer reach it.
     ~RecyclableListHandler() {
         for (const Ref<PoolObject>& p : listItemPool_.PoolObjects())
-            if (auto* item = p->GetObject().template GetComponent<RecyclableListItem<T>>()) item->OnListItemClicked = nullptr;
+            if (auto* item = p->GetObject().template GetComponent<RecyclableListItem<T>>())
+                item->OnListItemClicked = nullptr;
     }
     RecyclableListHandler(const RecyclableListHandler&) = delete;
     RecyclableListHandler& operator=(const RecyclableListHandler&) = delete;

@@ -26,8 +26,8 @@ struct Theme {
     Color dangerLip{0.733f, 0.212f, 0.282f, 1};
     Color text{0.965f, 0.949f, 0.922f, 1};  // warm white
     Color mutedText{0.620f, 0.671f, 0.800f, 1};
-    Color onColor{1, 1, 1, 1};                    // labels on coloured faces
-    Color onAccent{0.290f, 0.169f, 0.039f, 1};   // labels on gold faces
+    Color onColor{1, 1, 1, 1};                  // labels on coloured faces
+    Color onAccent{0.290f, 0.169f, 0.039f, 1};  // labels on gold faces
     Color textShadow{0.05f, 0.03f, 0.08f, 0.35f};
     Color dim{0.02f, 0.03f, 0.07f, 0.72f};  // popup backdrop
     Color glow{1.0f, 0.62f, 0.36f, 0.14f};  // the soft light at the top of a screen

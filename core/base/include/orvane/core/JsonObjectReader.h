@@ -19,7 +19,8 @@ class JsonObjectReader {
 public:
     // `path` is the object's own path ("" for the root); `error` must be empty and gets the first
     // failure; warnings are added to `warnings` by WarnUnknown.
-    JsonObjectReader(JsonNode object, std::string file, std::string path, std::string& error, std::vector<std::string>& warnings);
+    JsonObjectReader(JsonNode object, std::string file, std::string path, std::string& error,
+                     std::vector<std::string>& warnings);
 
     bool Ok() const { return error_.empty(); }
     bool Has(std::string_view key) const { return object_.HasKey(key); }

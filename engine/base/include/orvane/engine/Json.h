@@ -119,9 +119,17 @@ public:
     JsonElementIterator() = default;
     JsonElementIterator(const JsonNode* parent, std::size_t index) : parent_(parent), index_(index) {}
     JsonNode operator*() const { return parent_->At(index_); }
-    JsonElementIterator& operator++() { ++index_; return *this; }
-    JsonElementIterator operator++(int) { JsonElementIterator t = *this; ++index_; return t; }
+    JsonElementIterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    JsonElementIterator operator++(int) {
+        JsonElementIterator t = *this;
+        ++index_;
+        return t;
+    }
     bool operator==(const JsonElementIterator& o) const { return index_ == o.index_; }
+
 private:
     const JsonNode* parent_ = nullptr;
     std::size_t index_ = 0;
@@ -134,9 +142,17 @@ public:
     JsonMemberIterator() = default;
     JsonMemberIterator(const JsonNode* parent, std::size_t index) : parent_(parent), index_(index) {}
     value_type operator*() const { return parent_->MemberAt(index_); }
-    JsonMemberIterator& operator++() { ++index_; return *this; }
-    JsonMemberIterator operator++(int) { JsonMemberIterator t = *this; ++index_; return t; }
+    JsonMemberIterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    JsonMemberIterator operator++(int) {
+        JsonMemberIterator t = *this;
+        ++index_;
+        return t;
+    }
     bool operator==(const JsonMemberIterator& o) const { return index_ == o.index_; }
+
 private:
     const JsonNode* parent_ = nullptr;
     std::size_t index_ = 0;

@@ -34,8 +34,8 @@ public:
     WriteValue& Set(std::string key, WriteValue value);
     // The same for anything a WriteValue is made from: the value is made where it is stored.
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, WriteValue> && std::is_constructible_v<WriteValue, T &&>)
-    WriteValue& Set(std::string key, T&& value);
+    requires(!std::is_same_v<std::remove_cvref_t<T>, WriteValue> &&
+             std::is_constructible_v<WriteValue, T&&>) WriteValue& Set(std::string key, T&& value);
     const WriteValue* Find(std::string_view key) const;
     void Reserve(std::size_t entries);
     std::size_t Size() const;
@@ -69,8 +69,8 @@ struct WriteValue {
 
 // Defined here, where WriteValue is complete: the entry type needs it.
 template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, WriteValue> && std::is_constructible_v<WriteValue, T &&>)
-WriteValue& WriteMap::Set(std::string key, T&& value) {
+requires(!std::is_same_v<std::remove_cvref_t<T>, WriteValue> &&
+         std::is_constructible_v<WriteValue, T&&>) WriteValue& WriteMap::Set(std::string key, T&& value) {
     for (Entry& e : entries_) {
         if (e.first == key) {
             e.second = WriteValue(std::forward<T>(value));
@@ -131,7 +131,8 @@ constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c =
 // A finite value that is a whole number of fewer digits than the precision (grid positions,
 // counters) is written as its integer digits: true with that integer.
 inline bool SmallWholeNumber(double value, int significantDigits, std::int64_t& whole) {
-    constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     if (significantDigits < 1) significantDigits = 1;
     if (significantDigits > 17) significantDigits = 17;
     // Also false for NaN; below 1e17 the conversion is exact.
@@ -231,7 +232,8 @@ private:
     template <class Float>
     void Number(Float value, int digits) {
         std::int64_t whole;
-        if (!Utilities::detail::SmallWholeNumber(static_cast<double>(value), digits, whole)) return GeneralNumber(value);
+        if (!Utilities::detail::SmallWholeNumber(static_cast<double>(value), digits, whole))
+            return GeneralNumber(value);
         Separate();
         char* o = sink_.Room(24);
         sink_.Commit(std::to_chars(o, o + 24, whole).ptr);
@@ -261,10 +263,8 @@ public:
     void EndArray() { open_.pop_back(); }
     void Key(std::string_view key) { key_.assign(key); }
     template <class T>
-        requires std::is_constructible_v<WriteValue, T&&>
-    void Value(T&& value) {
-        Place(WriteValue(std::forward<T>(value)));
-    }
+    requires std::is_constructible_v<WriteValue, T&&>
+    void Value(T&& value) { Place(WriteValue(std::forward<T>(value))); }
     void Value(std::string_view s) { Place(WriteValue(std::string(s))); }
 
     // The finished value (a map when the walk began with BeginObject).

@@ -18,6 +18,7 @@ class RealClock final : public Clock {
 public:
     RealClock();
     double Now() const override;
+
 private:
     double start_;
 };
@@ -27,6 +28,7 @@ public:
     double Now() const override { return now_; }
     void Advance(double seconds) { now_ += seconds; }
     void Set(double seconds) { now_ = seconds; }
+
 private:
     double now_ = 0;
 };
@@ -58,6 +60,7 @@ public:
     float Range(float min, float max);
     // [min, maxExclusive) for integers; min when maxExclusive <= min.
     int Range(int min, int maxExclusive);
+
 private:
     std::uint64_t s_[4];
 };

@@ -18,9 +18,9 @@ namespace Orvane::Shardfit::Placement {
 
 // The layout facts of one drag, in board-local layout units (origin at the board's centre).
 struct DragLayout {
-    Vector2 pieceCentre;  // the dragged piece's pivot (its centre)
-    Vector2 boardSize;    // W, H
-    Vector2 pieceSize;    // w, h: the piece's own rectangle (gridBounds size * polygonScale)
+    Vector2 pieceCentre;     // the dragged piece's pivot (its centre)
+    Vector2 boardSize;       // W, H
+    Vector2 pieceSize;       // w, h: the piece's own rectangle (gridBounds size * polygonScale)
     float polygonScale = 1;  // layout units per grid unit
 };
 
@@ -52,14 +52,14 @@ inline constexpr float kCoincideSquared = 9.99999944e-11f;
 // non-integer coordinates does not turn a shared edge into an overlap. A triangle without area
 // shares none.
 inline bool TriangleInteriorsMeet(const Vector2 (&t1)[3], const Vector2 (&t2)[3]) {
-    auto winding = [](const Vector2 (&t)[3]) {
+    auto winding = [](const Vector2(&t)[3]) {
         const float area = Sign(t[0], t[1], t[2]);
         return area > 0 ? 1.f : (area < 0 ? -1.f : 0.f);
     };
     const float w1 = winding(t1), w2 = winding(t2);
     if (w1 == 0 || w2 == 0) return false;
     // Some edge of `t` has every corner of `other` outside it or on its line.
-    auto separates = [](const Vector2 (&t)[3], float w, const Vector2 (&other)[3]) {
+    auto separates = [](const Vector2(&t)[3], float w, const Vector2(&other)[3]) {
         for (int e = 0; e < 3; ++e) {
             const Vector2 a = t[e], b = t[(e + 1) % 3];
             const Vector2 edge = b - a;
@@ -125,9 +125,12 @@ inline bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint
 namespace detail {
 template <class T>
 const auto& Ref(const T& entry) {
-    if constexpr (std::is_pointer_v<T>) return *entry;
-    else if constexpr (requires { entry.get(); }) return *entry.get();
-    else return entry;
+    if constexpr (std::is_pointer_v<T>)
+        return *entry;
+    else if constexpr (requires { entry.get(); })
+        return *entry.get();
+    else
+        return entry;
 }
 // The piece data of an entry, or none when its index is outside the level's list.
 inline const PolygonData* DataAt(const std::vector<PolygonData>& polygonDatas, int index) {
@@ -176,10 +179,14 @@ inline bool CandidateGridPosition(const DragLayout& layout, Vector2& cell) {
     if (!(p.x >= -halfW && p.x < halfW && p.y >= -halfH && p.y < halfH)) return false;
     float left = p.x - layout.pieceSize.x / 2 + halfW;
     float bottom = p.y - layout.pieceSize.y / 2 + halfH;
-    if (left < 0) left = 0;
-    else if (left > layout.boardSize.x - layout.pieceSize.x) left = layout.boardSize.x - layout.pieceSize.x;
-    if (bottom < 0) bottom = 0;
-    else if (bottom > layout.boardSize.y - layout.pieceSize.y) bottom = layout.boardSize.y - layout.pieceSize.y;
+    if (left < 0)
+        left = 0;
+    else if (left > layout.boardSize.x - layout.pieceSize.x)
+        left = layout.boardSize.x - layout.pieceSize.x;
+    if (bottom < 0)
+        bottom = 0;
+    else if (bottom > layout.boardSize.y - layout.pieceSize.y)
+        bottom = layout.boardSize.y - layout.pieceSize.y;
     cell = Vector2(RoundHalfEven(left / layout.polygonScale), RoundHalfEven(bottom / layout.polygonScale));
     return true;
 }

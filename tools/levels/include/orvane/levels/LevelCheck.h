@@ -95,7 +95,8 @@ struct CatalogueLevels {
 // level paths) and every level it lists; level paths are relative to the catalogue's folder.
 std::vector<FileProblem> CheckCatalogueFile(const std::filesystem::path& path);
 // The same for a catalogue's text; `name` stands for the file in the problems.
-std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name, const CatalogueLevels& levels);
+std::vector<FileProblem> CheckCatalogueText(std::string_view text, const std::string& name,
+                                            const CatalogueLevels& levels);
 // The problems of CheckPaths for one path.
 std::vector<FileProblem> CheckPath(const std::filesystem::path& path);
 
