@@ -22,8 +22,7 @@ endif()
 set(web_flags -pthread -fexceptions -mtail-call)
 # EM_JS, the page's functions written in the program's sources, makes names with a dollar sign.
 add_compile_options(${web_flags} $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>
-  -Wno-dollar-in-identifier-extension
-  "$<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/engine/src/platform/web/CharconvCompat.h>")
+  -Wno-dollar-in-identifier-extension)
 add_link_options(${web_flags})
 
 set(web_include ${CMAKE_BINARY_DIR}/web-include)

@@ -507,14 +507,12 @@ std::pair<PackInfo*, LevelData*> ContinueTarget(GameManager& gm) {
     return {nullptr, nullptr};
 }
 
-std::string PackPicture(const std::string& packId) { return PackCoverPath(packId); }
-
 // Every pack card's small picture, made on two workers while the rest of the scene is built: the
 // first view of a bundle page only uploads them.
 void PrefetchCardPictures(const std::vector<BundleInfo>& bundles) {
     std::vector<std::string> pictures;
     for (const BundleInfo& bundle : bundles)
-        for (const auto& pack : bundle.packInfos) pictures.push_back(PackPicture(pack->packId));
+        for (const auto& pack : bundle.packInfos) pictures.push_back(PackCoverPath(pack->packId));
     Texture::PrefetchAssets(pictures, 2, kCardPictureSide);
 }
 
@@ -644,7 +642,7 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
     item.packPicture =
         [cards = std::make_shared<std::unordered_map<std::string, TexturePtr>>()](const std::string& packId) {
             TexturePtr& picture = (*cards)[packId];
-            if (!picture) picture = ui::LoadTexture(PackPicture(packId), kCardPictureSide);
+            if (!picture) picture = ui::LoadTexture(PackCoverPath(packId), kCardPictureSide);
             return picture;
         };
     const float left = 24 + pic + 32;

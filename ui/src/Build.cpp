@@ -266,9 +266,9 @@ void RestyleButton(PressableButton& button, ButtonStyle style, const Theme* them
     // Faces of the filled styles only: ghost and round buttons are drawn differently.
     if (style == ButtonStyle::Ghost || style == ButtonStyle::Round) return;
     const Theme& th = ThemeOf(theme);
-    ButtonSpec spec;
-    spec.style = style;
-    const ButtonLook look = LookOf(spec, th);
+    ButtonSpec fields;
+    fields.style = style;
+    const ButtonLook look = LookOf(fields, th);
     if (auto* base = button.GetObject().GetComponent<RoundedRect>()) base->SetColor(look.lip);
     if (button.face)
         if (auto* face = button.face->GetObject().GetComponent<RoundedRect>()) {
