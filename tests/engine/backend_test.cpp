@@ -15,6 +15,7 @@
 #include "TempPath.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Platform.h"
+#include "platform/sdl/SdlRender.h"
 #include "render_test_util.h"
 
 namespace Orvane {
@@ -101,7 +102,10 @@ protected:
         // Never open a real window from a test, whatever the environment.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Through an SDL renderer unless a test asks for the CPU, whatever this machine has.
+        SDL_setenv("SHARDFIT_RENDERER", "gpu", 1);
     }
+    void TearDown() override { SDL_setenv("SHARDFIT_RENDERER", "", 1); }
     // A window whose start-up events are already read.
     static std::unique_ptr<Backend> OpenQuiet() {
         auto backend = Platform::CreateWindowBackend({});
@@ -169,27 +173,88 @@ TEST_F(SdlBackendTest, PollEventsTranslatesQueuedEvents) {
     EXPECT_EQ(events[1].kind, InputEvent::Kind::Quit);
 }
 
-// Frames go to the window's renderer and screenshots to a software one; a texture used by both
-// must stay valid through the switches and after the window is gone.
-TEST_F(SdlBackendTest, TexturesSurviveScreenshotsAndTheBackend) {
-    auto green = Green();
-    const DrawList list = SampleList(green.get());
-    {
-        BackendConfig config;
-        config.width = 64;
-        config.height = 96;
-        auto backend = Platform::CreateWindowBackend(config);
-        ASSERT_TRUE(backend);
-        backend->Present(list);
-        const std::string path = TempPath("sdl_shot.png");
-        ASSERT_TRUE(backend->WriteScreenshot(list, path));
-        backend->Present(list);
-        ExpectSampleImage(path, 64, 96);
-        std::filesystem::remove(path);
+// SHARDFIT_RENDERER settles how a window draws; without it, a GL that draws in software itself
+// (LIBGL_ALWAYS_SOFTWARE) means the CPU.
+TEST(WindowDrawing, TheSettingChoosesAndASoftwareGlMeansTheCpu) {
+    struct Case {
+        const char* renderer;
+        const char* softwareGl;
+        bool cpu;
+    } cases[] = {{"cpu", "", true}, {"gpu", "1", false}, {"", "1", true}, {"something", "true", true}};
+    for (const Case& c : cases) {
+        SDL_setenv("SHARDFIT_RENDERER", c.renderer, 1);
+        SDL_setenv("LIBGL_ALWAYS_SOFTWARE", c.softwareGl, 1);
+        std::string why;
+        EXPECT_EQ(DrawWindowOnCpu(why), c.cpu) << c.renderer << " / " << c.softwareGl;
+        EXPECT_FALSE(why.empty());
     }
-    auto img = TestRender::Draw(list, 64, 96);
-    ASSERT_FALSE(img.pixels.empty());
-    EXPECT_TRUE(ColorNear(img.At(30, 60), {0, 255, 0, 255}, 0));
+    SDL_setenv("SHARDFIT_RENDERER", "", 1);
+    SDL_setenv("LIBGL_ALWAYS_SOFTWARE", "", 1);
+}
+
+// Frames go to the window's renderer (or its pixels, drawn on the CPU) and screenshots to a
+// software one; a texture used by both must stay valid through the switches and after the window
+// is gone.
+TEST_F(SdlBackendTest, TexturesSurviveScreenshotsAndTheBackend) {
+    for (const char* renderer : {"gpu", "cpu"}) {
+        SCOPED_TRACE(renderer);
+        SDL_setenv("SHARDFIT_RENDERER", renderer, 1);
+        auto green = Green();
+        const DrawList list = SampleList(green.get());
+        {
+            BackendConfig config;
+            config.width = 64;
+            config.height = 96;
+            auto backend = Platform::CreateWindowBackend(config);
+            ASSERT_TRUE(backend);
+            backend->Present(list);
+            const std::string path = TempPath("sdl_shot.png");
+            ASSERT_TRUE(backend->WriteScreenshot(list, path));
+            backend->Present(list);
+            ExpectSampleImage(path, 64, 96);
+            std::filesystem::remove(path);
+        }
+        auto img = TestRender::Draw(list, 64, 96);
+        ASSERT_FALSE(img.pixels.empty());
+        EXPECT_TRUE(ColorNear(img.At(30, 60), {0, 255, 0, 255}, 0));
+    }
+}
+
+// Drawn on the CPU, a frame lands in the window's own pixels, in the window's byte order, and the
+// window keeps its size after a resize.
+TEST_F(SdlBackendTest, DrawsOnTheCpuIntoTheWindowsPixels) {
+    SDL_setenv("SHARDFIT_RENDERER", "cpu", 1);
+    BackendConfig config;
+    config.width = 64;
+    config.height = 96;
+    auto backend = Platform::CreateWindowBackend(config);
+    ASSERT_TRUE(backend);
+    EXPECT_EQ(backend->ScreenSize(), (Vector2{64, 96}));
+    auto green = Green();
+    backend->Present(SampleList(green.get()));
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(window);
+    SDL_Surface* pixels = SDL_GetWindowSurface(window);
+    ASSERT_TRUE(pixels);
+    auto at = [&](int x, int y) {
+        Color32 c = PngPixel(pixels, x, y);
+        c.a = 255;  // a window's pixels may have no alpha
+        return c;
+    };
+    EXPECT_TRUE(ColorNear(at(5, 2), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(ColorNear(at(30, 60), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(ColorNear(at(5, 93), {0, 0, 0, 255}, 0));
+
+    SDL_SetWindowSize(window, 80, 50);
+    std::vector<InputEvent> events;
+    backend->PollEvents(events);
+    EXPECT_EQ(backend->ScreenSize(), (Vector2{80, 50}));
+    backend->Present(SampleList(green.get()));
+    pixels = SDL_GetWindowSurface(window);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->w, 80);
+    EXPECT_TRUE(ColorNear(at(55, 2), {255, 0, 0, 255}, 0));
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Platform.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 namespace {
@@ -40,7 +45,39 @@ std::string FindFontFile(const std::string& pattern) {
     return path;
 }
 
+// A device node through which a GL driver reaches a GPU: a DRM render node, or the node of a
+// driver that keeps its own.
+bool HasGpuNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return std::filesystem::exists("/dev/nvidia0", error);
+}
+
 }  // namespace
+
+bool DrawWindowOnCpu(std::string& why) {
+    // SHARDFIT_RENDERER=cpu or gpu settles it; otherwise the machine decides.
+    const std::string_view chosen = std::getenv("SHARDFIT_RENDERER") ? std::getenv("SHARDFIT_RENDERER") : "";
+    if (chosen == "cpu" || chosen == "gpu") {
+        why = "SHARDFIT_RENDERER=" + std::string(chosen);
+        return chosen == "cpu";
+    }
+#if defined(__linux__)
+    // Without a GPU node, GL here is Mesa drawing in software: some 90 MB of compiler and driver for
+    // what the engine's own rasteriser draws in a few milliseconds.
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::string_view(soft) != "0") {
+        why = "LIBGL_ALWAYS_SOFTWARE is set";
+        return true;
+    }
+    if (!HasGpuNode()) {
+        why = "no GPU device node";
+        return true;
+    }
+#endif
+    why = "a GPU is at hand";
+    return false;
+}
 
 std::string_view Platform::Name() { return "desktop"; }
 

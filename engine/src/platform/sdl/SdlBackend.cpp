@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "orvane/engine/Audio.h"
 #include "orvane/engine/Backend.h"
@@ -51,6 +52,21 @@ public:
             Log::Error("SdlBackend", std::string("Cannot open the window: ") + SDL_GetError());
             return false;
         }
+        std::string why;
+        if (DrawWindowOnCpu(why)) {
+            // The window's own pixels, which SDL would otherwise keep in a GL texture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            Log::Info("SdlBackend", "Drawing on the CPU (" + why + ")");
+        } else if (!StartRenderer(config)) {
+            return false;
+        }
+        UpdateSizes();
+        wakeEvent_ = SDL_RegisterEvents(1);
+        audio_ = CreateSdlAudioDevice();
+        return audio_ != nullptr;
+    }
+
+    bool StartRenderer(const BackendConfig& config) {
         const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!renderer_) {
@@ -62,10 +78,7 @@ public:
             Log::Error("SdlBackend", std::string("Cannot start a renderer: ") + SDL_GetError());
             return false;
         }
-        UpdateSizes();
-        wakeEvent_ = SDL_RegisterEvents(1);
-        audio_ = CreateSdlAudioDevice();
-        return audio_ != nullptr;
+        return true;
     }
 
     void PollEvents(std::vector<InputEvent>& out) override {
@@ -105,6 +118,10 @@ public:
     }
 
     void Present(const DrawList& list) override {
+        if (!renderer_) {
+            PresentFromCpu(list);
+            return;
+        }
         RenderDrawList(renderer_, list);
         SDL_RenderPresent(renderer_);
     }
@@ -146,10 +163,44 @@ public:
 private:
     bool hapticTried_ = false, hapticStarted_ = false;
     SDL_Haptic* haptic_ = nullptr;
+    // Draws the list into the window's pixels (in their own byte order where it is one of the two
+    // the rasteriser writes, else through a copy) and shows them.
+    void PresentFromCpu(const DrawList& list) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) {
+            if (!reportedNoSurface_)
+                Log::Error("SdlBackend", std::string("No window pixels to draw on: ") + SDL_GetError());
+            reportedNoSurface_ = true;
+            return;
+        }
+        const Uint32 format = surface->format->format;
+        const bool swapped = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+        const bool direct = swapped || format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        RasterTarget target{nullptr, surface->w, surface->h, 0, swapped};
+        if (direct && surface->pitch % 4 == 0) {
+            target.pixels = static_cast<std::uint32_t*>(surface->pixels);
+            target.pitch = surface->pitch / 4;
+            Rasterize(list, target, &TextureTexels);
+        } else {
+            cpuPixels_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+            target.pixels = cpuPixels_.data();
+            target.pitch = surface->w;
+            target.redBlueSwapped = false;
+            Rasterize(list, target, &TextureTexels);
+            SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, cpuPixels_.data(), surface->w * 4, format,
+                              surface->pixels, surface->pitch);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
+    }
+
     void UpdateSizes() {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) {
+        if (!renderer_) {
+            SDL_GetWindowSizeInPixels(window_, &outputW_, &outputH_);
+        } else if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) {
             outputW_ = ww;
             outputH_ = wh;
         }
@@ -164,6 +215,9 @@ private:
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // SDL_RegisterEvents' "none left"
     int outputW_ = 0, outputH_ = 0;
     bool redraw_ = true;
+    // Drawing on the CPU (no renderer): pixels for a window of another byte order.
+    std::vector<std::uint32_t> cpuPixels_;
+    bool reportedNoSurface_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <string>
+
+#include "backend/Raster.h"
 #include "orvane/engine/DrawList.h"
 #include "orvane/engine/Texture.h"
 
@@ -22,5 +25,10 @@ void ReleaseRendererTextures(SDL_Renderer* renderer);
 
 // Renders a draw list with an SDL renderer (both backends use it).
 void RenderDrawList(SDL_Renderer* renderer, const DrawList& list);
+
+// Whether a window here is drawn on the CPU (backend/Raster.h) instead of through an SDL renderer:
+// where the only GL is a software rasteriser itself. Each SDL platform answers; the reason, for
+// the log, in `why`.
+bool DrawWindowOnCpu(std::string& why);
 
 }  // namespace Orvane

@@ -358,6 +358,12 @@ SDL_Texture* TextureForRenderer(Texture& texture, SDL_Renderer* renderer) {
 }
 void ReleaseRendererTextures(SDL_Renderer* renderer) { TextureAccess::Release(renderer); }
 
+RasterImage TextureTexels(Texture& texture) {
+    const SDL_Surface* s = TextureAccess::Surface(texture);
+    if (!s || !s->pixels || s->format->format != SDL_PIXELFORMAT_RGBA32 || s->pitch % 4 != 0) return {};
+    return {static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+}
+
 Color32 Texture::PixelAt(int x, int y) const {
     const SDL_Surface* s = TextureAccess::Surface(*this);  // waits for prefetched pixels
     if (!s || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};

@@ -3,6 +3,7 @@
 
 #include "orvane/engine/Files.h"
 #include "orvane/engine/Platform.h"
+#include "platform/sdl/SdlRender.h"
 
 namespace Orvane {
 namespace {
@@ -14,6 +15,12 @@ constexpr const char* kFontFolder = "/fonts";
 }  // namespace
 
 std::string_view Platform::Name() { return "web"; }
+
+// The browser picks its own way of drawing WebGL, in software where it must.
+bool DrawWindowOnCpu(std::string& why) {
+    why = "the browser draws WebGL";
+    return false;
+}
 
 std::string Platform::UserFolder(const std::string& organization, const std::string& application) {
     std::string folder = std::string(kPersistentRoot) + "/" + organization + "/" + application;
