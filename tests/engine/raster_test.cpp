@@ -7,10 +7,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "orvane/engine/Files.h"
 #include "orvane/engine/Texture.h"
 #include "render_test_util.h"
 
@@ -289,6 +292,46 @@ TEST(Raster, RandomTrianglesKeepChannelsApart) {
                     At(pos(rng), pos(rng), colour()));
     const Image img = Raster(list, 64, 64);
     for (std::size_t i = 0; i < img.pixels.size(); ++i) ASSERT_EQ(UnpackRgba(img.pixels[i]).g, 0) << "pixel " << i;
+}
+
+// Bands on helper threads give the single thread's picture, for any count, including a picture
+// still being decoded when the frame starts (the caller waits for it, not the helpers).
+TEST(BandedRaster, DrawsWhatOneThreadDraws) {
+    const std::string oldAssets = Files::AssetsFolder();
+    Files::SetAssetsFolder(std::string(SHARDFIT_SOURCE_DIR) + "/assets");
+    std::string cover;
+    for (const auto& entry : std::filesystem::directory_iterator(Files::AssetPath("textures/covers")))
+        if (entry.path().extension() == ".png") cover = "textures/covers/" + entry.path().filename().string();
+    ASSERT_FALSE(cover.empty());
+    Texture::PrefetchAssets({cover}, 1);
+    auto picture = Texture::LoadAsset(cover);
+    Files::SetAssetsFolder(oldAssets);
+    ASSERT_TRUE(picture);
+
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-10, 110);
+    std::uniform_int_distribution<int> byte(0, 255);
+    DrawList list = Cleared({20, 30, 40, 255});
+    AddQuad(list, 3.5f, 7.25f, 96.5f, 90, {255, 255, 255, 255}, picture.get());
+    for (int i = 0; i < 200; ++i) {
+        auto c = [&] {
+            return Color32{uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+        };
+        AddTriangle(list, At(pos(rng), pos(rng), c(), 0.1f, 0.2f), At(pos(rng), pos(rng), c(), 0.9f, 0.3f),
+                    At(pos(rng), pos(rng), c(), 0.5f, 0.95f), i % 3 == 0 ? picture.get() : nullptr);
+    }
+    std::vector<Image> drawn;
+    for (int threads : {4, 1, 2, 3, 7}) {
+        BandedRaster raster(threads);
+        Image img{100, 100, std::vector<std::uint32_t>(100 * 100, 0u)};
+        for (int frame = 0; frame < 3; ++frame)
+            raster.Draw(list, {img.pixels.data(), 100, 100, 100, true}, &TextureTexels);
+        drawn.push_back(std::move(img));
+    }
+    const Image one = Raster(list, 100, 100, true);
+    for (const Image& img : drawn) EXPECT_EQ(img.pixels, one.pixels);
+    EXPECT_EQ(BandedRaster::BandStart(100, 3, 3), 100);
+    EXPECT_EQ(BandedRaster::BandStart(7, 1, 3), 2);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <vector>
 
 #include "orvane/engine/Types.h"
 
@@ -336,7 +339,11 @@ void DrawTriangle(const DrawVertex* const tri[3], const RasterTarget& target, co
 
 }  // namespace
 
-void Rasterize(const DrawList& list, const RasterTarget& target, RasterTexels texels, int firstRow, int endRow) {
+namespace {
+
+// Rows [firstRow, endRow) of the list, each command's pixels already at hand (images: one per
+// command, read on the caller's thread).
+void DrawRows(const DrawList& list, const RasterTarget& target, const RasterImage* images, int firstRow, int endRow) {
     if (!target.pixels || target.width <= 0 || target.height <= 0) return;
     const Box whole{0, std::max(firstRow, 0), target.width, std::min(endRow, target.height)};
     if (whole.y0 >= whole.y1) return;
@@ -350,7 +357,8 @@ void Rasterize(const DrawList& list, const RasterTarget& target, RasterTexels te
 
     const std::size_t vertexCount = list.vertices.size();
     const std::size_t indexTotal = list.indices.size();
-    for (const DrawCommand& cmd : list.commands) {
+    for (std::size_t c = 0; c < list.commands.size(); ++c) {
+        const DrawCommand& cmd = list.commands[c];
         if (cmd.indexCount == 0 || std::size_t{cmd.firstIndex} + cmd.indexCount > indexTotal) continue;
         Box box = whole;
         if (cmd.clip.enabled) {
@@ -362,10 +370,9 @@ void Rasterize(const DrawList& list, const RasterTarget& target, RasterTexels te
             box.y1 = static_cast<int>(std::min<std::int64_t>(box.y1, std::int64_t{cmd.clip.y} + cmd.clip.h));
             if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
         }
-        RasterImage image;
         const RasterImage* textured = nullptr;
         if (cmd.texture) {
-            image = texels(*cmd.texture);
+            const RasterImage& image = images[c];
             if (!image.pixels || image.width <= 0 || image.height <= 0) continue;
             // One white texel (what untextured graphics draw with) changes nothing.
             if (!(image.width == 1 && image.height == 1 && image.pixels[0] == 0xffffffffu)) textured = &image;
@@ -382,6 +389,93 @@ void Rasterize(const DrawList& list, const RasterTarget& target, RasterTexels te
             if (inRange) DrawTriangle(tri, target, textured, box);
         }
     }
+}
+
+void ReadImages(const DrawList& list, RasterTexels texels, std::vector<RasterImage>& images) {
+    images.assign(list.commands.size(), RasterImage{});
+    for (std::size_t c = 0; c < list.commands.size(); ++c)
+        if (Texture* texture = list.commands[c].texture) images[c] = texels(*texture);
+}
+
+}  // namespace
+
+void Rasterize(const DrawList& list, const RasterTarget& target, RasterTexels texels, int firstRow, int endRow) {
+    thread_local std::vector<RasterImage> images;
+    ReadImages(list, texels, images);
+    DrawRows(list, target, images.data(), firstRow, endRow);
+}
+
+// The helpers wait for a frame's number to change, draw their band of it and count themselves
+// done; the caller draws the first band meanwhile.
+struct BandedRaster::Shared {
+    std::mutex mutex;
+    std::condition_variable start, done;
+    std::uint64_t frame = 0;
+    int helpersLeft = 0;
+    bool stop = false;
+    const DrawList* list = nullptr;
+    RasterTarget target;
+    const RasterImage* images = nullptr;
+    int bands = 1;
+};
+
+BandedRaster::BandedRaster(int threads) : shared_(std::make_unique<Shared>()) {
+    shared_->bands = std::max(threads, 1);
+    for (int band = 1; band < shared_->bands; ++band)
+        helpers_.emplace_back([shared = shared_.get(), band] {
+            std::uint64_t seen = 0;
+            for (;;) {
+                std::unique_lock lock(shared->mutex);
+                shared->start.wait(lock, [&] { return shared->stop || shared->frame != seen; });
+                if (shared->stop) return;
+                seen = shared->frame;
+                const DrawList& list = *shared->list;
+                const RasterTarget target = shared->target;
+                const RasterImage* images = shared->images;
+                const int bands = shared->bands;
+                lock.unlock();
+                DrawRows(list, target, images, BandStart(target.height, band, bands),
+                         BandStart(target.height, band + 1, bands));
+                lock.lock();
+                if (--shared->helpersLeft == 0) shared->done.notify_one();
+            }
+        });
+}
+
+BandedRaster::~BandedRaster() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stop = true;
+    }
+    shared_->start.notify_all();
+    helpers_.clear();  // joins
+}
+
+int BandedRaster::BandStart(int height, int band, int bands) {
+    return static_cast<int>(std::int64_t{height} * band / bands);
+}
+
+void BandedRaster::Draw(const DrawList& list, const RasterTarget& target, RasterTexels texels) {
+    // Read on this thread: a texture's pixels may still be arriving from a decoder, and only the
+    // thread that draws may wait for them.
+    ReadImages(list, texels, images_);
+    Shared& shared = *shared_;
+    if (shared.bands == 1 || target.height < 2 * shared.bands) {
+        DrawRows(list, target, images_.data(), 0, target.height);
+        return;
+    }
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.list = &list;
+        shared.target = target;
+        shared.images = images_.data();
+        shared.helpersLeft = shared.bands - 1;
+        ++shared.frame;
+    }
+    shared.start.notify_all();
+    DrawRows(list, target, images_.data(), 0, BandStart(target.height, 1, shared.bands));
+    std::unique_lock lock(shared.mutex);
+    shared.done.wait(lock, [&] { return shared.helpersLeft == 0; });
 }
 
 }  // namespace Orvane

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "orvane/engine/DrawList.h"
 
@@ -42,5 +45,25 @@ RasterImage TextureTexels(Texture& texture);
 // with an index outside the vertex list or a position that is not finite are left out.
 void Rasterize(const DrawList& list, const RasterTarget& target, RasterTexels texels, int firstRow = 0,
                int endRow = std::numeric_limits<int>::max());
+
+// The same drawing split into horizontal bands, one per thread: the caller's and threads - 1
+// helpers kept for the object's life. The picture is the same as Rasterize's for any count.
+class BandedRaster {
+public:
+    explicit BandedRaster(int threads);
+    ~BandedRaster();
+    BandedRaster(const BandedRaster&) = delete;
+    BandedRaster& operator=(const BandedRaster&) = delete;
+
+    void Draw(const DrawList& list, const RasterTarget& target, RasterTexels texels);
+    // The first row of a band.
+    static int BandStart(int height, int band, int bands);
+
+private:
+    struct Shared;
+    std::unique_ptr<Shared> shared_;
+    std::vector<std::jthread> helpers_;
+    std::vector<RasterImage> images_;
+};
 
 }  // namespace Orvane

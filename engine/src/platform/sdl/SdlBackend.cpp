@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,11 @@ public:
         if (DrawWindowOnCpu(why)) {
             // The window's own pixels, which SDL would otherwise keep in a GL texture.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            Log::Info("SdlBackend", "Drawing on the CPU (" + why + ")");
+            // Up to four bands at once: a frame in a few milliseconds without taking a phone's
+            // every core.
+            const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+            raster_ = std::make_unique<BandedRaster>(threads);
+            Log::Info("SdlBackend", "Drawing on the CPU in " + std::to_string(threads) + " bands (" + why + ")");
         } else if (!StartRenderer(config)) {
             return false;
         }
@@ -181,13 +186,13 @@ private:
         if (direct && surface->pitch % 4 == 0) {
             target.pixels = static_cast<std::uint32_t*>(surface->pixels);
             target.pitch = surface->pitch / 4;
-            Rasterize(list, target, &TextureTexels);
+            raster_->Draw(list, target, &TextureTexels);
         } else {
             cpuPixels_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
             target.pixels = cpuPixels_.data();
             target.pitch = surface->w;
             target.redBlueSwapped = false;
-            Rasterize(list, target, &TextureTexels);
+            raster_->Draw(list, target, &TextureTexels);
             SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, cpuPixels_.data(), surface->w * 4, format,
                               surface->pixels, surface->pitch);
         }
@@ -216,6 +221,7 @@ private:
     int outputW_ = 0, outputH_ = 0;
     bool redraw_ = true;
     // Drawing on the CPU (no renderer): pixels for a window of another byte order.
+    std::unique_ptr<BandedRaster> raster_;
     std::vector<std::uint32_t> cpuPixels_;
     bool reportedNoSurface_ = false;
 };
