@@ -448,7 +448,7 @@ BandedRaster::~BandedRaster() {
         shared_->stop = true;
     }
     shared_->start.notify_all();
-    helpers_.clear();  // joins
+    for (std::thread& helper : helpers_) helper.join();
 }
 
 int BandedRaster::BandStart(int height, int band, int bands) {

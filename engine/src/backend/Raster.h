@@ -62,7 +62,7 @@ public:
 private:
     struct Shared;
     std::unique_ptr<Shared> shared_;
-    std::vector<std::jthread> helpers_;
+    std::vector<std::thread> helpers_;
     std::vector<RasterImage> images_;
 };
 
