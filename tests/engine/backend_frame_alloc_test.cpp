@@ -70,29 +70,35 @@ TEST(FrameAllocation, RenderDrawListOfAnUnchangedListAllocatesNothing) {
     SDL_FreeSurface(surface);
 }
 
+// Through an SDL renderer and drawn on the CPU alike.
 TEST(FrameAllocation, SdlBackendPollAndPresentAllocateNothingOnceWarm) {
     SHARDFIT_SKIP_UNLESS_ALLOCATIONS_COUNTED();
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto tex = SmallTexture();
     const DrawList list = Frame(tex.get());
-    BackendConfig config;
-    config.width = 64;
-    config.height = 64;
-    auto backend = Platform::CreateWindowBackend(config);
-    ASSERT_TRUE(backend);
-    std::vector<InputEvent> events;
-    events.reserve(64);
-    backend->PollEvents(events);
-    backend->Present(list);
-    events.clear();
-    AllocationCounter count;
-    for (int i = 0; i < 3; ++i) {
+    for (const char* renderer : {"gpu", "cpu"}) {
+        SCOPED_TRACE(renderer);
+        SDL_setenv("SHARDFIT_RENDERER", renderer, 1);
+        BackendConfig config;
+        config.width = 64;
+        config.height = 64;
+        auto backend = Platform::CreateWindowBackend(config);
+        ASSERT_TRUE(backend);
+        std::vector<InputEvent> events;
+        events.reserve(64);
         backend->PollEvents(events);
         backend->Present(list);
         events.clear();
+        AllocationCounter count;
+        for (int i = 0; i < 3; ++i) {
+            backend->PollEvents(events);
+            backend->Present(list);
+            events.clear();
+        }
+        EXPECT_EQ(count.Calls(), 0);
     }
-    EXPECT_EQ(count.Calls(), 0);
+    SDL_setenv("SHARDFIT_RENDERER", "", 1);
 }
 
 }  // namespace
