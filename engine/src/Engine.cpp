@@ -74,6 +74,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
         clock_ = std::make_unique<RealClock>();
     }
     web_ = std::make_unique<WebClient>();
+    web_->SetNewsCallback([] { Engine::Wake(); });
     WebClient::SetCurrent(web_.get());
     AudioDevice::SetCurrent(&backend_->Audio());
     scene_ = std::make_unique<Scene>();
@@ -228,8 +229,17 @@ void Engine::DecideNextFrame() {
     Scene& s = *scene_;
     double wakeAt = wakeAt_;
     const bool routines = s.RoutinesNeedFrame(wakeAt);
+    // Transfers whose news wakes the loop need a frame only at their timers.
+    bool webNeedsFrame = false;
+    if (web_->InFlight() > 0) {
+        const double within = web_->UpdateWithin();
+        if (within > 0)
+            wakeAt = std::min(wakeAt, clock_->Now() + within);
+        else
+            webNeedsFrame = true;
+    }
     needsFrame_ = frameRequested_ || frameChanged_ || routines || s.HasPendingStarts() || events_.AnyPointerDown() ||
-                  web_->InFlight() > 0 || !injected_.empty() || !pendingScene_.empty();
+                  webNeedsFrame || !injected_.empty() || !pendingScene_.empty();
     nextWakeUp_ = wakeAt;
     frameRequested_ = false;
     wakeAt_ = std::numeric_limits<double>::infinity();

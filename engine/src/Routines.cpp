@@ -92,7 +92,8 @@ void Scene::ResumeRoutines(bool endOfFrame) {
                 case WaitKind::None:
                 case WaitKind::NextFrame: ready = true; break;
                 case WaitKind::Seconds: ready = now >= w.until; break;
-                case WaitKind::Until: ready = !w.predicate || w.predicate(); break;
+                case WaitKind::Until:
+                case WaitKind::UntilWoken: ready = !w.predicate || w.predicate(); break;
                 case WaitKind::EndOfFrame: break;
             }
         }
@@ -138,7 +139,7 @@ bool Scene::RoutinesNeedFrame(double& wakeAt) {
         const RoutineWait& w = e.handle.promise().Leaf().promise().wait;
         if (w.kind == WaitKind::Seconds)
             wakeAt = std::min(wakeAt, w.until);
-        else
+        else if (w.kind != WaitKind::UntilWoken)
             next = true;
     }
     return next;

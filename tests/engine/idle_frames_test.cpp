@@ -1,6 +1,11 @@
 // The idle decision: which frames a real window must run, when it may sleep and what wakes it; and
 // the comparison that keeps an unchanged frame from being presented again.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <SDL.h>
 
 #include <atomic>
@@ -8,11 +13,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "orvane/engine/App.h"
 #include "orvane/engine/DrawList.h"
 #include "orvane/engine/Texture.h"
+#include "orvane/engine/Web.h"
 #include "scene_test_harness.h"
 
 namespace Orvane::TestScene {
@@ -131,6 +138,30 @@ TEST_F(IdleDecision, ComponentsAskForTheNextFrameOrATimeAndTheAskLastsOneDecisio
     EXPECT_TRUE(E().NeedsFrame());
     Step();
     EXPECT_FALSE(E().NeedsFrame());
+}
+
+// A request waiting on a server that has not answered needs no frames, only a wake-up within its
+// transfer's timers (the socket's news wakes the loop sooner).
+TEST_F(IdleDecision, ARequestWaitingOnTheNetworkSetsAWakeUpInsteadOfFrames) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // accepts connections and never answers them
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    Settle();
+    auto request = WebRequest::Make("GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never");
+    WebClient::Current().Send(request);
+    Step(3);  // sent, connected, waiting
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_FALSE(E().NeedsFrame());
+    const double wait = E().NextWakeUp() - E().GetManualClock()->Now();
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 0.25);
+    ::close(listener);
 }
 
 TEST_F(IdleDecision, AHeldPointerAndWaitingInputNeedFrames) {

@@ -358,6 +358,46 @@ TEST_F(WebClientTest, UpdateReturnsWhileTheServerHoldsTheAnswer) {
     EXPECT_TRUE(awaiting.await_ready());
 }
 
+// While the server holds the answer the transfer asks for no frames, only a wake-up within its
+// timers, and says nothing; when the answer arrives it tells of it without being updated.
+TEST_F(WebClientTest, TransfersTellOfTheirNewsSoTheLoopCanSleep) {
+    std::mutex mutex;
+    std::condition_variable told;
+    int news = 0;
+    client->SetNewsCallback([&] {
+        std::lock_guard lock(mutex);
+        ++news;
+        told.notify_all();
+    });
+    EXPECT_EQ(client->UpdateWithin(), std::numeric_limits<double>::infinity());
+    auto r = WebRequest::Make("GET", server.Url("/held"));
+    client->Send(r);
+    EXPECT_EQ(client->UpdateWithin(), 0);  // not sent yet: the next frame sends it
+    auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!arrived && std::chrono::steady_clock::now() < end) {
+        client->Update();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(arrived);
+    client->Update();
+    const double within = client->UpdateWithin();
+    EXPECT_GT(within, 0);
+    EXPECT_LE(within, 0.25);
+    {
+        std::unique_lock lock(mutex);
+        news = 0;
+        EXPECT_FALSE(told.wait_for(lock, 150ms, [&] { return news > 0; })) << "news while nothing arrived";
+    }
+    release.Open();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, 10s, [&] { return news > 0; }));
+    }
+    ASSERT_TRUE(Drive(*client, {r}));
+    EXPECT_EQ(r->Text(), "released");
+    EXPECT_EQ(client->UpdateWithin(), std::numeric_limits<double>::infinity());
+}
+
 TEST_F(WebClientTest, AbortAndDestructionEndRequestsInFlight) {
     auto aborted = WebRequest::Make("GET", server.Url("/held"));
     client->Send(aborted);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -166,7 +167,10 @@ void WebClient::Send(const WebRequestPtr& request) {
         limits.lowSpeedMs = lowSpeedTime.value;
         limits.lowSpeedBytesPerSecond = r.lowSpeedBytesPerSecond;
     }
-    if (!transport_) transport_ = Platform::CreateWebTransport();
+    if (!transport_) {
+        transport_ = Platform::CreateWebTransport();
+        if (news_) transport_->SetNewsCallback(news_);
+    }
     std::string why;
     if (!transport_->Start(request, limits, caBundle_, why)) return fail(why);
     r.active_ = true;
@@ -180,6 +184,16 @@ void WebClient::Abort(const WebRequestPtr& request) {
     transport_->Cancel(*request);
     End(request, "aborted");
     inFlight_.erase(it);
+}
+
+double WebClient::UpdateWithin() const {
+    if (inFlight_.empty()) return std::numeric_limits<double>::infinity();
+    return transport_ ? transport_->UpdateWithin() : 0;
+}
+
+void WebClient::SetNewsCallback(std::function<void()> news) {
+    news_ = std::move(news);
+    if (transport_) transport_->SetNewsCallback(news_);
 }
 
 void WebClient::Update() {

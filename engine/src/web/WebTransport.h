@@ -46,6 +46,11 @@ public:
     virtual void Cancel(const WebRequest& request) = 0;
     // Advances every transfer without waiting, and reports each that ended (once).
     virtual void Update(const std::function<void(const WebRequestPtr&, TransferEnd)>& ended) = 0;
+    // Seconds after the last Update within which the transfers need the next one even if nothing
+    // arrives (their timers); 0 when the transport cannot tell news apart, and is updated every
+    // frame. One that can tells of news (a socket ready) through the callback, from any thread.
+    virtual double UpdateWithin() const { return 0; }
+    virtual void SetNewsCallback(std::function<void()> news) { (void)news; }
 };
 
 }  // namespace Orvane

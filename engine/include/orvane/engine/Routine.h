@@ -23,7 +23,9 @@
 
 namespace Orvane {
 
-enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, EndOfFrame, Until };
+// UntilWoken: a condition looked at in every frame that runs, which asks for no frames of its own,
+// since whatever makes it true wakes the loop (WaitUntilWoken).
+enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, EndOfFrame, Until, UntilWoken };
 
 // What a suspended routine waits for; filled in by the awaiters below.
 struct RoutineWait {
@@ -146,6 +148,19 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const { return predicate && predicate(); }
     void await_suspend(Routine::Handle h) { h.promise().wait = RoutineWait{WaitKind::Until, 0, std::move(predicate)}; }
+    void await_resume() const noexcept {}
+};
+
+// As WaitUntil, for a condition that becomes true only in a frame that something else wakes the
+// loop for (a web request: its transfer tells of its news, or needs frames where it cannot). A
+// still scene waiting on it runs no frames.
+struct WaitUntilWoken {
+    std::function<bool()> predicate;
+    explicit WaitUntilWoken(std::function<bool()> p) : predicate(std::move(p)) {}
+    bool await_ready() const { return predicate && predicate(); }
+    void await_suspend(Routine::Handle h) {
+        h.promise().wait = RoutineWait{WaitKind::UntilWoken, 0, std::move(predicate)};
+    }
     void await_resume() const noexcept {}
 };
 

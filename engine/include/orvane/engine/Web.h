@@ -22,6 +22,7 @@
 // as kMaxLimitSeconds, with a warning.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,12 @@ public:
     // Advances every transfer without waiting and completes those that finished. Once per frame.
     void Update();
     std::size_t InFlight() const { return inFlight_.size(); }
+    // Seconds within which Update is needed again while requests are in flight even if nothing
+    // arrives (infinity with none in flight); 0: every frame, since the platform's transfers do
+    // not tell of their news. Where they do, `news` is called (from any thread) when one has
+    // some, so a loop may sleep in between.
+    double UpdateWithin() const;
+    void SetNewsCallback(std::function<void()> news);
 
     // Sets the outcome of a request whose transfer has ended, as Update does for each one that
     // finished, and logs a failure under the request's name. Needs neither a client nor a network.
@@ -141,13 +148,15 @@ private:
     void End(const WebRequestPtr& request, const char* why);
 
     std::unique_ptr<WebTransport> transport_;
+    std::function<void()> news_;
     std::vector<WebRequestPtr> inFlight_;
     std::string caBundle_;
 };
 
-// Awaits a request in a timed routine: resumes on the first frame on which it is done.
-inline WaitUntil Wait(WebRequestPtr request) {
-    return WaitUntil([r = std::move(request)] { return !r || r->IsDone(); });
+// Awaits a request in a timed routine: resumes on the first frame on which it is done. The wait
+// asks for no frames: the engine runs them for the transfer (at its news and timers) as it needs.
+inline WaitUntilWoken Wait(WebRequestPtr request) {
+    return WaitUntilWoken([r = std::move(request)] { return !r || r->IsDone(); });
 }
 
 // How an address may be used by requests that carry something worth keeping private: "https" for

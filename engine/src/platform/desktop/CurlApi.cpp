@@ -17,6 +17,8 @@ bool CurlApi::Load(SharedLibrary& library) {
     library.Bind(multi_perform, "curl_multi_perform");
     library.Bind(multi_info_read, "curl_multi_info_read");
     library.Bind(multi_strerror, "curl_multi_strerror");
+    library.Bind(multi_fdset, "curl_multi_fdset");
+    library.Bind(multi_timeout, "curl_multi_timeout");
     library.Bind(easy_init, "curl_easy_init");
     library.Bind(easy_cleanup, "curl_easy_cleanup");
     library.Bind(easy_setopt, "curl_easy_setopt");

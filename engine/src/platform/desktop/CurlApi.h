@@ -17,6 +17,8 @@ struct CurlApi {
     decltype(&curl_multi_perform) multi_perform;
     decltype(&curl_multi_info_read) multi_info_read;
     decltype(&curl_multi_strerror) multi_strerror;
+    decltype(&curl_multi_fdset) multi_fdset;
+    decltype(&curl_multi_timeout) multi_timeout;
     decltype(&curl_easy_init) easy_init;
     decltype(&curl_easy_cleanup) easy_cleanup;
     decltype(&curl_easy_setopt) easy_setopt;

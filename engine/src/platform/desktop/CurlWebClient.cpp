@@ -1,12 +1,23 @@
 // The desktop's web transport: libcurl's multi interface, loaded with the first request.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "orvane/engine/Log.h"
 #include "orvane/engine/Platform.h"
@@ -55,9 +66,100 @@ TransferEnd EndOf(WebResponse response, int code, long status, std::string_view 
     return end;
 }
 
+// Watches the transfers' sockets on a thread of its own and tells of news, so that the loop can
+// sleep while a transfer waits on the network. The main thread hands it the sockets after every
+// advance (curl may change them only then); once it has told of news it watches nothing until the
+// next hand-over, since the sockets stay ready until curl reads them.
+class SocketWatch {
+public:
+    explicit SocketWatch(std::function<void()> news) : news_(std::move(news)) {
+        if (::pipe2(interrupt_, O_NONBLOCK | O_CLOEXEC) != 0) {
+            Log::Warning("WebClient", "No socket watch; transfers advance every frame");
+            interrupt_[0] = interrupt_[1] = -1;
+            return;
+        }
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~SocketWatch() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        Interrupt();
+        if (thread_.joinable()) thread_.join();
+        for (int fd : interrupt_)
+            if (fd >= 0) ::close(fd);
+    }
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+    bool Running() const { return thread_.joinable(); }
+
+    void Hand(std::vector<pollfd> sockets) {
+        {
+            std::lock_guard lock(mutex_);
+            sockets_ = std::move(sockets);
+            fresh_ = true;
+        }
+        Interrupt();
+    }
+
+private:
+    void Interrupt() {
+        const char byte = 1;
+        if (interrupt_[1] >= 0) (void)!::write(interrupt_[1], &byte, 1);
+    }
+
+    void Run() {
+        std::vector<pollfd> watched, set;
+        bool told = false;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) return;
+                if (fresh_) {
+                    watched = sockets_;
+                    fresh_ = false;
+                    told = false;
+                }
+            }
+            set.assign(told ? watched.end() : watched.begin(), watched.end());
+            set.push_back({interrupt_[0], POLLIN, 0});
+            const int ready = ::poll(set.data(), set.size(), -1);
+            if (ready < 0) {
+                if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            if (set.back().revents != 0) {
+                char drain[64];
+                while (::read(interrupt_[0], drain, sizeof drain) > 0) {}
+                continue;
+            }
+            if (ready > 0) {
+                told = true;
+                news_();
+            }
+        }
+    }
+
+    std::function<void()> news_;
+    int interrupt_[2] = {-1, -1};
+    std::mutex mutex_;
+    std::vector<pollfd> sockets_;
+    bool fresh_ = false, stop_ = false;
+    std::thread thread_;
+};
+
+// Longest sleep while a transfer is in flight: curl's timers say when it must be advanced, but the
+// low-speed check is ours and runs only when curl advances.
+constexpr double kLongestTransferSleep = 0.25;
+// curl without a socket to watch yet (curl_multi_fdset's -1) wants another look soon.
+constexpr double kNoSocketSleep = 0.05;
+
 class CurlTransport final : public WebTransport {
 public:
     ~CurlTransport() override {
+        watch_.reset();  // before curl closes the sockets it watches
         for (auto& [easy, t] : transfers_) Curl()->multi_remove_handle(multi_, easy);
         transfers_.clear();
         if (multi_) Curl()->multi_cleanup(multi_);
@@ -137,13 +239,19 @@ public:
             return false;
         }
         transfers_.emplace(e, std::move(t));
+        if (!watch_ && news_) watch_ = std::make_unique<SocketWatch>(news_);
+        updateWithin_ = 0;  // the first advance sends it
         return true;
     }
+
+    double UpdateWithin() const override { return watch_ && watch_->Running() ? updateWithin_ : 0; }
+    void SetNewsCallback(std::function<void()> news) override { news_ = std::move(news); }
 
     void Cancel(const WebRequest& request) override {
         for (auto& [easy, t] : transfers_) {
             if (t->request.get() != &request) continue;
             Remove(easy);
+            if (watch_ && transfers_.empty()) watch_->Hand({});  // its sockets may be gone
             return;
         }
     }
@@ -177,6 +285,7 @@ public:
             Remove(easy);
             ended(request, std::move(end));
         }
+        if (watch_) WatchSockets(curl);
     }
 
 private:
@@ -236,6 +345,37 @@ private:
         return multi_ != nullptr;
     }
 
+    // Hands curl's sockets to the watch, and works out how long the loop may sleep.
+    void WatchSockets(const CurlApi& curl) {
+        std::vector<pollfd> sockets;
+        if (transfers_.empty()) {
+            watch_->Hand(std::move(sockets));
+            return;
+        }
+        fd_set read, write, except;
+        FD_ZERO(&read);
+        FD_ZERO(&write);
+        FD_ZERO(&except);
+        int maxFd = -1;
+        double within = kLongestTransferSleep;
+        if (curl.multi_fdset(multi_, &read, &write, &except, &maxFd) != CURLM_OK) maxFd = -1;
+        for (int fd = 0; fd <= maxFd; ++fd) {
+            short events = 0;
+            if (FD_ISSET(fd, &read)) events |= POLLIN;
+            if (FD_ISSET(fd, &write)) events |= POLLOUT;
+            if (FD_ISSET(fd, &except)) events |= POLLPRI;
+            if (events) sockets.push_back({fd, events, 0});
+        }
+        if (sockets.empty()) within = kNoSocketSleep;
+        long timeoutMs = -1;
+        if (curl.multi_timeout(multi_, &timeoutMs) == CURLM_OK && timeoutMs >= 0)
+            within = std::min(within, static_cast<double>(timeoutMs) / 1000.0);
+        // curl's "now" (0) becomes a wake-up as soon as may be, which is still a wake-up, not a
+        // frame every turn.
+        updateWithin_ = std::max(within, 0.001);
+        watch_->Hand(std::move(sockets));
+    }
+
     void Remove(CURL* easy) {
         auto it = transfers_.find(easy);
         if (it == transfers_.end()) return;
@@ -243,6 +383,9 @@ private:
         transfers_.erase(it);
     }
 
+    std::function<void()> news_;
+    std::unique_ptr<SocketWatch> watch_;  // started with the first transfer when news is wanted
+    double updateWithin_ = 0;
     CURLM* multi_ = nullptr;  // made for the first request
     bool multiFailed_ = false;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
