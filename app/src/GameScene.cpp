@@ -387,31 +387,8 @@ Popups BuildPopups(Object& parent, Object& coinLayer, const Hud& hud, BundleScre
         p.settings = &settings;
         const float rowHeight = 120, step = rowHeight + th.grid;
         auto toggleRow = [&](const std::string& name, const std::string& caption, float y) {
-            Object& row = ui::MakePanel({.name = name + "_row",
-                                         .parent = frame.body,
-                                         .anchorMin = {0, 1},
-                                         .anchorMax = {1, 1},
-                                         .pivot = {0.5f, 1},
-                                         .position = {0, y},
-                                         .size = {0, rowHeight},
-                                         .color = th.raised,
-                                         .radius = th.buttonRadius,
-                                         .raycastTarget = false});
-            ui::MakeText({.name = name + "_caption",
-                          .parent = &row,
-                          .anchorMin = {0, 0},
-                          .anchorMax = {1, 1},
-                          .position = {th.grid * 2, 0},
-                          .size = {-th.grid * 4, 0},
-                          .text = caption,
-                          .role = TextRole::Title,
-                          .bold = true,
-                          .align = TextAnchor::MiddleLeft});
-            return &ui::MakeToggle({.name = name,
-                                    .parent = &row,
-                                    .anchor = Vector2{1, 0.5f},
-                                    .pivot = {1, 0.5f},
-                                    .position = {-th.grid * 2, 0}});
+            return &ui::MakeToggleRow(
+                {.name = name, .parent = frame.body, .caption = caption, .y = y, .height = rowHeight, .theme = &th});
         };
         settings.musicToggle = toggleRow("music_toggle", "Music", 0);
         settings.soundToggle = toggleRow("sound_toggle", "Sounds", -step);

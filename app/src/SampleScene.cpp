@@ -566,31 +566,8 @@ SettingsPopup& BuildSettingsPopup(Object& popups, const Theme& theme, PressableB
         ui::MakePopupFrame({.name = "popup_settings", .parent = &popups, .title = "Settings", .size = {800, 640}});
     auto& settings = ui::AddPopup<SettingsPopup>(frame, 0.35f);
     auto toggleRow = [&](const std::string& name, const std::string& caption, float y) {
-        Object& row = ui::MakePanel({.name = name + "_row",
-                                     .parent = frame.body,
-                                     .anchorMin = {0, 1},
-                                     .anchorMax = {1, 1},
-                                     .pivot = {0.5f, 1},
-                                     .position = {0, y},
-                                     .size = {0, 128},
-                                     .color = theme.raised,
-                                     .radius = theme.buttonRadius,
-                                     .raycastTarget = false});
-        ui::MakeText({.name = name + "_caption",
-                      .parent = &row,
-                      .anchorMin = {0, 0},
-                      .anchorMax = {1, 1},
-                      .position = {theme.grid * 2, 0},
-                      .size = {-theme.grid * 4, 0},
-                      .text = caption,
-                      .role = TextRole::Title,
-                      .bold = true,
-                      .align = TextAnchor::MiddleLeft});
-        return &ui::MakeToggle({.name = name,
-                                .parent = &row,
-                                .anchor = Vector2{1, 0.5f},
-                                .pivot = {1, 0.5f},
-                                .position = {-theme.grid * 2, 0}});
+        return &ui::MakeToggleRow(
+            {.name = name, .parent = frame.body, .caption = caption, .y = y, .height = 128, .theme = &theme});
     };
     settings.musicToggle = toggleRow("music_toggle", "Music", 0);
     settings.soundToggle = toggleRow("sound_toggle", "Sounds", -128 - theme.grid * 2);

@@ -305,6 +305,38 @@ ToggleSlider& MakeToggle(const ToggleSpec& s) {
     return toggle;
 }
 
+ToggleSlider& MakeToggleRow(const ToggleRowSpec& s) {
+    const Theme& th = ThemeOf(s.theme);
+    Object& row = MakePanel({.name = s.name + "_row",
+                             .parent = s.parent,
+                             .anchorMin = {0, 1},
+                             .anchorMax = {1, 1},
+                             .pivot = {0.5f, 1},
+                             .position = {0, s.y},
+                             .size = {0, s.height},
+                             .color = th.raised,
+                             .radius = th.buttonRadius,
+                             .raycastTarget = false,
+                             .theme = s.theme});
+    MakeText({.name = s.name + "_caption",
+              .parent = &row,
+              .anchorMin = {0, 0},
+              .anchorMax = {1, 1},
+              .position = {th.grid * 2, 0},
+              .size = {-th.grid * 4, 0},
+              .text = s.caption,
+              .role = TextRole::Title,
+              .bold = true,
+              .align = TextAnchor::MiddleLeft,
+              .theme = s.theme});
+    return MakeToggle({.name = s.name,
+                       .parent = &row,
+                       .anchor = Vector2{1, 0.5f},
+                       .pivot = {1, 0.5f},
+                       .position = {-th.grid * 2, 0},
+                       .theme = s.theme});
+}
+
 ProgressBar& MakeProgressBar(const ProgressBarSpec& s) {
     const Theme& th = ThemeOf(s.theme);
     Object& o = Place(s);

@@ -175,6 +175,19 @@ struct ToggleSpec {
 };
 ToggleSlider& MakeToggle(const ToggleSpec& fields);
 
+// A settings row: a raised panel across the parent, `height` tall with its top `y` below the
+// parent's top, its caption on the left and a toggle on the right. The toggle is named `name`, the
+// row and caption `name` + "_row" / "_caption".
+struct ToggleRowSpec {
+    std::string name = "toggle";
+    Object* parent = nullptr;
+    std::string caption;
+    float y = 0;
+    float height = 120;
+    const Theme* theme = nullptr;
+};
+ToggleSlider& MakeToggleRow(const ToggleRowSpec& fields);
+
 struct ProgressBarSpec {
     std::string name = "progress";
     Object* parent = nullptr;
