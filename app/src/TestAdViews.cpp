@@ -44,6 +44,19 @@ void TestAdMark(Object& parent, Vector2 anchor, Vector2 pivot, Vector2 position,
                   .color = th.onAccent});
 }
 
+// The round "X" at the top right of a test ad's view.
+PressableButton& MakeCloseCross(Object& parent) {
+    return ui::MakeButton({.name = "close_button",
+                           .parent = &parent,
+                           .anchor = Vector2{1, 1},
+                           .pivot = {1, 1},
+                           .position = {-40, -40},
+                           .size = {112, 112},
+                           .label = "X",
+                           .style = ui::ButtonStyle::Round,
+                           .sound = ""});
+}
+
 }  // namespace
 
 Ref<TestAdViews> TestAdViews::current_;
@@ -112,15 +125,7 @@ void TestAdViews::BuildFullScreen() {
                                  .role = TextRole::Body,
                                  .color = th.mutedText,
                                  .align = TextAnchor::MiddleLeft});
-    PressableButton& close = ui::MakeButton({.name = "close_button",
-                                             .parent = &column,
-                                             .anchor = Vector2{1, 1},
-                                             .pivot = {1, 1},
-                                             .position = {-40, -40},
-                                             .size = {112, 112},
-                                             .label = "X",
-                                             .style = ui::ButtonStyle::Round,
-                                             .sound = ""});
+    PressableButton& close = MakeCloseCross(column);
     // The buttons' listeners end with the views, which a button may outlive.
     close.onClick.AddListener(*this, [this] { CloseFullScreen(); });
     st.close = close;
@@ -348,15 +353,7 @@ void TestAdViews::BuildInspector() {
                   .role = TextRole::Caption,
                   .color = th.mutedText,
                   .align = TextAnchor::MiddleLeft});
-    PressableButton& close = ui::MakeButton({.name = "close_button",
-                                             .parent = &column,
-                                             .anchor = Vector2{1, 1},
-                                             .pivot = {1, 1},
-                                             .position = {-40, -40},
-                                             .size = {112, 112},
-                                             .label = "X",
-                                             .style = ui::ButtonStyle::Round,
-                                             .sound = ""});
+    PressableButton& close = MakeCloseCross(column);
     close.onClick.AddListener(*this, [this] { CloseInspector(); });
     st.inspectorClose = close;
     st.inspectorLines.clear();
