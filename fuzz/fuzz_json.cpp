@@ -22,6 +22,8 @@ namespace {
 
 using Value = nlohmann::ordered_json;
 
+// The reference's own nesting count, written apart from the reader's on purpose: a fault in one
+// shows against the other.
 bool NestingWithinLimit(std::string_view text) {
     int depth = 0;
     bool inString = false;

@@ -40,22 +40,28 @@ inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t c) {
                 Div255(((p >> 16) & 0xffu) * ((c >> 16) & 0xffu)), Div255((p >> 24) * (c >> 24)));
 }
 
-// Straight alpha: colour = src * a + dst * (1 - a), alpha = a + dst alpha * (1 - a).
+// Straight alpha: colour = src * a + dst * (1 - a), alpha = a + dst alpha * (1 - a); without
+// branches and exact for alpha 0 and 255 too, for loops the compiler vectorises. The alpha lane
+// blends 255 with the destination's alpha, which gives a + dst * (1 - a).
+inline std::uint32_t BlendedOver(std::uint32_t d, std::uint32_t src) {
+    const std::uint32_t a = src >> 24, ia = 255 - a;
+    return Div255Lanes((src & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * ia) |
+           Div255Lanes((((src >> 8) & 0xffu) | 0x00ff0000u) * a + ((d >> 8) & 0x00ff00ffu) * ia) << 8;
+}
+
+// The same for one pixel at a time, skipping the work where the source is clear or opaque.
 inline void BlendOver(std::uint32_t& dst, std::uint32_t src) {
     const std::uint32_t a = src >> 24;
-    if (a == 0) return;
-    if (a == 255) {
+    if (a == 255)
         dst = src;
-        return;
-    }
-    const std::uint32_t ia = 255 - a, d = dst;
-    const std::uint32_t rb = Div255Lanes((src & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * ia);
-    // The alpha lane blends 255 with the destination's alpha, which gives a + dst * (1 - a).
-    const std::uint32_t ga = Div255Lanes((((src >> 8) & 0xffu) | 0x00ff0000u) * a + ((d >> 8) & 0x00ff00ffu) * ia);
-    dst = rb | ga << 8;
+    else if (a != 0)
+        dst = BlendedOver(dst, src);
 }
 
 constexpr double kOne = 65536.0;  // 16.16 fixed point
+// Within a triangle the texture coordinates stay near the texture; far outside values are clamped
+// per pixel anyway, so this limit only keeps the fixed point in range.
+constexpr double kUvLimit = 1e12;
 
 // A colour channel in 16.16 with half a level added, so that the integer part is the rounded
 // value; clamped to a quarter level inside 0..255, so that a step that drifts by up to half a
@@ -74,6 +80,7 @@ inline int CeilToInt(double v) {
 // An attribute's plane over the triangle: value(x, y) = at0 + dx * (x - x0) + dy * (y - y0).
 struct Plane {
     double at0 = 0, dx = 0, dy = 0;
+    double At(double x, double y) const { return at0 + (dx * x + dy * y); }  // x, y from (x0, y0)
 };
 
 struct Setup {
@@ -94,13 +101,6 @@ struct Edge {
     Edge() = default;
     double XAt(double y) const { return px + (y - py) * slope; }
 };
-
-// Whole pixels from a coordinate clamped to [lo, hi] first, so huge ones convert safely.
-inline int ClampToInt(double v, int lo, int hi) {
-    if (!(v > lo)) return lo;  // also NaN
-    if (v > hi) return hi;
-    return static_cast<int>(v);
-}
 
 struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
@@ -137,13 +137,6 @@ struct Gradient {
         return Pack(Swapped ? b : r, channel(c1, d1), Swapped ? r : b, channel(c3, d3));
     }
 };
-
-// Straight alpha without branches, exact for alpha 0 and 255 too: for loops the compiler vectorises.
-inline std::uint32_t BlendedOver(std::uint32_t d, std::uint32_t src) {
-    const std::uint32_t a = src >> 24, ia = 255 - a;
-    return Div255Lanes((src & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * ia) |
-           Div255Lanes((((src >> 8) & 0xffu) | 0x00ff0000u) * a + ((d >> 8) & 0x00ff00ffu) * ia) << 8;
-}
 
 // No texture, the colour varying along the span.
 template <bool Swapped>
@@ -182,25 +175,19 @@ void TexturedSpan(const Span& s, const RasterImage& image) {
     }
 }
 
-// One colour over the whole span, no texture: filled when opaque, else the colour's share worked
-// out once and the loop left without branches.
+// One colour over the whole span, no texture: filled when opaque, else blended without branches.
 template <bool Swapped>
 void FillSpan(const Span& s, const RasterImage&) {
     const std::uint32_t src = Swapped ? SwapRedBlue(s.constant) : s.constant;
     const std::uint32_t a = src >> 24;
     std::uint32_t* dst = s.dst;
+    const int count = s.count;
     if (a == 0) return;
     if (a == 255) {
-        std::fill(dst, dst + s.count, src);
+        std::fill(dst, dst + count, src);
         return;
     }
-    const std::uint32_t ia = 255 - a;
-    const std::uint32_t rb = (src & 0x00ff00ffu) * a, ga = (((src >> 8) & 0xffu) | 0x00ff0000u) * a;
-    const int count = s.count;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t d = dst[i];
-        dst[i] = Div255Lanes(rb + (d & 0x00ff00ffu) * ia) | Div255Lanes(ga + ((d >> 8) & 0x00ff00ffu) * ia) << 8;
-    }
+    for (int i = 0; i < count; ++i) dst[i] = BlendedOver(dst[i], src);
 }
 
 using SpanFn = void (*)(const Span&, const RasterImage&);
@@ -239,8 +226,9 @@ void DrawTriangle(const DrawVertex* const tri[3], const RasterTarget& target, co
     const DrawVertex* sorted[3] = {&a, &b, &c};
     std::sort(sorted, sorted + 3, [](const DrawVertex* p, const DrawVertex* q) { return p->y < q->y; });
     const DrawVertex &top = *sorted[0], &mid = *sorted[1], &bottom = *sorted[2];
-    const int rowBegin = ClampToInt(std::ceil(static_cast<double>(top.y) - 0.5), box.y0, box.y1);
-    const int rowEnd = ClampToInt(std::ceil(static_cast<double>(bottom.y) - 0.5), box.y0, box.y1);
+    const double boxTop = box.y0, boxBottom = box.y1;
+    const int rowBegin = CeilToInt(std::clamp(static_cast<double>(top.y) - 0.5, boxTop, boxBottom));
+    const int rowEnd = CeilToInt(std::clamp(static_cast<double>(bottom.y) - 0.5, boxTop, boxBottom));
     if (rowBegin >= rowEnd) return;
 
     const bool textured = image != nullptr;
@@ -282,10 +270,13 @@ void DrawTriangle(const DrawVertex* const tri[3], const RasterTarget& target, co
     Span span;
     span.constant = ca;
     span.opaque = a.a == 255 && b.a == 255 && c.a == 255;
-    auto fixed = [](const Plane& p, double x, double y, double& step) {
-        step = p.dx * kOne;
-        return p.at0 * kOne + (p.dx * x + p.dy * y) * kOne;
+    const auto fixedUv = [](double value) {
+        return static_cast<std::int64_t>(std::clamp(value * kOne, -kUvLimit, kUvLimit));
     };
+    if (textured) {
+        span.du = fixedUv(u.dx);
+        span.dv = fixedUv(v.dx);
+    }
     const double boxLeft = box.x0, boxRight = box.x1;
     for (int row = rowBegin; row < rowEnd; ++row) {
         const double yc = row + 0.5;
@@ -299,38 +290,27 @@ void DrawTriangle(const DrawVertex* const tri[3], const RasterTarget& target, co
         span.count = end - first;
         const double dx = first + 0.5 - setup.x0, dy = yc - setup.y0;
         if (textured) {
-            double du = 0, dv = 0;
-            // Within the triangle the coordinates stay near the texture; far outside values are
-            // clamped per pixel anyway, so limiting them here only keeps the fixed point in range.
-            constexpr double kLimit = 1e12;
-            span.u = static_cast<std::int64_t>(std::clamp(fixed(u, dx, dy, du), -kLimit, kLimit));
-            span.v = static_cast<std::int64_t>(std::clamp(fixed(v, dx, dy, dv), -kLimit, kLimit));
-            span.du = static_cast<std::int64_t>(std::clamp(du, -kLimit, kLimit));
-            span.dv = static_cast<std::int64_t>(std::clamp(dv, -kLimit, kLimit));
+            span.u = fixedUv(u.At(dx, dy));
+            span.v = fixedUv(v.At(dx, dy));
         }
         if (mode == Colour::RowConstant) {
             std::uint32_t channels[4];
             for (int k = 0; k < 4; ++k) {
-                const double value = channel[k].at0 + channel[k].dx * dx + channel[k].dy * dy;
-                channels[k] = static_cast<std::uint32_t>(std::clamp(value, 0.0, 255.0));
+                channels[k] = static_cast<std::uint32_t>(std::clamp(channel[k].At(dx, dy), 0.0, 255.0));
             }
             span.constant = Pack(channels[0], channels[1], channels[2], channels[3]);
         } else if (mode == Colour::Varying) {
             const std::int32_t last = span.count - 1;
             for (int k = 0; k < 4; ++k) {
                 std::int32_t& from = span.c[k];
-                from = FixedChannel(channel[k].at0 + channel[k].dx * dx + channel[k].dy * dy);
+                from = FixedChannel(channel[k].At(dx, dy));
                 // The triangle's step keeps the span's far end close to its own value; a span whose
                 // far end would leave 0..255 (a wide one) gets a step of its own.
                 std::int32_t& step = span.dc[k];
                 step = channelStep[k];
                 if (const std::int64_t to = std::int64_t{from} + std::int64_t{last} * step;
                     to < kFixedChannelMin || to > kFixedChannelMax)
-                    step =
-                        last > 0
-                            ? (FixedChannel(channel[k].at0 + channel[k].dx * (dx + last) + channel[k].dy * dy) - from) /
-                                  last
-                            : 0;
+                    step = last > 0 ? (FixedChannel(channel[k].At(dx + last, dy)) - from) / last : 0;
             }
         }
         draw(span, textured ? *image : RasterImage{});

@@ -24,7 +24,7 @@
 namespace Orvane {
 
 // UntilWoken: a condition looked at in every frame that runs, which asks for no frames of its own,
-// since whatever makes it true wakes the loop (WaitUntilWoken).
+// since whatever makes it true wakes the loop (WaitUntil::Woken).
 enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, EndOfFrame, Until, UntilWoken };
 
 // What a suspended routine waits for; filled in by the awaiters below.
@@ -145,22 +145,14 @@ inline detail::SimpleAwaiter<WaitKind::EndOfFrame> EndOfFrame() { return {}; }
 // Resumes on the first frame (checked after the updates) on which the predicate is true.
 struct WaitUntil {
     std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    WaitKind kind = WaitKind::Until;
+    explicit WaitUntil(std::function<bool()> p, WaitKind k = WaitKind::Until) : predicate(std::move(p)), kind(k) {}
+    // For a condition that becomes true only in a frame that something else wakes the loop for (a
+    // web request: its transfer tells of its news, or needs frames where it cannot): a still scene
+    // waiting on it runs no frames.
+    static WaitUntil Woken(std::function<bool()> p) { return WaitUntil(std::move(p), WaitKind::UntilWoken); }
     bool await_ready() const { return predicate && predicate(); }
-    void await_suspend(Routine::Handle h) { h.promise().wait = RoutineWait{WaitKind::Until, 0, std::move(predicate)}; }
-    void await_resume() const noexcept {}
-};
-
-// As WaitUntil, for a condition that becomes true only in a frame that something else wakes the
-// loop for (a web request: its transfer tells of its news, or needs frames where it cannot). A
-// still scene waiting on it runs no frames.
-struct WaitUntilWoken {
-    std::function<bool()> predicate;
-    explicit WaitUntilWoken(std::function<bool()> p) : predicate(std::move(p)) {}
-    bool await_ready() const { return predicate && predicate(); }
-    void await_suspend(Routine::Handle h) {
-        h.promise().wait = RoutineWait{WaitKind::UntilWoken, 0, std::move(predicate)};
-    }
+    void await_suspend(Routine::Handle h) { h.promise().wait = RoutineWait{kind, 0, std::move(predicate)}; }
     void await_resume() const noexcept {}
 };
 

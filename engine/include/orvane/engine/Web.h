@@ -155,8 +155,8 @@ private:
 
 // Awaits a request in a timed routine: resumes on the first frame on which it is done. The wait
 // asks for no frames: the engine runs them for the transfer (at its news and timers) as it needs.
-inline WaitUntilWoken Wait(WebRequestPtr request) {
-    return WaitUntilWoken([r = std::move(request)] { return !r || r->IsDone(); });
+inline WaitUntil Wait(WebRequestPtr request) {
+    return WaitUntil::Woken([r = std::move(request)] { return !r || r->IsDone(); });
 }
 
 // How an address may be used by requests that carry something worth keeping private: "https" for

@@ -58,7 +58,8 @@ bool HasGpuNode() {
 
 bool DrawWindowOnCpu(std::string& why) {
     // SHARDFIT_RENDERER=cpu or gpu settles it; otherwise the machine decides.
-    const std::string_view chosen = std::getenv("SHARDFIT_RENDERER") ? std::getenv("SHARDFIT_RENDERER") : "";
+    const char* setting = std::getenv("SHARDFIT_RENDERER");
+    const std::string_view chosen = setting ? setting : "";
     if (chosen == "cpu" || chosen == "gpu") {
         why = "SHARDFIT_RENDERER=" + std::string(chosen);
         return chosen == "cpu";

@@ -180,22 +180,17 @@ private:
         }
         const Uint32 format = surface->format->format;
         const bool swapped = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-        const bool direct = swapped || format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        RasterTarget target{nullptr, surface->w, surface->h, 0, swapped};
-        if (direct && surface->pitch % 4 == 0) {
-            target.pixels = static_cast<std::uint32_t*>(surface->pixels);
-            target.pitch = surface->pitch / 4;
-            raster_->Draw(list, target, &TextureTexels);
-        } else {
-            cpuPixels_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
-            target.pixels = cpuPixels_.data();
-            target.pitch = surface->w;
-            target.redBlueSwapped = false;
-            raster_->Draw(list, target, &TextureTexels);
+        const bool direct = (swapped || format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) &&
+                            surface->pitch % 4 == 0;
+        if (!direct) cpuPixels_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+        const RasterTarget target = direct ? RasterTarget{static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                                                          surface->h, surface->pitch / 4, swapped}
+                                           : RasterTarget{cpuPixels_.data(), surface->w, surface->h, surface->w, false};
+        raster_->Draw(list, target, &TextureTexels);
+        if (!direct)
             SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, cpuPixels_.data(), surface->w * 4, format,
                               surface->pixels, surface->pitch);
-        }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(window_);
     }
