@@ -585,6 +585,26 @@ MainParts BuildMain(Object& screens, const Theme& th) {
 }
 
 // One card of the pack list, the template every pooled item is copied from.
+// A pack's picture in a raised frame `side` square, `inset` from the parent's left, centred on its
+// height: on the pack cards and the level list's header.
+Image& FramedPackPicture(Object& parent, float inset, float side, const Theme& th) {
+    Object& frame = ui::MakePanel({.name = "picture_frame",
+                                   .parent = &parent,
+                                   .anchor = Vector2{0, 0.5f},
+                                   .pivot = {0, 0.5f},
+                                   .position = {inset, 0},
+                                   .size = {side, side},
+                                   .color = th.raised,
+                                   .radius = 24,
+                                   .raycastTarget = false});
+    return ui::MakeImage({.name = "picture",
+                          .parent = &frame,
+                          .anchorMin = {0, 0},
+                          .anchorMax = {1, 1},
+                          .size = {-12, -12},
+                          .preserveAspect = false});
+}
+
 Object& BuildPackCard(Object& templates, const Theme& th) {
     const Vector2 size{1000, 272};
     Object& card = ui::MakePanel({.name = "pack_card",
@@ -599,21 +619,7 @@ Object& BuildPackCard(Object& templates, const Theme& th) {
     card.AddComponent<ButtonSound>().soundId = "card-tap";
     auto& item = card.AddComponent<PackListItem>();
     const float pic = size.y - 48;
-    Object& frameObj = ui::MakePanel({.name = "picture_frame",
-                                      .parent = &card,
-                                      .anchor = Vector2{0, 0.5f},
-                                      .pivot = {0, 0.5f},
-                                      .position = {24, 0},
-                                      .size = {pic, pic},
-                                      .color = th.raised,
-                                      .radius = 24,
-                                      .raycastTarget = false});
-    item.pictureImage = &ui::MakeImage({.name = "picture",
-                                        .parent = &frameObj,
-                                        .anchorMin = {0, 0},
-                                        .anchorMax = {1, 1},
-                                        .size = {-12, -12},
-                                        .preserveAspect = false});
+    item.pictureImage = &FramedPackPicture(card, 24, pic, th);
     // The small versions stay for the scene's life (a few hundred KB each), so paging back to a
     // bundle never decodes again; every card copy shares them.
     item.packPicture =
@@ -810,21 +816,7 @@ LevelListScreen& BuildLevelList(Object& screens, Object& templates, const Theme&
                                     .shadow = true,
                                     .raycastTarget = false});
     const float pic = headerHeight - 40;
-    Object& frameObj = ui::MakePanel({.name = "picture_frame",
-                                      .parent = &header,
-                                      .anchor = Vector2{0, 0.5f},
-                                      .pivot = {0, 0.5f},
-                                      .position = {20, 0},
-                                      .size = {pic, pic},
-                                      .color = th.raised,
-                                      .radius = 24,
-                                      .raycastTarget = false});
-    screen.packPictureImage = &ui::MakeImage({.name = "picture",
-                                              .parent = &frameObj,
-                                              .anchorMin = {0, 0},
-                                              .anchorMax = {1, 1},
-                                              .size = {-12, -12},
-                                              .preserveAspect = false});
+    screen.packPictureImage = &FramedPackPicture(header, 20, pic, th);
     screen.packPicture = [](const std::string& packId) {
         return ui::LoadTexture(PackCoverPath(packId), kCardPictureSide);
     };
